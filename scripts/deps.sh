@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   wamerican-large wamerican-small wbritish
   fonts-dejavu-core
-  hunspell hunspell-en-us libhunspell-dev aspell aspell-en
+  hunspell hunspell-en-us libhunspell-dev aspell aspell-en libaspell-dev
 )
 
 missing=()
