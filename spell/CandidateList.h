@@ -1,0 +1,36 @@
+#pragma once
+
+// The best suggestions found so far during one suggestion call, highest
+// score first.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TCandidateList {
+ public:
+  struct TCandidate {
+    std::string Word;
+    std::int16_t Score = 0;
+  };
+
+  // Candidate words are held to this many characters.
+  static constexpr std::size_t MaxWordLength = 30;
+
+  // Keeps at most M entries, except that the first candidate offered is
+  // always kept (M = 0 still yields one suggestion).
+  explicit TCandidateList(std::uint8_t M);
+
+  // Puts the candidate after every entry with an equal or higher score, so
+  // that among equal scores the one offered first stays in front; a
+  // candidate that would land past the limit is dropped.
+  void Insert(std::string_view Word, int Score);
+
+  const std::vector<TCandidate>& Entries() const { return List; }
+
+ private:
+  std::size_t Limit;
+  std::vector<TCandidate> List;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+// Suggestions for a word that is not in the dictionaries. The search itself
+// is TDictionarySet::SuggestCloseMatch / SuggestPhoneme (defined in
+// Suggest.cpp); these are the pieces it scores and prunes with.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Sound codes of the sound key: consonants that sound alike share a code
+// (the bytes 01..07, not digit characters); digits and accented vowels fold
+// onto plain letters.
+extern const std::array<std::uint8_t, 256> SoundCodeMap;
+
+// A word's sound key: its first character, then the codes of the first three
+// distinct sounds after it. Suggestions only walk into trie branches whose
+// key agrees with the misspelt word's.
+using TSoundKey = std::array<char, 4>;
+
+// The key of S (its first 80 characters count). When S gives fewer than four
+// bytes, Pad fills the rest with 00; otherwise the missing positions are
+// taken from the same positions of Ref (00 where Ref is shorter).
+TSoundKey SoundKey(std::string_view S, std::string_view Ref, bool Pad);
+
+// How much A and B have in common, 0..100: twice the characters covered by
+// common substrings, taken greedily from the longest down, over the total
+// length.
+int SimilarityScore(std::string_view A, std::string_view B);
+
+// Gives the suggestion S, found in capitals, the case of the word the user
+// typed: all capitals stay when Typed holds no small letter; otherwise S
+// turns small and takes a capital wherever the letter of Typed paired with
+// it (in order, skipping what is no letter on either side) is one.
+void RestoreCase(std::string& S, std::string_view Typed);
+
+// The letters tried as first letter of a suggestion for a word whose first
+// character, in capitals, is First: letters often typed for one another, in
+// the order they are tried. A character without a row is tried alone.
+std::string_view FirstLetterAlternatives(std::uint8_t First);
