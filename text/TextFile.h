@@ -1,0 +1,149 @@
+#pragma once
+
+// Text files on disk: reading a file's lines into a paragraph store and
+// writing a store back without ever putting the previous file at risk.
+//
+// Format: one byte per character, no code-page conversion. On reading, a
+// line ends at CR, at LF, or at CR LF (one break); byte 26 (Ctrl-Z) ends the
+// file. On writing, every paragraph is followed by CR LF except an empty last
+// one, so a written file is either empty or ends with CR LF.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+class TParaList;
+
+// Longest piece of one line that the document loader hands on at a time; an
+// over-long line arrives as several parts, and the interface gets a chance
+// to process its events after each.
+inline constexpr std::size_t TextFilePartLength = 32762;
+// The editor control's own loader reads at most a full paragraph at a time.
+inline constexpr std::size_t ControlFilePartLength = 32767;
+
+enum class TLineBreaks {
+  CrOrLf, // CR, LF and CR LF each end a line
+  CrOnly, // only CR (with an LF right after it) ends a line; a bare LF is a byte of the line
+};
+
+struct TTextReadRules {
+  TLineBreaks Breaks = TLineBreaks::CrOrLf;
+  std::size_t PartLength = TextFilePartLength;
+};
+
+// The rules of the document loader and of the editor control's loader.
+inline constexpr TTextReadRules DocumentReadRules{TLineBreaks::CrOrLf, TextFilePartLength};
+inline constexpr TTextReadRules ControlReadRules{TLineBreaks::CrOnly, ControlFilePartLength};
+
+// Receives the lines of a file in order.
+class TTextLineSink {
+public:
+  virtual ~TTextLineSink() = default;
+  // One line without its break, or one part of an over-long line. Returns an
+  // editor error code; anything but 0 stops the reading.
+  virtual int TakeLine(std::string_view line) = 0;
+  // Called after each full part of an over-long line.
+  virtual void PartDone() {}
+};
+
+enum class TTextReadStatus {
+  Complete,     // every line up to the end of the file (or its Ctrl-Z) was taken
+  LimitReached, // the sink refused a line with an editor error code
+  NulByte,      // the file holds a NUL byte before its end: not a text file
+  ReadFailed,   // the file could not be opened or read
+};
+
+struct TTextReadResult {
+  TTextReadStatus Status = TTextReadStatus::Complete;
+  int ErrorCode = 0;     // the sink's code when LimitReached
+  std::int64_t Line = 0; // 1-based line of the file where reading stopped (LimitReached, NulByte)
+  std::error_code Io;    // why opening or reading failed (ReadFailed)
+};
+
+// Reads the file and hands its lines to the sink. A line the sink refuses and
+// a NUL byte both stop the reading, so nothing is silently dropped or altered:
+// the caller learns where it stopped and decides what the document keeps.
+// A NUL byte can be neither held in a paragraph nor written back unchanged,
+// so a file holding one is refused as a whole; the caller empties the
+// document it was loading. Never throws for file errors.
+TTextReadResult ReadTextFile(const std::string& fileName, TTextLineSink& sink,
+                             const TTextReadRules& rules = DocumentReadRules);
+
+// The user's message for a read that did not complete (empty when it did).
+std::string TextReadProblem(const TTextReadResult& result, std::string_view fileName);
+
+// Adds one read line at the end of the store: checks the limits, cuts a line
+// longer than the store's paragraph limit after its last blank or tab within
+// the limit (or hard at the limit when there is none) and appends each piece,
+// trimming trailing blanks and tabs when trim is set. No undo record; the
+// store's Modified flag is left alone. Returns 0 or the first editor error
+// code; the pieces appended before it stay.
+int AppendParaToStore(TParaList& list, const char* bytes, std::size_t count, bool trim);
+
+// A sink that appends every line to a store, for loading without an editor.
+class TStoreLineSink : public TTextLineSink {
+public:
+  TStoreLineSink(TParaList& list, bool trim) : List(list), Trim(trim) {}
+  int TakeLine(std::string_view line) override;
+
+private:
+  TParaList& List;
+  bool Trim;
+};
+
+// Gathers output into large blocks before it reaches the file descriptor.
+class TBlockWriter {
+public:
+  explicit TBlockWriter(int fd);
+  void Write(const char* bytes, std::size_t count);
+  void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+  // Writes out what is buffered; throws std::system_error on failure.
+  void Flush();
+
+private:
+  void WriteOut(const char* bytes, std::size_t count);
+
+  int Fd;
+  std::string Buffer;
+  std::size_t Used = 0;
+};
+
+// Writes a file so that a failure never costs the previous version: the
+// bytes go to a temporary file in the target's directory, are flushed to disk
+// and replace the target by rename, keeping its permission bits (and owner
+// where allowed). A symbolic link is followed and its target replaced; a file
+// with several hard links is written in place, and its old bytes are put
+// back when that fails. The file gets the permission bits `mode` when it is
+// given; else an existing file keeps its own and a new one gets 0666 less the
+// umask. On failure the old file is unchanged, no temporary file is left, and
+// std::system_error is thrown with the errno and a message naming the file.
+void WriteFileSafely(const std::string& fileName, const std::function<void(TBlockWriter&)>& produce,
+                     std::optional<unsigned> mode = std::nullopt);
+
+// Writes the store's paragraphs with WriteFileSafely: CR LF after each one,
+// except that an empty last paragraph is not written at all.
+void SaveTextFile(const TParaList& list, const std::string& fileName);
+
+// The file name with its extension replaced by "." + ext; a name without an
+// extension gets one. The extension starts at the last dot of the last path
+// component, unless that dot begins the component (".profile" has none).
+std::string BackupFileName(std::string_view fileName, std::string_view ext);
+
+// Keeps the present version of fileName as its backup (BackupFileName) before
+// a save, replacing an older backup. The backup is a copy with the same
+// permission bits, so the file itself keeps its identity (links, owner) and
+// stays in place should the save that follows fail. Nothing happens when the
+// file does not exist or the backup name equals the file name. Returns the
+// error of a failed copy; the previous backup is then left as it was.
+std::error_code MakeBackupFile(const std::string& fileName, std::string_view ext);
+
+// Removes one trailing dot from a file name ("notes." -> "notes") unless that
+// would leave an empty last component, "." or "..".
+std::string NormaliseFileName(std::string_view fileName);
+
+// The exception for a failed file operation: errno plus a message naming the file.
+[[noreturn]] void ThrowFileError(int err, std::string_view action, std::string_view fileName);
