@@ -1,0 +1,43 @@
+#include "platform/Cp1252.h"
+
+#include "platform/Cp1252Table.h"
+
+#include <optional>
+
+namespace {
+
+// Converts code point by code point; a character without a byte becomes
+// the replacement, or is dropped when there is none.
+std::string Cp1252FromQString(const QString& text, std::optional<char> replacement) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        char32_t codePoint = unit.unicode();
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            codePoint = QChar::surrogateToUcs4(unit, text[++i]);
+        if (const auto byte = Cp1252FromUnicode(codePoint))
+            bytes.push_back(static_cast<char>(*byte));
+        else if (replacement)
+            bytes.push_back(*replacement);
+    }
+    return bytes;
+}
+
+} // namespace
+
+QString QStringFromCp1252(std::string_view bytes) {
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(static_cast<char16_t>(UnicodeFromCp1252(static_cast<unsigned char>(byte))));
+    return text;
+}
+
+std::string Cp1252FromPasted(const QString& text) {
+    return Cp1252FromQString(text, '?');
+}
+
+std::string Cp1252FromTyped(const QString& text) {
+    return Cp1252FromQString(text, std::nullopt);
+}

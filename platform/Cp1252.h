@@ -1,0 +1,20 @@
+#pragma once
+
+// Windows-1252 text against QString, at the edges where document bytes meet
+// Qt: painting and captions one way, typed and pasted text the other.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+// Every byte gives one character (see Cp1252Table.h), so the length of the
+// result is the number of bytes.
+QString QStringFromCp1252(std::string_view bytes);
+
+// Pasted text: a character the code page cannot hold becomes "?", so the
+// rest of the text keeps its place.
+std::string Cp1252FromPasted(const QString& text);
+
+// Typed text: a character the code page cannot hold is not inserted.
+std::string Cp1252FromTyped(const QString& text);
