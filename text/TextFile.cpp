@@ -396,6 +396,10 @@ void WriteFileSafely(const std::string& fileName, const std::function<void(TBloc
   if (::stat(target.c_str(), &old) != 0) {
     if (errno != ENOENT) ThrowFileError(errno, "save", fileName);
     ReplaceByRename(fileName, target, nullptr, produce, mode);
+  } else if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    // A file we may not write stays as it is, although the rename would be
+    // allowed by its directory.
+    ThrowFileError(errno, "save", fileName);
   } else if (S_ISREG(old.st_mode) && old.st_nlink > 1) {
     ReplaceInPlace(fileName, target, produce, mode);
   } else {

@@ -362,6 +362,17 @@ TEST_F(TextFileTest, ASaveIntoAReadOnlyDirectoryFailsAndKeepsTheOldFile) {
   EXPECT_EQ(Names(Path("ro")), Lines{"f"});
 }
 
+TEST_F(TextFileTest, AFileWeMayNotWriteIsNotReplaced) {
+  // The directory lets anyone rename over the file; the file itself says no.
+  fs::create_directory(Path("open"));
+  ::chmod(Path("open").c_str(), 0777);
+  WriteBytes(Path("open/f"), "read only\r\n");
+  ::chmod(Path("open/f").c_str(), 0444);
+  EXPECT_EQ(SaveAsUnprivileged(Path("open/f"), "new\r\n"), EACCES);
+  EXPECT_EQ(ReadBytes(Path("open/f")), "read only\r\n");
+  EXPECT_EQ(Names(Path("open")), Lines{"f"});
+}
+
 // Lets the process write no file beyond `bytes` while it lives: writes past
 // it fail with EFBIG instead of the signal that would end the test.
 class TFileSizeLimit {
