@@ -1,0 +1,54 @@
+#pragma once
+
+// Where a paragraph breaks into display lines, and how byte offsets map to
+// display columns. Everything here works on a plain byte range, so the store,
+// the editors and the tests share one definition of the rules.
+//
+// Widths: a tab advances the width w (counted from 0 at the start of the
+// display line) to the next multiple of the tab size; every other byte is one
+// column. Break bytes: blank and tab separate words; a hyphen allows a break
+// after itself.
+//
+// Widths and columns are full ints: a paragraph of tabs at a large tab size is
+// wider than 16 bits can count.
+
+#include <cstdint>
+#include <vector>
+
+// Display width of the first n bytes (stops early at a NUL).
+int TextWidth(const char* text, int n, int tabSize);
+
+// Display column (1-based) of the place before the byte at offset (1-based).
+// Offsets past the end map one to one onto columns past the last byte.
+int ColumnOfOffset(const char* text, int n, int offset, int tabSize);
+
+// Offset of the byte shown at a display column; a column inside a tab's
+// expansion gives the tab's offset.
+int OffsetOfColumn(const char* text, int n, int column, int tabSize);
+
+// The number of bytes, from the start of text, that must be taken until their
+// width reaches at least limit; n + 1 when the text ends first. Without tabs
+// (hasTab false) it is the limit itself.
+int FittingWidth(const char* text, int n, int limit, int tabSize, bool hasTab);
+
+// Start of the line after the one that starts at `start`, given the fitting
+// count `fit` from there (the byte at start + fit is the first that does not
+// fit). Returns `length` when the line runs to the paragraph's end.
+int FindBreak(const char* text, int length, int start, int fit);
+
+// True when wrapLimit asks for no wrapping at all (word wrap off, 0, or the
+// largest int).
+inline bool NoWrapping(int wrapLimit) { return wrapLimit <= 0 || wrapLimit == 2147483647; }
+
+// Start of the display line that follows the one starting at `start`, or
+// `length` when that line is the paragraph's last. hasTab false promises that
+// the text holds no tab; true means it may, and the line is then checked.
+int NextLineStart(const char* text, int length, int start, int wrapLimit, int tabSize, bool hasTab);
+
+// The 0-based line starts of a paragraph, computed from scratch (first entry
+// always 0).
+std::vector<std::uint16_t> ComputeLineStarts(const char* text, int length, int wrapLimit, int tabSize);
+
+// Room for line starts that a paragraph of `length` bytes is likely to need,
+// so that typing into it seldom grows the array.
+int EstimateLineStarts(int length, int wrapLimit);

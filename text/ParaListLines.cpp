@@ -1,0 +1,117 @@
+// TParaList: display lines, position mapping and whole-text rewrapping.
+
+#include <algorithm>
+
+#include "text/LineWrap.h"
+#include "text/ParaList.h"
+
+namespace {
+
+// Shows the busy cursor for as long as it lives, whatever way the work ends.
+class TBusyCursor {
+public:
+  explicit TBusyCursor(const std::function<void(bool)>& busy) : busy_(busy) {
+    if (busy_) busy_(true);
+  }
+  ~TBusyCursor() {
+    if (busy_) busy_(false);
+  }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+  const std::function<void(bool)>& busy_;
+};
+
+} // namespace
+
+// The paragraph holding display line `line` (1..LineCount), found like a
+// paragraph lookup: from the remembered paragraph or the nearer end, one
+// paragraph's LineCount at a time.
+TParaList::TLookup TParaList::FindLine(int line) {
+  TLookup at = lookup_;
+  const int lastFirst = lineCount_ - last_->LineCount() + 1;
+  if (line >= lastFirst) {
+    at = {last_, paraCount_, lastFirst};
+  } else if (line < at.FirstLine && line - 1 < at.FirstLine - line) {
+    at = {first_, 1, 1};
+  } else if (line >= at.FirstLine + at.Node->LineCount() && lastFirst - line < line - at.FirstLine) {
+    at = {last_, paraCount_, lastFirst};
+  }
+  while (line >= at.FirstLine + at.Node->LineCount()) {
+    at.FirstLine += at.Node->LineCount();
+    at.Node = at.Node->next_;
+    ++at.Para;
+  }
+  while (line < at.FirstLine) {
+    at.Node = at.Node->prev_;
+    at.FirstLine -= at.Node->LineCount();
+    --at.Para;
+  }
+  lookup_ = at;
+  return at;
+}
+
+TLineText TParaList::GetLine(int line) {
+  if (line < 1 || line > lineCount_) return {};
+  const TLookup at = FindLine(line);
+  const int index = line - at.FirstLine;
+  return {at.Node, at.Node->Text() + at.Node->LineStart(index), at.Node->LineLength(index)};
+}
+
+int TParaList::LineLength(int line) { return GetLine(line).Length; }
+
+int TParaList::LineWidth(int line) {
+  const TLineText text = GetLine(line);
+  return TextWidth(text.Text, text.Length, tabSize_);
+}
+
+TLinePos TParaList::ParaToLine(int para, int offset) {
+  para = std::clamp(para, 1, paraCount_);
+  offset = std::max(offset, 1);
+  const TParaNode* node = GetPara(para);
+  const int index = node->LineOfOffset(offset);
+  return {lookup_.FirstLine + index, offset - node->LineStart(index)};
+}
+
+TLineStart TParaList::LineToPara(int line) {
+  if (line < 1 || line > lineCount_) return {};
+  const TLookup at = FindLine(line);
+  return {at.Para, at.Node->LineStart(line - at.FirstLine)};
+}
+
+void TParaList::RecalcWrapping() {
+  const TBusyCursor busy(byteCount_ > BusyRewrapBytes ? busyCursor_ : noBusyCursor_);
+  int lines = 0;
+  for (TParaNode* node = first_; node; node = node->next_) {
+    node->RecalcLines(LineBreakLimit(), tabSize_);
+    lines += node->LineCount();
+  }
+  lineCount_ = lines;
+  lookup_ = {first_, 1, 1};
+}
+
+// Rewraps when asked and tells every editor to relayout.
+void TParaList::Rewrap(bool recalc) {
+  if (recalc) RecalcWrapping();
+  for (std::size_t i = 0; i < observers_.size(); ++i) observers_[i]->WrappingChanged();
+}
+
+void TParaList::SetTabSize(int tabSize) {
+  if (tabSize < 1 || tabSize > 255 || tabSize == tabSize_) return;
+  tabSize_ = tabSize;
+  // Display columns move with the tab size even without wrapping.
+  Rewrap(wordWrap_);
+}
+
+void TParaList::SetWordWrap(bool wordWrap) {
+  if (wordWrap == wordWrap_) return;
+  wordWrap_ = wordWrap;
+  Rewrap(true);
+}
+
+void TParaList::SetWrapColumn(int column) {
+  if (column < 1 || column == wrapColumn_) return;
+  wrapColumn_ = column;
+  if (wordWrap_) Rewrap(true);
+}

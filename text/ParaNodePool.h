@@ -1,0 +1,33 @@
+#pragma once
+
+// Carves paragraph nodes from large blocks, so that a loaded text costs one
+// allocation per block instead of one per line, with no per-line allocator
+// overhead. A block is released when the last node carved from it is
+// released and the pool has moved on to another block (or is gone).
+
+#include <cstddef>
+
+class TParaNodePool {
+public:
+  TParaNodePool() = default;
+  TParaNodePool(const TParaNodePool&) = delete;
+  TParaNodePool& operator=(const TParaNodePool&) = delete;
+  ~TParaNodePool();
+
+  // size bytes (a multiple of 8) from the current block, which is returned
+  // in `block`; nullptr when no memory could be had or size is too large to
+  // carve.
+  void* Carve(std::size_t size, void*& block) noexcept;
+  // Gives back one carving of `block`.
+  static void Release(void* block) noexcept;
+
+  static constexpr std::size_t BlockSize = 1 << 20;
+  static constexpr std::size_t MaxCarve = BlockSize / 8;
+
+private:
+  struct TBlock;
+  void LeaveBlock() noexcept;
+
+  TBlock* block_ = nullptr;
+  std::size_t used_ = 0;
+};
