@@ -4,9 +4,11 @@
 #include "editor/TedExcept.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -22,6 +24,14 @@ constexpr TShiftState Shift = ShiftFlag::Shift;
 constexpr TShiftState Ctrl = ShiftFlag::Ctrl;
 constexpr TShiftState Alt = ShiftFlag::Alt;
 constexpr TShiftState CtrlShift = Ctrl | Shift;
+
+// Randomised tests take their seed and number of rounds from the
+// environment (TESSALY_RANDOM_SEED, TESSALY_RANDOM_RUNS); the defaults keep
+// the run short and repeatable.
+unsigned long EnvNumber(const char* name, unsigned long fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtoul(text, nullptr, 10) : fallback;
+}
 
 TTedCommandEntry Single(TVirtualKey key, TShiftState shift, TTedCommand cmd) {
     return {key, shift, VK::None, None, cmd};
@@ -48,7 +58,7 @@ class TempDir : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("tedcmd-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ("tedcmd-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -316,13 +326,14 @@ private:
 };
 
 TEST(Translation, AgreesWithAModelOnRandomTablesAndKeys) {
-    const unsigned seed = ::testing::UnitTest::GetInstance()->random_seed();
+    const unsigned long seed = EnvNumber("TESSALY_RANDOM_SEED", 1);
+    const unsigned long rounds = EnvNumber("TESSALY_RANDOM_RUNS", 200);
     std::mt19937 random(seed);
     // A small key and shift alphabet so that bindings collide often.
     const TVirtualKey keys[] = {65, 66, 67, VK::Shift, VK::Control, VK::Capital};
     const TShiftState shifts[] = {0, 2, 4, 6, 8};
     auto pick = [&](const auto& from) { return from[random() % std::size(from)]; };
-    for (int round = 0; round < 200; ++round) {
+    for (unsigned long round = 0; round < rounds; ++round) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
         TTedCommandProcessor processor;
         processor.ClearTables();
@@ -516,12 +527,13 @@ TEST(StoredForm, BuiltInTableStoresOnlyItsDifferences) {
 }
 
 TEST(StoredForm, RandomEditsOfBuiltInTablesComeBack) {
-    const unsigned seed = ::testing::UnitTest::GetInstance()->random_seed();
+    const unsigned long seed = EnvNumber("TESSALY_RANDOM_SEED", 1);
+    const unsigned long rounds = EnvNumber("TESSALY_RANDOM_RUNS", 100);
     std::mt19937 random(seed);
-    for (int round = 0; round < 100; ++round) {
+    for (unsigned long round = 0; round < rounds; ++round) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
         TTedCommandProcessor processor;
-        auto& table = processor.Table(round % 3);
+        auto& table = processor.Table(static_cast<int>(round % 3));
         table.IsActive = random() % 2;
         for (int edit = 0, edits = random() % 12; edit < edits; ++edit) {
             const int index = random() % table.Count();
