@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the dictionary fuzz target for a bounded time (seconds, default 1800),
+# outside CI. Installs clang from Debian when it is missing. Inputs that
+# crash or hang land in build-spell-fuzz/artifacts/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+seconds=${1:-1800}
+build=${TESSALY_FUZZ_BUILD:-$root/build-spell-fuzz}
+
+if ! command -v clang++ >/dev/null; then
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends clang
+fi
+
+# Every object is instrumented for coverage and checked by ASan and UBSan;
+# only the fuzz target links the fuzzer's main.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DTESSALY_QT=OFF -DTESSALY_BENCH=OFF -DTESSALY_FUZZ=ON >/dev/null
+cmake --build "$build" --target spell_fuzz dctbuild -j2
+
+# Seeds: small main dictionaries compiled from a few words.
+corpus=$build/corpus
+mkdir -p "$corpus" "$build/artifacts"
+printf 'cat\ncats\ncatalog\ndog\nb\xe9b\xe9\n' >"$build/seed-words.txt"
+"$build/bin/dctbuild" "$build/seed-words.txt" "$corpus/seed-main.dct" >/dev/null
+head -c 2000 /usr/share/dict/american-english-small >"$build/seed-more.txt"
+"$build/bin/dctbuild" "$build/seed-more.txt" "$corpus/seed-more.dct" >/dev/null
+
+# A damaged file may make one suggestion call read its whole node budget,
+# which takes seconds under this instrumentation; only a walk far longer
+# than that counts as a hang.
+"$build/bin/spell_fuzz" "$corpus" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
+  -max_len=8192 -artifact_prefix="$build/artifacts/" -print_final_stats=1
