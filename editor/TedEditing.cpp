@@ -1,0 +1,431 @@
+// The text-changing operations: typing, Enter, the tabs, the deletions,
+// inserting at the caret, undo and redo, and the clipboard.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "editor/TedEdit.h"
+#include "text/LineWrap.h"
+
+namespace {
+// Clipboard texts longer than this go in as several insertions, so that no
+// single undo group has to hold all of a huge paste.
+constexpr std::size_t PasteChunk = 61440;
+// How far a chunk may reach past PasteChunk to keep a line break whole.
+constexpr std::size_t PasteChunkSlack = 4080;
+
+bool IsWhite(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
+// Keeps an undo group open for the lifetime of the object.
+class TUndoGroup {
+public:
+    explicit TUndoGroup(TParaList& list) : list(list), previous(list.BeginGroup()) {}
+    ~TUndoGroup() { list.EndGroup(previous); }
+    TUndoGroup(const TUndoGroup&) = delete;
+    TUndoGroup& operator=(const TUndoGroup&) = delete;
+
+private:
+    TParaList& list;
+    bool previous;
+};
+} // namespace
+
+void TTedCustomEditor::RepaintChanged() {
+    int last = list->ChangedLastLine();
+    if (last == ChangedToEnd)
+        UpdateVerticalScrollBar();
+    RepaintLines(list->ChangedFirstLine(), last);
+}
+
+void TTedCustomEditor::PaintUnlessGrouped() {
+    // Inside a group the caller paints once the group is closed.
+    if (!list->UndoBuffer().GroupOpen())
+        Window().UpdateNow();
+}
+
+void TTedCustomEditor::TypeChar(char Ch) {
+    if (ReadOnly())
+        return;
+    int para;
+    int offset;
+    int code;
+    int oldLine;
+    {
+        std::optional<TUndoGroup> group;
+        bool insert = insertMode;
+        if (HasSelection()) {
+            // Typing over a selection replaces it, whatever the mode.
+            group.emplace(*list);
+            DeleteForward();
+            insert = true;
+        }
+        oldLine = caretLine;
+        para = caretPara;
+        offset = CaretOffset();
+        if (insert || offset > list->ParaLength(para))
+            code = list->InsertText(this, para, offset, &Ch, 1);
+        else
+            code = list->ReplaceText(this, para, offset, 1, &Ch, 1);
+    }
+    if (code != 0) {
+        ErrorNotify(code);
+        return;
+    }
+    RepaintChanged();
+    MoveCaretToPara(para, offset + 1, false);
+    // The word wrapped onto the next line: show that line from its start.
+    if (caretLine > oldLine && horizontalOffset != 0 && CaretDisplayColumn() <= columnsInView)
+        ScrollBy(-horizontalOffset, 0);
+    Window().UpdateNow();
+}
+
+int TTedCustomEditor::AutoIndentWidth() const {
+    // Only the white space left of the caret counts: Enter inside the
+    // indentation must not indent the new line further than the caret stood.
+    TLineText text = list->GetLine(caretLine);
+    int most = std::min(caretCol - 1, text.Length);
+    int n = 0;
+    while (n < most && IsWhite(text.Text[n]))
+        ++n;
+    return TextWidth(text.Text, n, list->TabSize());
+}
+
+void TTedCustomEditor::BreakParagraph(bool Split, bool MoveCaret) {
+    if (HasSelection()) {
+        {
+            TUndoGroup group(*list);
+            DeleteForward();
+        }
+        Window().UpdateNow();
+    }
+    int indent = 0;
+    bool splitMade = false;
+    if (Split) {
+        if (autoIndent)
+            indent = AutoIndentWidth();
+        int code = list->CheckLimits(0, 1, indent + 2);
+        if (code == 0)
+            code = list->SplitPara(this, caretPara, CaretOffset(), true, indent,
+                                   tabType == ttReal ? list->TabSize() : 0);
+        if (code != 0) {
+            ErrorNotify(code);
+            return;
+        }
+        splitMade = true;
+        UpdateVerticalScrollBar();
+        InvalidateText(false);
+    }
+    if (!MoveCaret)
+        return;
+    if (splitMade || caretPara != CountParas())
+        MoveCaretToPara(caretPara + 1, indent + 1, false);
+    else
+        MoveCaretTo(CountLines(), list->LineLength(CountLines()) + 1, false);
+}
+
+void TTedCustomEditor::InsertTab() {
+    if (ReadOnly())
+        return;
+    if (HasSelection())
+        DeleteForward();
+    switch (tabType) {
+    case ttReal: TypeChar('\t'); break;
+    case ttFixed: FixedTab(); break;
+    case ttSmart: SmartTab(); break;
+    }
+}
+
+void TTedCustomEditor::FixedTab() {
+    // Measured in characters, not display columns, as the tab stops of the
+    // fixed tab have always been.
+    int tabSize = list->TabSize();
+    InsertSpaces(tabSize * ((caretCol - 1) / tabSize + 1) - caretCol + 1);
+}
+
+int TTedCustomEditor::SmartTabTarget(int line) const {
+    std::string text = ExpandedLine(line);
+    int width = static_cast<int>(text.size());
+    int column = caretCol;
+    if (width == 0)
+        return 0;
+    if (width < column)
+        return column;
+    int p = column;
+    if (text[static_cast<std::size_t>(p - 1)] != ' ')
+        while (p <= width && text[static_cast<std::size_t>(p - 1)] != ' ')
+            ++p;
+    while (p <= width && text[static_cast<std::size_t>(p - 1)] == ' ')
+        ++p;
+    return p;
+}
+
+void TTedCustomEditor::SmartTab() {
+    int target = 0;
+    if (caretLine != 1)
+        target = SmartTabTarget(caretLine - 1);
+    if (target == 0 && caretLine != CountLines())
+        target = SmartTabTarget(caretLine + 1);
+    if (target > caretCol)
+        InsertSpaces(target - caretCol);
+    else
+        FixedTab();
+}
+
+void TTedCustomEditor::InsertSpaces(int Count) {
+    if (ReadOnly() || Count <= 0)
+        return;
+    int code;
+    int para;
+    int offset;
+    {
+        std::optional<TUndoGroup> group;
+        if (HasSelection()) {
+            group.emplace(*list);
+            DeleteForward();
+        } else if (!insertMode) {
+            // Overwriting: the blanks take the place of the characters under them.
+            group.emplace(*list);
+            int length = list->ParaLength(caretPara);
+            int offsetNow = CaretOffset();
+            if (offsetNow <= length) {
+                list->DeleteText(this, caretPara, offsetNow, std::min(Count, length - offsetNow + 1));
+                RepaintChanged();
+            }
+        }
+        para = caretPara;
+        offset = CaretOffset();
+        std::string blanks(static_cast<std::size_t>(Count), ' ');
+        code = list->InsertText(this, para, offset, blanks.data(), Count);
+    }
+    if (code != 0) {
+        ErrorNotify(code);
+        return;
+    }
+    RepaintChanged();
+    MoveCaretToPara(para, offset + Count, false);
+    Window().UpdateNow();
+}
+
+void TTedCustomEditor::Backspace() {
+    if (ReadOnly())
+        return;
+    if (!HasSelection()) {
+        if (caretLine == 1 && caretCol == 1)
+            return;
+        int offset = CaretOffset();
+        int length = list->ParaLength(caretPara);
+        // Beyond the end of the line there is nothing to delete: only move,
+        // rather than pull the next paragraph up to the caret.
+        if (offset > length + 1) {
+            MoveLeft(false);
+            return;
+        }
+        // At the start of a paragraph without WrapAtLeft the caret cannot
+        // go back, and deleting what lies right of it is not what the key
+        // means.
+        if (offset == 1 && !wrapAtLeft)
+            return;
+        TParaPos before{caretPara, offset};
+        MoveLeft(false);
+        if (TParaPos{caretPara, CaretOffset()} == before)
+            return;
+    }
+    DeleteForward();
+}
+
+void TTedCustomEditor::DeleteForward() {
+    if (ReadOnly())
+        return;
+    int code = 0;
+    TParaPos target;
+    if (HasSelection()) {
+        TParaPos from = selStart;
+        TParaPos to = selEnd;
+        if (from.Para == to.Para) {
+            code = list->DeleteText(this, from.Para, from.Offset, to.Offset - from.Offset);
+            RepaintChanged();
+        } else {
+            code = list->DeleteRange(this, from.Para, from.Offset, to.Para, to.Offset);
+            UpdateVerticalScrollBar();
+            InvalidateText(false);
+        }
+        target = from;
+    } else {
+        target = {caretPara, CaretOffset()};
+        if (target.Offset > list->ParaLength(target.Para)) {
+            code = list->JoinWithNext(this, target.Para, target.Offset);
+            if (code != 0) {
+                ErrorNotify(code);
+                return;
+            }
+            UpdateVerticalScrollBar();
+            InvalidateText(false);
+        } else {
+            code = list->DeleteText(this, target.Para, target.Offset, 1);
+            RepaintChanged();
+        }
+    }
+    MoveCaretToPara(target.Para, target.Offset, false);
+    PaintUnlessGrouped();
+    ErrorNotify(code);
+}
+
+void TTedCustomEditor::DeleteToLineEnd() {
+    if (ReadOnly())
+        return;
+    int length = list->LineLength(caretLine);
+    if (length > 0 && length >= caretCol) {
+        SetSelectionDirect({caretPara, CaretOffset()}, {caretPara, lineStart + length + 1});
+        DeleteForward();
+    } else {
+        CollapseSelection(true);
+    }
+}
+
+void TTedCustomEditor::DeleteCaretLine() {
+    if (ReadOnly())
+        return;
+    int length = list->LineLength(caretLine);
+    if (caretLine == CountLines()) {
+        if (length == 0)
+            return;
+        SetSelectionDirect({caretPara, lineStart + 1}, {caretPara, lineStart + length + 1});
+    } else {
+        TLineStart next = list->LineToPara(caretLine + 1);
+        SetSelectionDirect({caretPara, lineStart + 1}, {next.Para, next.Start + 1});
+    }
+    {
+        TUndoGroup group(*list);
+        DeleteForward();
+    }
+    Window().UpdateNow();
+}
+
+void TTedCustomEditor::DeleteWord() {
+    if (ReadOnly())
+        return;
+    if (!HasSelection()) {
+        TParaNode* para = list->GetPara(caretPara);
+        const char* text = para->Text();
+        int n = para->Length();
+        int a = CaretOffset();
+        int p = a;
+        while (p <= n && !IsWordDelimiter(text[p - 1]))
+            ++p;
+        while (p <= n && IsWhite(text[p - 1]))
+            ++p;
+        if (p > a)
+            SetSelectionDirect({caretPara, a}, {caretPara, p});
+    }
+    DeleteForward();
+}
+
+void TTedCustomEditor::DeleteSelected() {
+    if (HasSelection())
+        DeleteForward();
+}
+
+int TTedCustomEditor::InsertAtCaret(const std::string& Text) {
+    if (ReadOnly() || Text.empty())
+        return 0;
+    int para;
+    int offset;
+    int code;
+    {
+        std::optional<TUndoGroup> group;
+        if (HasSelection()) {
+            group.emplace(*list);
+            DeleteForward();
+        }
+        para = caretPara;
+        offset = CaretOffset();
+        code = list->InsertMultiLine(this, para, offset, Text.c_str());
+    }
+    UpdateVerticalScrollBar();
+    RepaintChanged();
+    MoveCaretToPara(para, offset, false);
+    Window().UpdateNow();
+    return code;
+}
+
+void TTedCustomEditor::UndoLast() {
+    if (!UndoAvailable()) {
+        Window().Beep();
+        return;
+    }
+    TUndoResult result = list->Undo(this);
+    RederiveCaret({result.Para, result.Offset});
+    SetCaretDirect(caretLine, caretCol);
+    CollapseSelection(true);
+    UpdateVerticalScrollBar();
+    InvalidateText(false);
+    MoveCaretTo(caretLine, caretCol, false);
+}
+
+void TTedCustomEditor::RedoNext() {
+    if (!RedoAvailable()) {
+        Window().Beep();
+        return;
+    }
+    TParaPos result = list->Redo(this);
+    RederiveCaret(result);
+    SetCaretDirect(caretLine, caretCol);
+    CollapseSelection(true);
+    UpdateVerticalScrollBar();
+    InvalidateText(false);
+    MoveCaretTo(caretLine, caretCol, false);
+}
+
+// --- Clipboard -------------------------------------------------------------------
+
+void TTedCustomEditor::ClipboardCopy() {
+    if (!HasSelection())
+        return;
+    std::string text;
+    for (int para = selStart.Para; para <= selEnd.Para; ++para) {
+        TParaNode* node = list->GetPara(para);
+        int from = para == selStart.Para ? selStart.Offset : 1;
+        int to = para == selEnd.Para ? selEnd.Offset : node->Length() + 1;
+        to = std::min(to, node->Length() + 1);
+        if (to > from)
+            text.append(node->Text() + from - 1, static_cast<std::size_t>(to - from));
+        if (para != selEnd.Para)
+            text += "\r\n";
+    }
+    Window().SetClipboardText(text);
+}
+
+void TTedCustomEditor::ClipboardCut() {
+    if (HasSelection() && !ReadOnly()) {
+        ClipboardCopy();
+        DeleteForward();
+    }
+    UpdateVerticalScrollBar();
+    ScrollBy(0, 0);
+}
+
+void TTedCustomEditor::ClipboardPaste() {
+    if (ReadOnly())
+        return;
+    std::optional<std::string> clip = Window().ClipboardText();
+    int code = 0;
+    if (clip) {
+        // The clipboard holds NUL-terminated text: nothing after a NUL counts.
+        std::string text = clip->substr(0, clip->find('\0'));
+        std::size_t start = 0;
+        while (start < text.size() && code == 0) {
+            std::size_t end = std::min(text.size(), start + PasteChunk);
+            std::size_t most = std::min(text.size(), end + PasteChunkSlack);
+            while (end < most && (text[end] == '\r' || text[end] == '\n'))
+                ++end;
+            code = InsertAtCaret(text.substr(start, end - start));
+            start = end;
+        }
+    }
+    ErrorNotify(code);
+    UpdateVerticalScrollBar();
+    ScrollBy(0, 0);
+}

@@ -1,0 +1,155 @@
+// The editor's file side: appending read lines, the document loader, the
+// control's own loader, saving with an optional backup, and the file name.
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include "editor/TedEdit.h"
+#include "editor/TedExcept.h"
+#include "text/TextFile.h"
+
+namespace {
+
+// Hands every read line to the editor; after each part of an over-long line
+// the window may handle its events.
+class TEditorLineSink final : public TTextLineSink {
+public:
+    explicit TEditorLineSink(TTedCustomEditor& editor) : editor(editor) {}
+    int TakeLine(std::string_view line) override
+    {
+        return editor.AppendPara(line.data(), static_cast<int>(line.size()));
+    }
+    void PartDone() override { editor.Window().ProcessEvents(); }
+
+private:
+    TTedCustomEditor& editor;
+};
+
+// Shows the busy cursor for as long as it lives.
+class TBusy {
+public:
+    explicit TBusy(TTedWindow& window) : window(window) { window.SetBusy(true); }
+    ~TBusy() { window.SetBusy(false); }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+
+private:
+    TTedWindow& window;
+};
+
+// A load stopped by the text's limits: the limit's message together with
+// the line of the file where loading stopped.
+class ELoadStopped final : public EEditorError {
+public:
+    ELoadStopped(const std::string& message, int code) : EEditorError(message) { ErrorCode = code; }
+};
+
+void ReportLoadStop(TTedCustomEditor& editor, const TTextReadResult& result, const std::string& name)
+{
+    if (editor.OnError)
+        editor.ErrorNotify(result.ErrorCode);
+    else
+        throw ELoadStopped(TextReadProblem(result, name), result.ErrorCode);
+}
+
+} // namespace
+
+int TTedCustomEditor::AppendPara(const char* Text, int Length) {
+    int linesBefore = list->LineCount();
+    int code = AppendParaToStore(*list, Text, static_cast<std::size_t>(std::max(Length, 0)), trimWhiteSpace);
+    if (code == 0 && linesBefore <= linesInView && list->LineCount() > linesInView) {
+        UpdateVerticalScrollBar();
+        InvalidateText(false);
+    }
+    return code;
+}
+
+TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string& Name) {
+    if (Name.empty())
+        return {};
+    Editor.ClearAll(true);
+    TTextReadResult result;
+    {
+        TBusy busy(Editor.Window());
+        TEditorLineSink sink(Editor);
+        result = ReadTextFile(Name, sink, DocumentReadRules);
+        // A NUL byte can be neither held nor written back: such a file is
+        // refused as a whole rather than altered behind the user's back.
+        if (result.Status == TTextReadStatus::NulByte)
+            Editor.ClearAll(false);
+        Editor.Relayout(true);
+    }
+    Editor.fileName = Name;
+    if (result.Status == TTextReadStatus::LimitReached)
+        ReportLoadStop(Editor, result, Name);
+    return result;
+}
+
+void TTedCustomTextFileEditor::SetFileName(const std::string& value) {
+    // Names are compared exactly: on this file system two names that differ
+    // only in letter case are two files.
+    std::string name = NormaliseFileName(value);
+    if (name == fileName)
+        return;
+    isOpen = false;
+    fileName = name;
+}
+
+void TTedCustomTextFileEditor::SetIsOpen(bool value) {
+    if (value == isOpen || fileName.empty())
+        return;
+    if (value) {
+        LoadFile(fileName);
+    } else {
+        isOpen = false;
+        ClearAll(true);
+    }
+}
+
+void TTedCustomTextFileEditor::SetBackupExt(const std::string& value) {
+    backupExt = value.substr(0, 3);
+}
+
+void TTedCustomTextFileEditor::AttachTo(TTedCustomEditor& Editor) {
+    TTedCustomEditor::AttachTo(Editor);
+    if (auto* other = dynamic_cast<TTedCustomTextFileEditor*>(&Editor))
+        fileName = other->fileName;
+}
+
+void TTedCustomTextFileEditor::LoadFile(const std::string& Name) {
+    if (Name.empty())
+        return;
+    fileName = NormaliseFileName(Name);
+    try {
+        TBusy busy(Window());
+        ClearAll(true);
+        TEditorLineSink sink(*this);
+        TTextReadResult result = ReadTextFile(fileName, sink, ControlReadRules);
+        switch (result.Status) {
+        case TTextReadStatus::Complete: break;
+        case TTextReadStatus::ReadFailed: throw std::system_error(result.Io, TextReadProblem(result, fileName));
+        case TTextReadStatus::NulByte: throw std::runtime_error(TextReadProblem(result, fileName));
+        case TTextReadStatus::LimitReached: ReportLoadStop(*this, result, fileName); break;
+        }
+        Relayout(true);
+        isOpen = true;
+    } catch (...) {
+        // Half a file is not the file: leave the control empty and closed.
+        isOpen = false;
+        ClearAll(true);
+        throw;
+    }
+}
+
+void TTedCustomTextFileEditor::SaveFile(const std::string& Name) {
+    if (Name.empty())
+        return;
+    TBusy busy(Window());
+    // A backup that cannot be made does not stop the save.
+    if (makeBackup)
+        MakeBackupFile(Name, backupExt);
+    SaveTextFile(Store(), Name);
+    SetDirty(false);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// The editor's logic never touches a window system: everything it needs from
+// the window that shows it goes through this interface. The Qt widget
+// implements it; tests use a fake with fixed metrics. All coordinates are
+// client pixels, (0, 0) at the top left of the client area.
+
+struct TTedRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    friend bool operator==(const TTedRect&, const TTedRect&) = default;
+};
+
+// Metrics of the one fixed-pitch font the text is drawn with.
+struct TTedFontMetrics {
+    int AveCharWidth = 8;
+    int Height = 16;
+    int ExternalLeading = 0;
+};
+
+enum class TTedScrollBar { Horizontal, Vertical };
+
+class TTedWindow {
+public:
+    virtual ~TTedWindow() = default;
+
+    // Size of the client area, without border and scroll bars.
+    virtual int ClientWidth() const = 0;
+    virtual int ClientHeight() const = 0;
+    virtual TTedFontMetrics FontMetrics() const = 0;
+    virtual bool HasFocus() const = 0;
+    virtual bool IsEnabled() const = 0;
+
+    // Marks an area for repainting; the background is never erased first,
+    // since painting covers every pixel.
+    virtual void Invalidate(const TTedRect& Area) = 0;
+    virtual void InvalidateAll() = 0;
+    // Paints whatever is marked, at once.
+    virtual void UpdateNow() = 0;
+    // Moves the pixels inside Clip by (Dx, Dy) and marks the strip that is
+    // uncovered; pixels leaving Clip are dropped.
+    virtual void ScrollPixels(const TTedRect& Clip, int Dx, int Dy) = 0;
+
+    // A range of Min..Max with Min == Max hides the bar.
+    virtual void SetScrollRange(TTedScrollBar Bar, int Min, int Max) = 0;
+    virtual void SetScrollPos(TTedScrollBar Bar, int Pos) = 0;
+    // The border style or the set of scroll bars changed: rebuild the frame.
+    virtual void FrameChanged() = 0;
+
+    // The caret exists only while the window has the focus. The window's
+    // caret objects pick the shape for the mode, size it to the cell and
+    // place it inside the cell at (X, Y), the cell's top left corner.
+    virtual void CreateCaret(int CellWidth, int CellHeight, bool InsertMode) = 0;
+    virtual void DestroyCaret() = 0;
+    virtual void MoveCaret(int X, int Y) = 0;
+
+    virtual void SetMouseCapture(bool Captured) = 0;
+
+    // Plain text in the program's single-byte form; CR LF between lines.
+    virtual std::optional<std::string> ClipboardText() = 0;
+    virtual void SetClipboardText(const std::string& Text) = 0;
+
+    // Runs Call later on the same thread, after the current operation has
+    // finished (a queued call).
+    virtual void PostCall(std::function<void()> Call) = 0;
+    // Lets the user interface handle pending events during long work.
+    virtual void ProcessEvents() = 0;
+    virtual void Beep() = 0;
+    // Busy cursor; calls nest, each true matched by one false.
+    virtual void SetBusy(bool Busy) = 0;
+};
