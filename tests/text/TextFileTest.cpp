@@ -222,7 +222,7 @@ TEST_F(TextFileTest, RandomFilesSplitLikeTheByteByByteRules) {
       const char c = alphabet[random() % alphabet.size()];
       bytes.append(random() % 8 == 0 ? random() % 100 : 1, c);
     }
-    if (round % 3 == 0) bytes.insert(bytes.size() - bytes.size() / 10, "\x1a");
+    if (round % 3 == 0) bytes[bytes.size() - 1 - bytes.size() / 10] = 26;
     const TRecordingSink sink = ReadLines(Path("f"), bytes, rules);
     ASSERT_EQ(sink.Lines, ReferenceLines(bytes, rules)) << "seed " << seed << " round " << round;
   }
@@ -557,7 +557,7 @@ TEST(TextFileAppend, ALineOverTheParagraphLimitIsCutAfterItsLastBlankOrTab) {
       {"blank trimmed", 10, true, "aaaa bbbb cccc", {"aaaa bbbb", "cccc", ""}},
       {"tab", 10, false, "ab\tcdefghijklm", {"ab\t", "cdefghijkl", "m", ""}},
       {"no blank", 5, false, "abcdefghijkl", {"abcde", "fghij", "kl", ""}},
-      {"blank just past the limit", 4, false, "abcd efgh", {"abcd", " efg", "h", ""}},
+      {"blank just past the limit", 4, false, "abcd efgh", {"abcd", " ", "efgh", ""}},
       {"empty", 5, true, "", {"", ""}},
   };
   for (const auto& c : cases) {
