@@ -1,6 +1,7 @@
 #include "editor/TedCmd.h"
 
 #include "editor/TedExcept.h"
+#include "text/TextFile.h"
 
 #include <algorithm>
 #include <array>
@@ -280,9 +281,10 @@ TTedCommand GetCommandCode(std::istream& in) {
     return static_cast<TTedCommand>(value);
 }
 
-[[noreturn]] void ThrowFileError(const std::string& what, const std::string& fileName) {
-    const int error = errno != 0 ? errno : EIO;
-    throw std::ios_base::failure(what + " " + fileName, std::error_code(error, std::generic_category()));
+// The file streams leave errno as the failing call set it; a failure that
+// did not set it still reports an input/output error.
+int LastFileError() {
+    return errno != 0 ? errno : EIO;
 }
 
 // Parses one line of the text form into an entry; false when it holds no
@@ -378,7 +380,7 @@ void TTedCommandTable::LoadFromFile(const std::string& fileName) {
     errno = 0;
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
-        ThrowFileError("Cannot open", fileName);
+        ThrowFileError(LastFileError(), "open", fileName);
     std::string name;
     std::getline(in, name);
     if (!name.empty() && name.back() == '\r')
@@ -397,7 +399,7 @@ void TTedCommandTable::LoadFromFile(const std::string& fileName) {
         }
     }
     if (in.bad())
-        ThrowFileError("Cannot read", fileName);
+        ThrowFileError(LastFileError(), "read", fileName);
     TableName = std::move(name);
     entries = std::move(loaded);
 }
@@ -413,11 +415,11 @@ void TTedCommandTable::SaveToFile(const std::string& fileName) const {
     errno = 0;
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
     if (!out)
-        ThrowFileError("Cannot create", fileName);
+        ThrowFileError(LastFileError(), "create", fileName);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     if (!out)
-        ThrowFileError("Cannot write", fileName);
+        ThrowFileError(LastFileError(), "write", fileName);
 }
 
 void TTedCommandTable::WriteCommandList(std::ostream& out) const {

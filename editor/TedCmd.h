@@ -152,8 +152,8 @@ public:
                                           TVirtualKey key, TShiftState shift) const;
 
     // Text form: the name on the first line, then one entry per line as
-    // five numbers. A file that does not parse throws std::ios_base::failure
-    // and leaves the table as it was.
+    // five numbers. File errors throw std::system_error, a file that does
+    // not parse std::ios_base::failure; either leaves the table as it was.
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName) const;
 

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -708,8 +709,9 @@ TEST_F(TextForm, BadFilesThrowAndLeaveTheTableAlone) {
 
 TEST_F(TextForm, FileErrorsAreInputOutputErrors) {
     TTedCommandProcessor processor;
-    EXPECT_THROW(processor.LoadTableFromFile(PathOf("missing.txt")), std::ios_base::failure);
-    EXPECT_THROW(processor.SaveTableToFile("Default", PathOf("no/such/dir.txt")), std::ios_base::failure);
+    EXPECT_THROW(processor.LoadTableFromFile(PathOf("missing.txt")), std::system_error);
+    EXPECT_THROW(processor.SaveTableToFile("Default", PathOf("no/such/dir.txt")), std::system_error);
+    EXPECT_EQ(processor.TableCount(), 3);
     processor.SaveTableToFile("NoSuchTable", PathOf("none.txt"));
     EXPECT_FALSE(std::filesystem::exists(PathOf("none.txt")));
 }
