@@ -1,0 +1,7 @@
+#include "platform/PendingEvents.h"
+
+#include <QCoreApplication>
+
+void ProcessPendingEvents() {
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,7 @@
+#include "platform/SystemBeep.h"
+
+#include <QApplication>
+
+void SystemBeep() {
+    QApplication::beep();
+}
