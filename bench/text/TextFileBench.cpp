@@ -3,7 +3,9 @@
 // - load floor: read the file in the loader's block size and find every line
 //   break with memchr;
 // - save floor: write the same bytes with one write call.
-// Both sides of a save include the fsync that makes the data durable.
+// Both sides of a save include the fsync that makes the data durable. The
+// Read benchmarks run the loader with a sink that only counts, to tell the
+// reader's share of a load from the store's.
 // Counters: op_ms and floor_ms are the best of the iterations, x_floor their
 // ratio. TESSALY_BENCH_DIR chooses where the files go (default /tmp).
 
@@ -149,6 +151,27 @@ void LoadBench(benchmark::State& state, const TBenchFile& file) {
       [&] { list = Load(file.Path); });
 }
 
+// The reader alone: the lines go to a sink that only counts them, which
+// shows what the file side of loading costs apart from building the store.
+class TCountingSink : public TTextLineSink {
+public:
+  int TakeLine(std::string_view line) override {
+    Bytes += line.size();
+    return 0;
+  }
+  std::size_t Bytes = 0;
+};
+
+void ReadBench(benchmark::State& state, const TBenchFile& file) {
+  Measure(
+      state, [] {}, [&] { benchmark::DoNotOptimize(FloorRead(file.Path)); },
+      [&] {
+        TCountingSink sink;
+        ReadTextFile(file.Path, sink);
+        benchmark::DoNotOptimize(sink.Bytes);
+      });
+}
+
 void SaveBench(benchmark::State& state, const TBenchFile& file) {
   const std::string saved = file.Path + ".saved";
   const std::string floorCopy = file.Path + ".floor";
@@ -165,6 +188,12 @@ void BM_Load100MBOfLines(benchmark::State& state) {
 void BM_LoadOne50MBLine(benchmark::State& state) {
   LoadBench(state, LongLineFile());
 }
+void BM_Read100MBOfLines(benchmark::State& state) {
+  ReadBench(state, LinesFile());
+}
+void BM_ReadOne50MBLine(benchmark::State& state) {
+  ReadBench(state, LongLineFile());
+}
 void BM_Save100MBOfLines(benchmark::State& state) {
   SaveBench(state, LinesFile());
 }
@@ -174,6 +203,8 @@ void BM_SaveOne50MBLine(benchmark::State& state) {
 
 BENCHMARK(BM_Load100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Read100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Save100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
