@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -102,11 +103,31 @@ class TDictSection {
   TDictNode ReadNode(int Index) {
     if (Index < 0) return UnreadableNode;
     if (!NodeCache) return ReadNodeFromFile(Index);
-    const std::int64_t first = Index & ~(TNodeCache::NodesPerLine - 1);
-    const std::int64_t offset = NodeBase + NodeSize * first;
-    TNodeCache::TLine& line = NodeCache->Lines[(offset / 8) % TNodeCache::LineCount];
-    if (line.Tag != offset) FillLine(line, offset);
-    const std::uint8_t* bytes = &line.Block[NodeSize * (Index - first)];
+    const int first = Index & ~(TNodeCache::NodesPerLine - 1);
+    return NodeOfBlock(CachedBlock(first), Index - first);
+  }
+
+  // The cached block of the 8 nodes from First (a multiple of 8) of a main
+  // section, read into its cache line on a miss. The pointer is good until
+  // the next read through the cache.
+  const std::uint8_t* CachedBlock(int First) {
+    const std::int64_t offset = NodeBase + std::int64_t{NodeSize} * First;
+    TNodeCache::TLine& line = NodeCache->Lines[static_cast<std::uint64_t>(offset / 8) % TNodeCache::LineCount];
+    if (line.Tag != offset) {
+      // Misses are frequent on a large dictionary: copy from the mapping
+      // in place, leaving file reads and blocks cut by the end of the file
+      // to FillLine.
+      if (MapData && offset + TNodeCache::BlockBytes <= static_cast<std::int64_t>(MapSize)) {
+        std::memcpy(line.Block.data(), MapData + offset, TNodeCache::BlockBytes);
+        line.Tag = offset;
+      } else {
+        FillLine(line, offset);
+      }
+    }
+    return line.Block.data();
+  }
+  static TDictNode NodeOfBlock(const std::uint8_t* Block, int Position) {
+    const std::uint8_t* bytes = Block + NodeSize * Position;
     return TDictNode{static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8), bytes[2]};
   }
 

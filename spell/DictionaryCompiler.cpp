@@ -29,8 +29,7 @@ class TWordGraph {
 
   std::size_t NodeCount() const { return Nodes; }
 
-  // Nodes of the section, numbered from 1, root list first and each list's
-  // children right after it, so that a walk reads nearby blocks.
+  // Nodes of the section, numbered from 1, root list first.
   std::vector<TDictNode> Layout() const {
     std::vector<int> position(Lists.size(), 0);
     int next = 1;
@@ -75,16 +74,19 @@ class TWordGraph {
     return it->second;
   }
 
-  void Place(std::uint32_t Id, std::vector<int>& Position, int& Next) const {
-    std::vector<std::uint32_t> placed;
-    for (const std::uint32_t entry : Lists[Id]) {
-      const std::uint32_t child = entry >> 8;
-      if (child == 0 || Position[child] != 0) continue;
-      Position[child] = Next;
-      Next += static_cast<int>(Lists[child].size());
-      placed.push_back(child);
+  // Breadth first: the lists near the root, which every lookup reads, come
+  // first and stay together.
+  void Place(std::uint32_t Root, std::vector<int>& Position, int& Next) const {
+    std::vector<std::uint32_t> queue = {Root};
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      for (const std::uint32_t entry : Lists[queue[head]]) {
+        const std::uint32_t child = entry >> 8;
+        if (child == 0 || Position[child] != 0) continue;
+        Position[child] = Next;
+        Next += static_cast<int>(Lists[child].size());
+        queue.push_back(child);
+      }
     }
-    for (const std::uint32_t child : placed) Place(child, Position, Next);
   }
 
   const std::vector<std::string>& Words;

@@ -11,15 +11,46 @@
 
 namespace {
 
+// Node sources for the lookup walk. A main section is read a cached block
+// at a time, so that a scan along a sibling list looks the cache up once
+// per 8 nodes instead of once per node.
+class TBlockReader {
+ public:
+  explicit TBlockReader(TDictSection& Section) : Section(Section) {}
+  TDictNode operator()(int Index) {
+    const int first = Index & ~(TNodeCache::NodesPerLine - 1);
+    if (first != BlockFirst) {
+      Block = Section.CachedBlock(first);
+      BlockFirst = first;
+    }
+    return TDictSection::NodeOfBlock(Block, Index - first);
+  }
+
+ private:
+  TDictSection& Section;
+  const std::uint8_t* Block = nullptr;
+  int BlockFirst = -1;
+};
+
+class TFileReader {
+ public:
+  explicit TFileReader(TDictSection& Section) : Section(Section) {}
+  TDictNode operator()(int Index) { return Section.ReadNode(Index); }
+
+ private:
+  TDictSection& Section;
+};
+
 // Whether the section holds Word. Each step either moves to the next node
 // of a list or to the next letter, and node indices stay within the
 // section, so a damaged file cannot make this loop run away.
-bool SectionHolds(TDictSection& Section, std::string_view Word) {
+template <typename TReader>
+bool SectionHolds(TReader Read, int Limit, std::string_view Word) {
   const std::size_t last = Word.size() - 1;
   std::size_t k = 0;
   std::uint8_t code = LetterCodeMap[static_cast<std::uint8_t>(Word[0])];
-  for (int i = 1; Section.HasNode(i); ++i) {
-    const TDictNode node = Section.ReadNode(i);
+  for (int i = 1; i >= 1 && i <= Limit; ++i) {
+    const TDictNode node = Read(i);
     if (node.Letter() == code) {
       if (k == last) {
         if (node.IsWordEnd()) return true;
@@ -33,6 +64,11 @@ bool SectionHolds(TDictSection& Section, std::string_view Word) {
     if (node.IsLast()) return false;
   }
   return false;
+}
+
+bool SectionHolds(TDictSection& Section, std::string_view Word) {
+  if (Section.NodeCache) return SectionHolds(TBlockReader(Section), Section.NodeLimit(), Word);
+  return SectionHolds(TFileReader(Section), Section.NodeLimit(), Word);
 }
 
 bool EndsInApostropheS(std::string_view Word) {
@@ -98,13 +134,18 @@ bool TDictionarySet::OpenMainDictionary(const std::string& FileName) {
 
 bool TDictionarySet::IsWord(std::string_view Word) {
   RefreshUserHeaders();
-  for (;;) {
-    if (Word.size() < 2) return true;
+  // A word ending in 'S is found when it is stored or when the word without
+  // those two characters is found, and so on down. The shortest stem is
+  // tried first: dictionaries store the stem, not its 's forms, and the
+  // answer does not depend on the order.
+  std::string_view stem = Word;
+  while (EndsInApostropheS(stem)) stem.remove_suffix(2);
+  if (stem.size() < 2) return true;
+  for (std::size_t length = stem.size(); length <= Word.size(); length += 2) {
     for (auto& section : Sections)
-      if (SectionHolds(*section, Word)) return true;
-    if (!EndsInApostropheS(Word)) return false;
-    Word.remove_suffix(2);
+      if (SectionHolds(*section, Word.substr(0, length))) return true;
   }
+  return false;
 }
 
 void TDictionarySet::RefreshUserHeaders() {
