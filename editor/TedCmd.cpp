@@ -181,8 +181,8 @@ constexpr auto GridEntries = [] {
     return table;
 }();
 
-// Table names compare like the key files always did: ASCII letters ignore
-// case, every other byte must match.
+// Table names compare ignoring the case of ASCII letters; every other byte
+// must match exactly.
 bool SameText(std::string_view a, std::string_view b) {
     auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
     return std::ranges::equal(a, b, [&](char x, char y) {
@@ -287,10 +287,9 @@ int LastFileError() {
     return errno != 0 ? errno : EIO;
 }
 
-// Parses one line of the text form into an entry; false when it holds no
-// number at all, a format error when it holds anything but five numbers
-// in range.
-bool ParseEntryLine(std::string_view line, TTedCommandEntry& entry) {
+// Appends the entry one line of the text form holds; a blank line holds
+// none. False when the line holds anything but five numbers in range.
+bool ParseEntryLine(std::string_view line, std::vector<TTedCommandEntry>& entries) {
     unsigned long values[5];
     std::size_t count = 0;
     constexpr std::string_view blanks = " \t\r\f\v";
@@ -301,17 +300,17 @@ bool ParseEntryLine(std::string_view line, TTedCommandEntry& entry) {
         const auto [ptr, ec] = std::from_chars(line.data() + pos, line.data() + end, value);
         const unsigned long limit = count < 4 ? 255 : std::numeric_limits<TTedCommand>::max();
         if (count == 5 || ec != std::errc() || ptr != line.data() + end || value > limit)
-            throw std::invalid_argument("bad entry");
+            return false;
         values[count++] = value;
         pos = end;
     }
     if (count == 0)
-        return false;
+        return true;
     if (count != 5)
-        throw std::invalid_argument("bad entry");
-    entry = {static_cast<TVirtualKey>(values[0]), static_cast<TShiftState>(values[1]),
-             static_cast<TVirtualKey>(values[2]), static_cast<TShiftState>(values[3]),
-             static_cast<TTedCommand>(values[4])};
+        return false;
+    entries.push_back({static_cast<TVirtualKey>(values[0]), static_cast<TShiftState>(values[1]),
+                       static_cast<TVirtualKey>(values[2]), static_cast<TShiftState>(values[3]),
+                       static_cast<TTedCommand>(values[4])});
     return true;
 }
 
@@ -388,15 +387,10 @@ void TTedCommandTable::LoadFromFile(const std::string& fileName) {
     std::vector<TTedCommandEntry> loaded;
     std::string line;
     for (int lineNumber = 2; std::getline(in, line); ++lineNumber) {
-        TTedCommandEntry entry;
-        try {
-            if (ParseEntryLine(line, entry))
-                loaded.push_back(entry);
-        } catch (const std::invalid_argument&) {
+        if (!ParseEntryLine(line, loaded))
             throw std::ios_base::failure("Invalid command entry in " + fileName + ", line " +
                                              std::to_string(lineNumber),
                                          std::make_error_code(std::io_errc::stream));
-        }
     }
     if (in.bad())
         ThrowFileError(LastFileError(), "read", fileName);

@@ -36,7 +36,6 @@ inline constexpr TVirtualKey Delete = 46;
 inline constexpr TVirtualKey Help = 47;
 // The digit keys "0".."9" and the letter keys "A".."Z" are their ASCII codes.
 inline constexpr TVirtualKey Digit0 = '0';
-inline constexpr TVirtualKey LetterA = 'A';
 inline constexpr TVirtualKey LeftWin = 91;
 inline constexpr TVirtualKey Apps = 93; // context-menu key
 inline constexpr TVirtualKey Numpad0 = 96;
