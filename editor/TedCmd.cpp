@@ -399,6 +399,10 @@ void TTedCommandTable::LoadFromFile(const std::string& fileName) {
 }
 
 void TTedCommandTable::SaveToFile(const std::string& fileName) const {
+    // The name is the first line: one with a line break in it would be
+    // written as a file that cannot be read back, so it is refused.
+    if (TableName.find_first_of("\r\n") != std::string::npos)
+        ThrowStreamError("A command table name with a line break cannot be saved as text");
     std::string text = TableName + '\n';
     for (const auto& e : entries) {
         char line[40];

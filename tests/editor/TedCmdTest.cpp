@@ -714,6 +714,11 @@ TEST_F(TextForm, FileErrorsAreInputOutputErrors) {
     EXPECT_EQ(processor.TableCount(), 3);
     processor.SaveTableToFile("NoSuchTable", PathOf("none.txt"));
     EXPECT_FALSE(std::filesystem::exists(PathOf("none.txt")));
+
+    // A name that would end the name line early is refused, not written unreadable.
+    TTedCommandTable table("Two\nlines", true);
+    EXPECT_THROW(table.SaveToFile(PathOf("two.txt")), std::ios_base::failure);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("two.txt")));
 }
 
 // ---------------------------------------------------------------------------
