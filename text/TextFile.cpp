@@ -188,7 +188,8 @@ std::string ResolveSaveTarget(const std::string& fileName) {
 }
 
 // Creates a file of a fresh name beside target, readable and writable by us.
-TFileDescriptor CreateTemporaryBeside(const std::string& target, unsigned mode, std::string& tempName) {
+TFileDescriptor CreateTemporaryBeside(const std::string& fileName, const std::string& target, unsigned mode,
+                                      std::string& tempName) {
   static std::minstd_rand generator{std::random_device{}()};
   const std::string stem = DirectoryOf(target) + "/." + std::string(LastComponent(target)) + ".tessaly-";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -196,9 +197,9 @@ TFileDescriptor CreateTemporaryBeside(const std::string& target, unsigned mode, 
     const int fd =
         ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IRUSR | S_IWUSR);
     if (fd >= 0) return TFileDescriptor(fd);
-    if (errno != EEXIST) ThrowFileError(errno, "save", target);
+    if (errno != EEXIST) ThrowFileError(errno, "save", fileName);
   }
-  ThrowFileError(EEXIST, "save", target);
+  ThrowFileError(EEXIST, "save", fileName);
 }
 
 void WriteAll(int fd, const char* bytes, std::size_t count) {
@@ -224,7 +225,7 @@ void ReplaceByRename(const std::string& fileName, const std::string& target, con
                      const std::function<void(TBlockWriter&)>& produce, std::optional<unsigned> mode) {
   if (!mode && old) mode = old->st_mode & 07777;
   std::string tempName;
-  TFileDescriptor temp = CreateTemporaryBeside(target, mode.value_or(0666), tempName);
+  TFileDescriptor temp = CreateTemporaryBeside(fileName, target, mode.value_or(0666), tempName);
   try {
     // The create mode went through the umask, which only a new file of no
     // given mode should feel.

@@ -60,7 +60,7 @@ protected:
     std::error_code ignored;
     fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, ignored);
     for (const auto& entry : fs::recursive_directory_iterator(Dir, ignored))
-      if (entry.is_directory())
+      if (entry.symlink_status(ignored).type() == fs::file_type::directory)
         fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(Dir, ignored);
   }
@@ -283,6 +283,16 @@ void SaveBytes(const std::string& path, const std::string& bytes) {
   });
 }
 
+int SaveErrno(const std::string& path, const std::string& bytes) {
+  try {
+    SaveBytes(path, bytes);
+  } catch (const std::system_error& error) {
+    EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    return error.code().value();
+  }
+  return 0;
+}
+
 TEST_F(TextFileTest, ASaveReplacesTheFileAndKeepsItsPermissionBits) {
   const std::string big(700000, 'q');
   WriteBytes(Path("f"), "old");
@@ -317,6 +327,10 @@ TEST_F(TextFileTest, ASaveThroughASymbolicLinkReplacesItsTarget) {
   fs::create_symlink("real/later.txt", Path("dangling"));
   SaveBytes(Path("dangling"), "made");
   EXPECT_EQ(ReadBytes(Path("real/later.txt")), "made");
+  // A loop of links is an error, not a new file.
+  fs::create_symlink("loop", Path("loop"));
+  EXPECT_EQ(SaveErrno(Path("loop"), "x"), ELOOP);
+  EXPECT_TRUE(fs::is_symlink(Path("loop")));
 }
 
 TEST_F(TextFileTest, AFileWithSeveralHardLinksIsWrittenInPlace) {
@@ -393,16 +407,6 @@ private:
   rlimit Saved{};
   sighandler_t OldHandler;
 };
-
-int SaveErrno(const std::string& path, const std::string& bytes) {
-  try {
-    SaveBytes(path, bytes);
-  } catch (const std::system_error& error) {
-    EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
-    return error.code().value();
-  }
-  return 0;
-}
 
 TEST_F(TextFileTest, AWriteThatFailsKeepsTheOldFileByteForByte) {
   const std::string old = "first line\r\nsecond line\r\n";
