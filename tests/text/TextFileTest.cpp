@@ -162,6 +162,9 @@ TEST_F(TextFileTest, LinesEndAtCrLfOrCrLfAndCtrlZEndsTheFile) {
 TEST_F(TextFileTest, TheControlLoaderBreaksOnlyAtCr) {
   const TSplitCase cases[] = {
       {"bare lf stays in the line", "a\nb\r\nc", {"a\nb", "c"}},
+      {"a line longer than a paragraph goes on in the next",
+       std::string(ControlFilePartLength + 10, 'x') + "\r\n",
+       {std::string(ControlFilePartLength, 'x'), std::string(10, 'x')}},
       {"cr lf is one break", "a\r\n\r\nb", {"a", "", "b"}},
       {"ctrl-z",
        "a\n\x1a"
