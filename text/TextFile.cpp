@@ -150,6 +150,12 @@ private:
   int Fd;
 };
 
+// A failed file operation: the errno and a message naming the file.
+[[noreturn]] void ThrowFileError(int err, std::string_view action, std::string_view fileName) {
+  throw std::system_error(err, std::generic_category(),
+                          "Cannot " + std::string(action) + " " + std::string(fileName));
+}
+
 std::error_code LastError() {
   return {errno, std::generic_category()};
 }
@@ -442,11 +448,6 @@ std::string NormaliseFileName(std::string_view fileName) {
   // "dir/." and "..." must not turn into the directory itself or its parent.
   if (last.empty() || last == "." || last == "..") return std::string(fileName);
   return std::string(stripped);
-}
-
-void ThrowFileError(int err, std::string_view action, std::string_view fileName) {
-  throw std::system_error(err, std::generic_category(),
-                          "Cannot " + std::string(action) + " " + std::string(fileName));
 }
 
 int AppendParaToStore(TParaList& list, const char* bytes, std::size_t count, bool trim) {

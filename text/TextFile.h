@@ -69,7 +69,8 @@ struct TTextReadResult {
 // the caller learns where it stopped and decides what the document keeps.
 // A NUL byte can be neither held in a paragraph nor written back unchanged,
 // so a file holding one is refused as a whole; the caller empties the
-// document it was loading. Never throws for file errors.
+// document it was loading and must not leave it bound to that file, where a
+// save would replace the file by nothing. Never throws for file errors.
 TTextReadResult ReadTextFile(const std::string& fileName, TTextLineSink& sink,
                              const TTextReadRules& rules = DocumentReadRules);
 
@@ -117,7 +118,8 @@ private:
 // and replace the target by rename, keeping its permission bits (and owner
 // where allowed). A symbolic link is followed and its target replaced; a file
 // with several hard links is written in place, and its old bytes are put
-// back when that fails. The file gets the permission bits `mode` when it is
+// back when that fails. A file we may not write is not replaced (EACCES),
+// although its directory would allow the rename. The file gets the permission bits `mode` when it is
 // given; else an existing file keeps its own and a new one gets 0666 less the
 // umask. On failure the old file is unchanged, no temporary file is left, and
 // std::system_error is thrown with the errno and a message naming the file.
@@ -144,6 +146,3 @@ std::error_code MakeBackupFile(const std::string& fileName, std::string_view ext
 // Removes one trailing dot from a file name ("notes." -> "notes") unless that
 // would leave an empty last component, "." or "..".
 std::string NormaliseFileName(std::string_view fileName);
-
-// The exception for a failed file operation: errno plus a message naming the file.
-[[noreturn]] void ThrowFileError(int err, std::string_view action, std::string_view fileName);
