@@ -34,8 +34,8 @@ public:
     constexpr void Key(TVirtualKey key, TShiftState shift, int cmd) {
         Put({key, shift, VK::None, ShiftFlag::None, static_cast<TTedCommand>(cmd)});
     }
-    // A second key written plainly in a WordStar-style binding accepts that
-    // key alone or with Ctrl.
+    // The second key of a sequence counts alone or with Ctrl (^K B and ^K ^B
+    // alike).
     constexpr void Sequence(TVirtualKey key1, TShiftState shift1, TVirtualKey key2, int cmd) {
         Put({key1, shift1, key2, ShiftNoneOrCtrl, static_cast<TTedCommand>(cmd)});
     }

@@ -50,7 +50,7 @@ inline constexpr TTedCommand ccExtTopOfPage = 28;
 inline constexpr TTedCommand ccExtWordLeft = 29;
 inline constexpr TTedCommand ccExtWordRight = 30;
 inline constexpr TTedCommand ccFirstPage = 31;
-inline constexpr TTedCommand ccGotoMarker0 = 32; // .. ccGotoMarker9 = 41
+inline constexpr TTedCommand ccGotoMarker0 = 32;
 inline constexpr TTedCommand ccGotoMarker1 = 33;
 inline constexpr TTedCommand ccGotoMarker2 = 34;
 inline constexpr TTedCommand ccGotoMarker3 = 35;
@@ -76,7 +76,7 @@ inline constexpr TTedCommand ccRestore = 54;
 inline constexpr TTedCommand ccRight = 55;
 inline constexpr TTedCommand ccScrollDown = 56;
 inline constexpr TTedCommand ccScrollUp = 57;
-inline constexpr TTedCommand ccSetMarker0 = 58; // .. ccSetMarker9 = 67
+inline constexpr TTedCommand ccSetMarker0 = 58;
 inline constexpr TTedCommand ccSetMarker1 = 59;
 inline constexpr TTedCommand ccSetMarker2 = 60;
 inline constexpr TTedCommand ccSetMarker3 = 61;
