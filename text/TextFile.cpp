@@ -150,12 +150,6 @@ private:
   int Fd;
 };
 
-// A failed file operation: the errno and a message naming the file.
-[[noreturn]] void ThrowFileError(int err, std::string_view action, std::string_view fileName) {
-  throw std::system_error(err, std::generic_category(),
-                          "Cannot " + std::string(action) + " " + std::string(fileName));
-}
-
 std::error_code LastError() {
   return {errno, std::generic_category()};
 }
@@ -486,4 +480,9 @@ void SaveTextFile(const TParaList& list, const std::string& fileName) {
       writer.Write("\r\n");
     }
   });
+}
+
+void ThrowFileError(int err, std::string_view action, std::string_view fileName) {
+  throw std::system_error(err, std::generic_category(),
+                          "Cannot " + std::string(action) + " " + std::string(fileName));
 }

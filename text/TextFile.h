@@ -146,3 +146,6 @@ std::error_code MakeBackupFile(const std::string& fileName, std::string_view ext
 // Removes one trailing dot from a file name ("notes." -> "notes") unless that
 // would leave an empty last component, "." or "..".
 std::string NormaliseFileName(std::string_view fileName);
+
+// The exception for a failed file operation: errno plus a message naming the file.
+[[noreturn]] void ThrowFileError(int err, std::string_view action, std::string_view fileName);
