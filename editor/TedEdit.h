@@ -17,6 +17,7 @@
 
 #include "editor/TedBase.h"
 #include "editor/TedCmd.h"
+#include "editor/TedSearch.h"
 #include "editor/TedWindow.h"
 #include "platform/VirtualKeys.h"
 #include "text/ParaList.h"
@@ -28,6 +29,9 @@ enum TBorderStyle { bsNone, bsSingle };
 
 // The scroll-bar actions the window passes on.
 enum class TTedScrollAction { LineUp, LineDown, PageUp, PageDown, Thumb };
+
+// The cursor the window shows over a point of its client area.
+enum class TTedCursorKind { IBeam, Margin };
 
 // The painting surface; the widget that paints defines it.
 class TTedCanvas;
@@ -239,6 +243,32 @@ public:
     virtual void ClipboardCut();
     virtual void ClipboardPaste();
 
+    // --- Search and replace (TedSearch.cpp) -----------------------------------
+    // True when a match was found and selected.
+    bool LocateText(const std::string& Text, TEditorFindOptions Options);
+    // The number of replacements made; 0 when a match was only selected (or
+    // there was nothing to search for); -1 when nothing was found; an error
+    // code, after ErrorNotify, when a replacement failed.
+    virtual int FindAndReplace(const std::string& FindWhat, const std::string& ReplaceWith,
+                               TEditorFindOptions Options);
+
+    // --- Mouse (TedMouse.cpp) ---------------------------------------------------
+    // The window passes client coordinates and the Shift state of the
+    // primary button's events. It takes the focus itself before MouseDown.
+    // A drag held outside the client area scrolls one line per MouseMove,
+    // so while MouseMove returns true the window repeats it from a timer
+    // with the last mouse position until the button is released.
+    TLinePos MouseToLineCol(int X, int Y) const;
+    // The cursor for a point; over the left margin it also sets the
+    // in-margin flag that makes a press select whole lines.
+    TTedCursorKind CursorAt(int X);
+    bool InMargin() const { return inMargin; }
+    bool MouseCaptured() const { return mouseCaptured; }
+    void MouseDown(int X, int Y, bool Shift);
+    bool MouseMove(int X, int Y);
+    void MouseUp();
+    void MouseDoubleClick(int X, int Y, bool Shift);
+
     // --- Key input and dispatch ---------------------------------------------
     void KeyDown(TKeyStroke Key);
     void KeyPress(char Key);
@@ -277,6 +307,14 @@ private:
     void MoveWordLeft(bool extend);
     void MoveWordRight(bool extend);
     void MoveEnd(bool extend);
+
+    // Search and mouse helpers (TedSearch.cpp, TedMouse.cpp).
+    int RunSearch(std::string_view FindWhat, std::string_view ReplaceWith, TEditorFindOptions Options);
+    bool SelectionIs(const TTedSearch& Search) const;
+    void SelectParaRange(TParaPos From, TParaPos To, bool CaretAtEnd);
+    void DragStep(int X, int Y, bool Extend);
+    void SelectWordAt(TLinePos At, bool Shift);
+    void SelectParaAt(int Line, bool Shift);
 
     // Editing helpers (TedEditing.cpp).
     void RepaintChanged();
@@ -339,6 +377,14 @@ private:
     bool refreshVThumb = false;
     bool refreshHThumb = false;
     bool suppressNextChar = false;
+    // Mouse state: the press began in the left margin (whole lines), the
+    // button is held, the end a margin drag selects from, and the place the
+    // last drag step went to.
+    bool inMargin = false;
+    bool mouseCaptured = false;
+    bool marginDrag = false;
+    TLinePos dragAnchor{1, 1};
+    TLinePos dragLast{0, 0};
 };
 
 class TTedCustomTextFileEditor : public TTedCustomEditor {

@@ -1,0 +1,341 @@
+// Find and replace: the matcher for one paragraph, and the editor's search
+// engine that walks the paragraphs with it.
+
+#include "editor/TedSearch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "editor/TedEdit.h"
+#include "platform/Cp1252Upper.h"
+
+namespace {
+
+bool Before(TParaPos a, TParaPos b) {
+    return std::pair(a.Para, a.Offset) < std::pair(b.Para, b.Offset);
+}
+
+// The busy cursor for the length of a scan, restored however it ends.
+class TBusyScan {
+public:
+    explicit TBusyScan(TTedWindow& window) : window(window) { window.SetBusy(true); }
+    ~TBusyScan() { window.SetBusy(false); }
+    TBusyScan(const TBusyScan&) = delete;
+    TBusyScan& operator=(const TBusyScan&) = delete;
+
+private:
+    TTedWindow& window;
+};
+
+} // namespace
+
+// --- The matcher -----------------------------------------------------------------
+
+TTedSearch::TTedSearch(std::string_view Pattern, bool MatchCase)
+    : pattern(Pattern.substr(0, MaxSearchLength)), matchCase(MatchCase) {
+    if (!matchCase)
+        for (char& ch : pattern)
+            ch = static_cast<char>(Cp1252UpperMap[static_cast<unsigned char>(ch)]);
+    const int n = Length();
+    std::array<std::uint8_t, 256> table;
+    std::array<std::uint8_t, 256> backTable;
+    table.fill(static_cast<std::uint8_t>(n));
+    backTable.fill(static_cast<std::uint8_t>(n));
+    // A later occurrence of a character overrides an earlier one; the last
+    // character itself keeps the full length unless it occurs before.
+    for (int i = 0; i + 1 < n; ++i)
+        table[Byte(i)] = static_cast<std::uint8_t>(n - 1 - i);
+    // Backward the roles swap: the nearest occurrence after the first
+    // character counts.
+    for (int i = n - 1; i >= 1; --i)
+        backTable[Byte(i)] = static_cast<std::uint8_t>(i);
+    for (std::size_t b = 0; b < 256; ++b) {
+        const std::size_t key = matchCase ? b : Cp1252UpperMap[b];
+        skip[b] = table[key];
+        backSkip[b] = backTable[key];
+    }
+}
+
+namespace {
+template <bool Fold> unsigned char Folded(unsigned char c) {
+    if constexpr (Fold)
+        return Cp1252UpperMap[c];
+    else
+        return c;
+}
+} // namespace
+
+// The window is compared from the search text's last position; after a
+// mismatch it moves on by the skip entry of the byte under that position.
+template <bool Fold> int TTedSearch::Horspool(const unsigned char* text, int length) const {
+    const int n = Length();
+    const auto* pat = reinterpret_cast<const unsigned char*>(pattern.data());
+    const unsigned char last = pat[n - 1];
+    for (int pos = 0; pos <= length - n;) {
+        const unsigned char c = text[pos + n - 1];
+        if (Folded<Fold>(c) == last) {
+            int j = n - 2;
+            while (j >= 0 && Folded<Fold>(text[pos + j]) == pat[j])
+                --j;
+            if (j < 0)
+                return pos;
+        }
+        pos += skip[c];
+    }
+    return -1;
+}
+
+// The mirror image, from the end of the text: the first occurrence it meets
+// is the last one. Repeating forward searches would give the same answer,
+// but a paragraph searched backward again and again (whole-word misses)
+// would then be read from its start every time.
+template <bool Fold> int TTedSearch::HorspoolBack(const unsigned char* text, int length) const {
+    const int n = Length();
+    const auto* pat = reinterpret_cast<const unsigned char*>(pattern.data());
+    const unsigned char first = pat[0];
+    for (int pos = length - n; pos >= 0;) {
+        const unsigned char c = text[pos];
+        if (Folded<Fold>(c) == first) {
+            int j = 1;
+            while (j < n && Folded<Fold>(text[pos + j]) == pat[j])
+                ++j;
+            if (j == n)
+                return pos;
+        }
+        pos -= backSkip[c];
+    }
+    return -1;
+}
+
+int TTedSearch::FindByte(const unsigned char* text, int length) const {
+    const auto wanted = static_cast<unsigned char>(pattern[0]);
+    if (matchCase) {
+        const void* hit = std::memchr(text, wanted, static_cast<std::size_t>(length));
+        return hit ? static_cast<int>(static_cast<const unsigned char*>(hit) - text) : -1;
+    }
+    for (int i = 0; i < length; ++i)
+        if (Cp1252UpperMap[text[i]] == wanted)
+            return i;
+    return -1;
+}
+
+int TTedSearch::FindFirst(const char* Text, int Length) const {
+    const int n = this->Length();
+    if (n == 0 || Length < n)
+        return -1;
+    const auto* text = reinterpret_cast<const unsigned char*>(Text);
+    if (n == 1)
+        return FindByte(text, Length);
+    return matchCase ? Horspool<false>(text, Length) : Horspool<true>(text, Length);
+}
+
+int TTedSearch::FindLast(const char* Text, int Length) const {
+    const int n = this->Length();
+    if (n == 0 || Length < n)
+        return -1;
+    const auto* text = reinterpret_cast<const unsigned char*>(Text);
+    return matchCase ? HorspoolBack<false>(text, Length) : HorspoolBack<true>(text, Length);
+}
+
+bool TTedSearch::Equals(const char* Text, int Length) const {
+    if (Length != this->Length())
+        return false;
+    for (int i = 0; i < Length; ++i) {
+        auto ch = static_cast<unsigned char>(Text[i]);
+        if (!matchCase)
+            ch = Cp1252UpperMap[ch];
+        if (ch != static_cast<unsigned char>(pattern[static_cast<std::size_t>(i)]))
+            return false;
+    }
+    return true;
+}
+
+// --- The editor's entry points ----------------------------------------------------
+
+bool TTedCustomEditor::LocateText(const std::string& Text, TEditorFindOptions Options) {
+    // Finding never replaces: with a replacement flag the engine would
+    // return at once and the caller would be told a match was selected.
+    const auto findOnly = static_cast<TEditorFindOptions>(Options & ~(foReplace | foReplaceAll));
+    return RunSearch(Text, {}, findOnly) == 0;
+}
+
+int TTedCustomEditor::FindAndReplace(const std::string& FindWhat, const std::string& ReplaceWith,
+                                     TEditorFindOptions Options) {
+    return RunSearch(FindWhat, std::string_view(ReplaceWith).substr(0, MaxSearchLength), Options);
+}
+
+void TTedCustomEditor::SelectParaRange(TParaPos From, TParaPos To, bool CaretAtEnd) {
+    TLinePos from = list->ParaToLine(From.Para, From.Offset);
+    TLinePos to = list->ParaToLine(To.Para, To.Offset);
+    SelectRange(from.Line, from.Column, to.Line, to.Column, CaretAtEnd);
+}
+
+bool TTedCustomEditor::SelectionIs(const TTedSearch& Search) const {
+    if (selStart.Para != selEnd.Para || selEnd.Offset - selStart.Offset != Search.Length())
+        return false;
+    TParaNode* node = list->GetPara(selStart.Para);
+    if (!node || selEnd.Offset > node->Length() + 1)
+        return false;
+    return Search.Equals(node->Text() + selStart.Offset - 1, Search.Length());
+}
+
+int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view ReplaceWith,
+                                TEditorFindOptions Options) {
+    if (FindWhat.empty())
+        return 0;
+    // A paragraph never holds a line break, and the replace-all path puts
+    // the replacement straight into one: the replacement ends at its first
+    // break.
+    ReplaceWith = ReplaceWith.substr(0, ReplaceWith.find_first_of("\r\n"));
+    const bool replacing = (Options & (foReplace | foReplaceAll)) != 0;
+    // Read-only text is never changed, so there is nothing to replace.
+    if (replacing && (ReplaceWith.empty() || ReadOnly()))
+        return 0;
+    const bool backward = (Options & foBackward) != 0;
+    const bool replaceAll = (Options & foReplaceAll) != 0;
+    const bool wholeWord = (Options & foWholeWord) != 0;
+    const bool selectedText = (Options & foSelectedText) != 0;
+    const TTedSearch search(FindWhat, (Options & foMatchCase) != 0);
+    const int n = search.Length();
+    const int replacementLength = static_cast<int>(ReplaceWith.size());
+    int count = 0;
+
+    // The occurrence is already selected: replace it first.
+    TParaPos replacedAt{};
+    if (replacing && SelectionIs(search)) {
+        replacedAt = selStart;
+        // Checked here, before the selection goes: a replacement the limits
+        // refuse must leave the occurrence in place.
+        int code = list->CheckLimits(selStart.Para, 0, replacementLength - n);
+        if (code == 0)
+            code = InsertAtCaret(std::string(ReplaceWith));
+        if (code != 0) {
+            ErrorNotify(code);
+            return code;
+        }
+        count = 1;
+    }
+
+    const int paraCount = CountParas();
+    const TParaPos textEnd{paraCount, list->ParaLength(paraCount) + 1};
+    TParaPos start;
+    if (selectedText)
+        start = backward ? selEnd : selStart;
+    else if (Options & foEntireScope)
+        start = backward ? textEnd : TParaPos{1, 1};
+    else if (backward && replacedAt.Para != 0)
+        // Searching upward goes on before the text just put in, not inside it.
+        start = replacedAt;
+    else
+        start = ClampToPara(CaretPos());
+
+    TParaPos scopeStart{1, 1};
+    TParaPos scopeEnd{paraCount + 1, 1};
+    if (selectedText) {
+        scopeStart = selStart;
+        scopeEnd = selEnd;
+    } else if (!(Options & foEntireScope)) {
+        (backward ? scopeEnd : scopeStart) = start;
+    }
+    const bool caretWasAtEnd = caretEnd == selEnd;
+
+    auto isWholeWord = [n](const char* text, int length, int m) {
+        return (m == 1 || IsWordDelimiter(text[m - 2])) && (m + n - 1 == length || IsWordDelimiter(text[m + n - 1]));
+    };
+    auto fits = [&](const TParaNode* node, int para, int m) {
+        if (wholeWord && !isWholeWord(node->Text(), node->Length(), m))
+            return false;
+        return !Before({para, m}, scopeStart) && !Before(scopeEnd, {para, m + n});
+    };
+    // One replacement during the scan: one undo record of its own, and the
+    // scope's ends behind it move with the text.
+    auto replace = [&](int para, int m) {
+        const int growth = replacementLength - n;
+        int code = growth > 0 ? list->CheckLimits(para, 0, growth) : 0;
+        if (code == 0)
+            code = list->ReplaceText(this, para, m, n, ReplaceWith.data(), replacementLength);
+        if (code != 0)
+            return code;
+        ++count;
+        for (TParaPos* end : {&scopeStart, &scopeEnd})
+            if (end->Para == para && end->Offset >= m + n)
+                end->Offset += growth;
+        return 0;
+    };
+
+    int error = 0;
+    bool found = false;
+    {
+        TBusyScan busy(Window());
+        int para = start.Para;
+        TParaNode* node = list->GetPara(para);
+        if (!backward) {
+            int offset = start.Offset;
+            while (!found && error == 0 && node && para <= scopeEnd.Para) {
+                const int length = node->Length();
+                const int at = length - offset + 1 < n ? -1 : search.FindFirst(node->Text() + offset - 1, length - offset + 1);
+                if (at < 0) {
+                    node = node->Next();
+                    ++para;
+                    offset = 1;
+                    continue;
+                }
+                const int m = offset + at;
+                if (!fits(node, para, m)) {
+                    offset = m + 1;
+                } else if (replaceAll) {
+                    error = replace(para, m);
+                    offset = m + replacementLength;
+                } else {
+                    found = true;
+                    SelectParaRange({para, m}, {para, m + n}, true);
+                }
+            }
+        } else {
+            // The searched part is the paragraph's first `offset` characters,
+            // so a match must end before the start position.
+            int offset = node ? std::min(start.Offset - 1, node->Length()) : 0;
+            while (!found && error == 0 && node && para >= scopeStart.Para) {
+                const int at = offset < n ? -1 : search.FindLast(node->Text(), offset);
+                if (at < 0) {
+                    node = node->Prev();
+                    --para;
+                    offset = node ? node->Length() : 0;
+                    continue;
+                }
+                const int m = at + 1;
+                if (!fits(node, para, m)) {
+                    offset = m - 1;
+                } else if (replaceAll) {
+                    error = replace(para, m);
+                    offset = m - 1;
+                } else {
+                    found = true;
+                    SelectParaRange({para, m}, {para, m + n}, false);
+                }
+            }
+        }
+
+        if (replaceAll && count > 0) {
+            UpdateVerticalScrollBar();
+            if (selectedText) {
+                SelectParaRange(scopeStart, scopeEnd, caretWasAtEnd);
+            } else {
+                // The caret keeps its paragraph position; the text around it
+                // may have moved its line.
+                RederiveCaret(ClampToPara(CaretPos()));
+                CollapseSelection(false);
+            }
+            InvalidateText(true);
+        }
+    }
+
+    if (error != 0) {
+        ErrorNotify(error);
+        return error;
+    }
+    if (count != 0)
+        return count;
+    return found ? 0 : -1;
+}

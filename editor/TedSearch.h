@@ -1,0 +1,70 @@
+#pragma once
+
+// The search options of the editor's find and replace, and the matcher that
+// looks for a search text inside one paragraph. The editor's LocateText and
+// FindAndReplace (TedSearch.cpp) walk the paragraphs and use the matcher on
+// each; the matcher is a class of its own so that the benchmark and the
+// tests can drive it without an editor.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A set of eight flags passed as one byte.
+using TEditorFindOptions = std::uint8_t;
+
+inline constexpr TEditorFindOptions foFind = 1;          // the engine never looks at it
+inline constexpr TEditorFindOptions foBackward = 2;      // towards the start of the text
+inline constexpr TEditorFindOptions foMatchCase = 4;     // else both sides are upper-cased
+inline constexpr TEditorFindOptions foEntireScope = 8;   // from the start (end) instead of the caret
+inline constexpr TEditorFindOptions foReplace = 16;      // replace the selected occurrence, find the next
+inline constexpr TEditorFindOptions foReplaceAll = 32;   // replace every occurrence in the scope
+inline constexpr TEditorFindOptions foWholeWord = 64;    // a match must be a whole word
+inline constexpr TEditorFindOptions foSelectedText = 128; // only inside the selection
+
+// Search and replacement texts are cut to this many characters.
+inline constexpr std::size_t MaxSearchLength = 255;
+
+// One search text, prepared for Boyer-Moore-Horspool: the text (upper-cased
+// when the case does not matter) and its skip table. Finds the leftmost or
+// the last occurrence in a byte range; a search text of one character is
+// looked for by a plain scan.
+class TTedSearch {
+public:
+    // Pattern is cut to MaxSearchLength characters.
+    TTedSearch(std::string_view Pattern, bool MatchCase);
+
+    int Length() const { return static_cast<int>(pattern.size()); }
+    bool MatchCase() const { return matchCase; }
+    // The search text as compared: upper-cased unless MatchCase.
+    const std::string& Pattern() const { return pattern; }
+    // How far the window moves when the byte under the search text's last
+    // position is Byte (without MatchCase, the entry of its capital).
+    int Skip(unsigned char Byte) const { return skip[Byte]; }
+
+    // Index of the leftmost occurrence that lies completely inside
+    // Text[0 .. Length), or -1.
+    int FindFirst(const char* Text, int Length) const;
+    // Index of the last occurrence that lies completely inside
+    // Text[0 .. Length), or -1.
+    int FindLast(const char* Text, int Length) const;
+    // Whether Text[0 .. Length) is the search text, compared as searching
+    // compares.
+    bool Equals(const char* Text, int Length) const;
+
+private:
+    template <bool Fold> int Horspool(const unsigned char* text, int length) const;
+    template <bool Fold> int HorspoolBack(const unsigned char* text, int length) const;
+    int FindByte(const unsigned char* text, int length) const;
+    std::size_t Byte(int index) const { return static_cast<unsigned char>(pattern[static_cast<std::size_t>(index)]); }
+
+    std::string pattern;
+    bool matchCase;
+    // Indexed by the text's byte as it stands: without MatchCase the entry of
+    // a byte is that of its capital, which spares the scan one look-up.
+    std::array<std::uint8_t, 256> skip{};
+    // The same for the backward scan, keyed on the byte under the search
+    // text's first position.
+    std::array<std::uint8_t, 256> backSkip{};
+};
