@@ -1,7 +1,6 @@
 #include "editor/TedCmd.h"
 
 #include "editor/TedExcept.h"
-#include "text/TextFile.h"
 
 #include <algorithm>
 #include <array>
@@ -281,10 +280,11 @@ TTedCommand GetCommandCode(std::istream& in) {
     return static_cast<TTedCommand>(value);
 }
 
-// The file streams leave errno as the failing call set it; a failure that
-// did not set it still reports an input/output error.
-int LastFileError() {
-    return errno != 0 ? errno : EIO;
+// A failed file operation, as the text files report theirs: errno (EIO
+// when the stream left none) with a message naming the file.
+[[noreturn]] void ThrowFileError(std::string_view action, const std::string& fileName) {
+    const int error = errno != 0 ? errno : EIO;
+    throw std::system_error(error, std::generic_category(), "Cannot " + std::string(action) + " " + fileName);
 }
 
 // Appends the entry one line of the text form holds; a blank line holds
@@ -379,7 +379,7 @@ void TTedCommandTable::LoadFromFile(const std::string& fileName) {
     errno = 0;
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
-        ThrowFileError(LastFileError(), "open", fileName);
+        ThrowFileError("open", fileName);
     std::string name;
     std::getline(in, name);
     if (!name.empty() && name.back() == '\r')
@@ -393,7 +393,7 @@ void TTedCommandTable::LoadFromFile(const std::string& fileName) {
                                          std::make_error_code(std::io_errc::stream));
     }
     if (in.bad())
-        ThrowFileError(LastFileError(), "read", fileName);
+        ThrowFileError("read", fileName);
     TableName = std::move(name);
     entries = std::move(loaded);
 }
@@ -413,11 +413,11 @@ void TTedCommandTable::SaveToFile(const std::string& fileName) const {
     errno = 0;
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
     if (!out)
-        ThrowFileError(LastFileError(), "create", fileName);
+        ThrowFileError("create", fileName);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     if (!out)
-        ThrowFileError(LastFileError(), "write", fileName);
+        ThrowFileError("write", fileName);
 }
 
 void TTedCommandTable::WriteCommandList(std::ostream& out) const {
