@@ -7,7 +7,7 @@ TCandidateList::TCandidateList(std::uint8_t M) : Limit(M) { List.reserve(std::ma
 void TCandidateList::Insert(std::string_view Word, int Score) {
   // A full list takes only a candidate that beats its last entry; most
   // candidates of a walk end here, before anything is copied.
-  if (!List.empty() && List.size() >= Limit && (Limit == 0 || List.back().Score >= Score)) return;
+  if (!Takes(Score)) return;
   const auto place = std::find_if(List.begin(), List.end(),
                                   [Score](const TCandidate& Entry) { return Entry.Score < Score; });
   List.insert(place, TCandidate{std::string(Word.substr(0, MaxWordLength)),

@@ -28,6 +28,12 @@ class TCandidateList {
   // candidate that would land past the limit is dropped.
   void Insert(std::string_view Word, int Score);
 
+  // Whether a candidate with this score would be kept. A caller that knows
+  // a bound on a candidate's score can skip scoring it exactly.
+  bool Takes(int Score) const {
+    return List.empty() || (List.size() < Limit) || (Limit != 0 && List.back().Score < Score);
+  }
+
   const std::vector<TCandidate>& Entries() const { return List; }
 
  private:

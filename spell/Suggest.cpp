@@ -116,17 +116,22 @@ class TSoundKeyBuilder {
 // found, the search goes on only for runs that end before Hi - N: the window
 // shrinks with each improvement. That bias is part of what the scores mean,
 // so it stays.
-int MatchRanges(std::string_view A, std::string_view B, int Lo1, int Hi1, int Lo2, int Hi2) {
+int MatchRanges(const char* A, const char* B, int Lo1, int Hi1, int Lo2, int Hi2) {
   if (Lo1 == Hi1 || Lo2 == Hi2) return 0;  // one character on either side adds nothing
   int best = 0, bestI = 0, bestJ = 0;
   int lim1 = Hi1, lim2 = Hi2;
   int i = Lo1 - 1;
   while (i < lim1) {
     ++i;
+    // No run from here on can be longer than best: the rest of the search
+    // would change nothing.
+    if (lim1 - i + 1 <= best) break;
     int j = Lo2 - 1;
     while (j < lim2) {
       ++j;
-      int n = 0;
+      if (std::min(lim1 - i, lim2 - j) + 1 <= best) break;
+      if (A[i - 1] != B[j - 1]) continue;
+      int n = 1;
       while (i + n <= lim1 && j + n <= lim2 && A[i + n - 1] == B[j + n - 1]) ++n;
       if (n > best) {
         bestI = i;
@@ -144,6 +149,43 @@ int MatchRanges(std::string_view A, std::string_view B, int Lo1, int Hi1, int Lo
          MatchRanges(A, B, Lo1, bestI - 1, Lo2, bestJ - 1);
 }
 
+std::string InCapitals(std::string_view S) {
+  std::string capitals(S);
+  for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
+  return capitals;
+}
+
+// An upper bound of SimilarityScore(S, Target): every character the score
+// counts is one that both strings hold, so twice the characters they share
+// (repeats included) over their total length is never exceeded.
+class TScoreBound {
+ public:
+  explicit TScoreBound(std::string_view Target) : targetLength(Target.size()) {
+    for (const char c : Target) ++counts[static_cast<std::uint8_t>(c)];
+    remaining = counts;
+  }
+
+  int Of(std::string_view S) {
+    const std::size_t total = S.size() + targetLength;
+    if (total == 0) return 0;
+    int common = 0;
+    for (const char c : S) {
+      std::uint8_t& left = remaining[static_cast<std::uint8_t>(c)];
+      if (left > 0) {
+        --left;
+        ++common;
+      }
+    }
+    for (const char c : S) remaining[static_cast<std::uint8_t>(c)] = counts[static_cast<std::uint8_t>(c)];
+    return 2 * common * 100 / static_cast<int>(total);
+  }
+
+ private:
+  std::size_t targetLength;
+  std::array<std::uint8_t, 256> counts{};
+  std::array<std::uint8_t, 256> remaining{};
+};
+
 enum class TSuggestMethod { CloseMatch, Phoneme };
 
 // One suggestion call: walks every open trie from each alternative first
@@ -153,21 +195,24 @@ class TSuggestionSearch {
  public:
   TSuggestionSearch(TDictionarySet& Set, TSuggestMethod Method, std::string_view Word,
                     std::uint8_t M)
-      : set(Set), method(Method), typed(Word.substr(0, MaxWordLength)), candidates(M) {
-    word = typed;
-    for (char& c : word) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
-    if (method == TSuggestMethod::Phoneme)
-      targetPhonemes = PhonemeString(word).substr(0, TCandidateList::MaxWordLength);
-  }
+      : set(Set),
+        method(Method),
+        typed(Word.substr(0, MaxWordLength)),
+        word(InCapitals(typed)),
+        scoreTarget(method == TSuggestMethod::Phoneme
+                        ? PhonemeString(word).substr(0, TCandidateList::MaxWordLength)
+                        : word),
+        bound(scoreTarget),
+        candidates(M) {}
 
   void Run() {
     set.RefreshUserHeaders();
     if (!word.empty()) {
       TSoundKeyBuilder key;
       for (const char c : word) key.Add(static_cast<std::uint8_t>(c));
-      target = key.Completed({}, true);
+      targetKey = key.Completed({}, true);
       for (const char first : FirstLetterAlternatives(ByteAt(word, 0))) {
-        target[0] = first;
+        targetKey[0] = first;
         for (std::size_t s = 0; s < set.SectionCount(); ++s)
           WalkList(set.Section(s), 1, TSoundKeyBuilder{}, 0);
       }
@@ -207,7 +252,7 @@ class TSuggestionSearch {
       if (node.Child != 0 && Depth + 1 <= MaxPrefixLength && Section.HasNode(node.Child)) {
         TSoundKeyBuilder key = ParentKey;
         key.Add(static_cast<std::uint8_t>(prefix[Depth]));
-        if (key.AgreesWith(target)) WalkList(Section, node.Child, key, Depth + 1);
+        if (key.AgreesWith(targetKey)) WalkList(Section, node.Child, key, Depth + 1);
       }
       if (node.IsLast()) break;
     }
@@ -234,27 +279,30 @@ class TSuggestionSearch {
 
   void Offer(std::string_view Candidate) {
     if (Candidate.size() > TCandidateList::MaxWordLength) return;
-    int score;
+    std::string compared;  // what the score compares with the target
+    std::string_view scored = Candidate;
     if (method == TSuggestMethod::Phoneme) {
-      const std::string phonemes = PhonemeString(Candidate);
-      score = SimilarityScore(
-          std::string_view(phonemes).substr(0, TCandidateList::MaxWordLength), targetPhonemes);
-    } else if (Candidate.find('\'') == std::string_view::npos) {
-      score = SimilarityScore(Candidate, word);
-    } else {
-      std::string bare(Candidate);
-      std::erase(bare, '\'');
-      score = SimilarityScore(bare, word);
+      compared = PhonemeString(Candidate);
+      scored = std::string_view(compared).substr(0, TCandidateList::MaxWordLength);
+    } else if (Candidate.find('\'') != std::string_view::npos) {
+      compared = Candidate;
+      std::erase(compared, '\'');
+      scored = compared;
     }
-    candidates.Insert(Candidate, score);
+    // Most candidates of a walk cannot reach the list; the bound finds them
+    // without the full score.
+    if (!candidates.Takes(bound.Of(scored))) return;
+    candidates.Insert(Candidate, SimilarityScore(scored, scoreTarget));
   }
 
   TDictionarySet& set;
   TSuggestMethod method;
   std::string typed;  // the word as typed, cut to MaxWordLength
   std::string word;   // the same in capitals
-  std::string targetPhonemes;
-  TSoundKey target{};
+  // What candidates are scored against: the word, or its phonemes.
+  std::string scoreTarget;
+  TScoreBound bound;
+  TSoundKey targetKey{};
   TCandidateList candidates;
   std::array<char, MaxPrefixLength + 1> prefix{};
   long nodeReads = 0;
@@ -274,8 +322,9 @@ TSoundKey SoundKey(std::string_view S, std::string_view Ref, bool Pad) {
 int SimilarityScore(std::string_view A, std::string_view B) {
   const int total = static_cast<int>(A.size() + B.size());
   if (total == 0) return 0;
-  return MatchRanges(A, B, 1, static_cast<int>(A.size()), 1, static_cast<int>(B.size())) * 100 /
-         total;
+  return MatchRanges(A.data(), B.data(), 1, static_cast<int>(A.size()), 1,
+                     static_cast<int>(B.size())) *
+         100 / total;
 }
 
 void RestoreCase(std::string& S, std::string_view Typed) {
