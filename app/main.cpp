@@ -1,13 +1,18 @@
 #include <QApplication>
-#include <QMainWindow>
 
-int main(int argc, char *argv[])
-{
+#include "app/MainWindow.h"
+
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Tessaly"));
-    frame.resize(800, 600);
+    TMainWindow frame;
     frame.show();
+    QStringList files = QApplication::arguments().mid(1);
+    if (files.isEmpty())
+        frame.NewDocument();
+    else
+        frame.OpenFiles(files);
+    if (frame.Tabs()->count() == 0)
+        frame.NewDocument();
     return app.exec();
 }
