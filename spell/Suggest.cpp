@@ -207,6 +207,7 @@ class TSuggestionSearch {
 
   void Run() {
     set.RefreshUserHeaders();
+    nodeReadsLeft = NodeReadBudget(set);
     if (!word.empty()) {
       TSoundKeyBuilder key;
       for (const char c : word) key.Add(static_cast<std::uint8_t>(c));
@@ -233,17 +234,22 @@ class TSuggestionSearch {
   // cut short they would no longer be words. So the walk never needs a
   // prefix that long.
   static constexpr std::size_t MaxPrefixLength = TCandidateList::MaxWordLength - 1;
-  // Node reads allowed per call. A sound dictionary needs a small fraction
-  // of this; it keeps a corrupt file (lists that loop back, children that
-  // point everywhere) from making one call run for ever.
-  static constexpr long NodeReadBudget = 1L << 22;
+  // Node reads allowed per call: a damaged file (lists that loop back,
+  // children that point everywhere) must not make one call run for ever.
+  // A sound dictionary stays far below: on the large US dictionary (some
+  // 130,000 nodes) no call of the benchmark's 5,000 words reads 10,000.
+  static long NodeReadBudget(TDictionarySet& Set) {
+    long nodes = 0;
+    for (std::size_t s = 0; s < Set.SectionCount(); ++s) nodes += Set.Section(s).NodeLimit();
+    return 64 * nodes + 4096;
+  }
 
   // Scans the sibling list from node Index. The prefix is prefix[0..Depth);
   // ParentKey is its sound key.
   void WalkList(TDictSection& Section, int Index, const TSoundKeyBuilder& ParentKey,
                 std::size_t Depth) {
-    for (int i = Index; Section.HasNode(i) && nodeReads < NodeReadBudget; ++i) {
-      ++nodeReads;
+    for (int i = Index; Section.HasNode(i) && nodeReadsLeft > 0; ++i) {
+      --nodeReadsLeft;
       const TDictNode node = Section.ReadNode(i);
       prefix[Depth] = static_cast<char>(LetterAlphabet[node.Letter()]);
       // A word is offered before its key is tested, so a word whose last
@@ -305,7 +311,7 @@ class TSuggestionSearch {
   TSoundKey targetKey{};
   TCandidateList candidates;
   std::array<char, MaxPrefixLength + 1> prefix{};
-  long nodeReads = 0;
+  long nodeReadsLeft = 0;
 };
 
 }  // namespace

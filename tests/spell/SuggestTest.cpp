@@ -272,6 +272,31 @@ TEST_F(SuggestFixture, WordsLongerThanACandidateHoldsAreNotOfferedCutShort) {
   for (const std::string& s : list) EXPECT_LE(s.size(), 30u);
 }
 
+TEST_F(SuggestFixture, ADictionaryWhoseListsLoopBackStillAnswers) {
+  // Every node is a word end, no list ends and every child points back at
+  // the root list: a walk that trusted the file would never end.
+  constexpr int nodeCount = 60;
+  std::vector<std::uint8_t> file = {'X', 0x1A};
+  const std::int32_t header[] = {nodeCount, nodeCount, 1};
+  for (const std::int32_t field : header)
+    for (int b = 0; b < 4; ++b) file.push_back(static_cast<std::uint8_t>(field >> (8 * b)));
+  file.push_back(1);  // IsMain
+  for (int b = 0; b < 4; ++b) file.push_back(b == 0 ? 2 : 0);  // HeaderPos
+  for (int i = 0; i < nodeCount; ++i) {
+    file.push_back(1);  // Child = 1
+    file.push_back(0);
+    file.push_back(static_cast<std::uint8_t>(0x80 | (i % 26)));  // word end, letter, not last
+  }
+  const std::string path = dir.PathOf("LOOP.DCT");
+  WriteFileBytes(path, file);
+  ASSERT_TRUE(set.OpenMainDictionary(path));
+  for (const std::string word : {"teh", "sity", "aeiou", "bcdfg"}) {
+    EXPECT_LE(set.SuggestCloseMatch(word, 10).size(), 10u);
+    EXPECT_LE(set.SuggestPhoneme(word, 10).size(), 10u);
+    EXPECT_FALSE(set.ResultList.empty());
+  }
+}
+
 // The walk over the tries against a plain model over the word list: a word
 // is offered for first letter X when it starts with X (or has one letter)
 // and every shorter prefix of at least one letter keeps the word's sound
