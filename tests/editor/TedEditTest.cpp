@@ -1,12 +1,332 @@
 #include "EditorFixture.h"
 #include "editor/TedExcept.h"
 
-TEST_F(TEditorTest, Smoke)
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+TEST(TTedTextFileEditorTest, StartsWithTheDocumentedSettings)
 {
-    SetText({"hello world", "second"});
-    EXPECT_EQ(Text(), "hello world|second");
-    Run(ccDown);
-    Type("X");
-    EXPECT_EQ(Text(), "hello world|Xsecond");
-    EXPECT_EQ(Caret(), std::make_pair(2, 2));
+    TTedTextFileEditor e;
+    EXPECT_FALSE(e.AutoIndent());
+    EXPECT_EQ(e.BorderStyle(), bsSingle);
+    EXPECT_EQ(e.ByteLimit(), 2147483647);
+    EXPECT_TRUE(e.HideSelection());
+    EXPECT_TRUE(e.InsertMode());
+    EXPECT_EQ(e.LeftMargin(), 15);
+    EXPECT_EQ(e.ParaLengthLimit(), 32767);
+    EXPECT_EQ(e.ParaLimit(), 2147483647);
+    EXPECT_FALSE(e.ReadOnly());
+    EXPECT_EQ(e.RightMargin(), 5);
+    EXPECT_EQ(e.ScrollBars(), ssBoth);
+    EXPECT_FALSE(e.ScrollBarsAlways());
+    EXPECT_FALSE(e.ScrollPastEnd());
+    EXPECT_TRUE(e.ShowBookmarks());
+    EXPECT_EQ(e.TabSize(), 8);
+    EXPECT_EQ(e.TabType(), ttReal);
+    EXPECT_TRUE(e.TrimWhiteSpace());
+    EXPECT_EQ(e.UndoBufferSize(), 8192);
+    EXPECT_TRUE(e.WantEnter());
+    EXPECT_FALSE(e.WantTab());
+    EXPECT_FALSE(e.WordWrap());
+    EXPECT_TRUE(e.WrapAtLeft());
+    EXPECT_EQ(e.WrapColumn(), 80);
+    EXPECT_FALSE(e.WrapToWindow());
+    EXPECT_EQ(e.Controller(), nullptr);
+    EXPECT_EQ(e.FileName(), "");
+    EXPECT_FALSE(e.IsOpen());
+    EXPECT_FALSE(e.MakeBackup());
+    EXPECT_EQ(e.BackupExt(), "BAK");
+    EXPECT_EQ(e.CountLines(), 1);
+    EXPECT_EQ(e.TopLine(), 1);
+    EXPECT_FALSE(e.Dirty());
 }
+
+TEST(TTedTextFileEditorTest, SettersIgnoreValuesOutOfRange)
+{
+    TTedTextFileEditor e;
+    struct TCase {
+        const char* Name;
+        std::function<void()> Set;
+        std::function<int()> Get;
+    } cases[] = {
+        {"LeftMargin", [&] { e.SetLeftMargin(-1); }, [&] { return e.LeftMargin(); }},
+        {"RightMargin", [&] { e.SetRightMargin(-1); }, [&] { return e.RightMargin(); }},
+        {"ByteLimit", [&] { e.SetByteLimit(-1); }, [&] { return e.ByteLimit(); }},
+        {"ParaLengthLimit0", [&] { e.SetParaLengthLimit(0); }, [&] { return e.ParaLengthLimit(); }},
+        {"ParaLengthLimitBig", [&] { e.SetParaLengthLimit(32768); }, [&] { return e.ParaLengthLimit(); }},
+        {"ParaLimit", [&] { e.SetParaLimit(0); }, [&] { return e.ParaLimit(); }},
+        {"TabSize", [&] { e.SetTabSize(0); }, [&] { return e.TabSize(); }},
+        {"WrapColumn", [&] { e.SetWrapColumn(0); }, [&] { return e.WrapColumn(); }},
+    };
+    for (auto& c : cases) {
+        int before = c.Get();
+        c.Set();
+        EXPECT_EQ(c.Get(), before) << c.Name;
+    }
+    e.SetParaLengthLimit(1);
+    EXPECT_EQ(e.ParaLengthLimit(), 1);
+    e.SetByteLimit(0);
+    EXPECT_EQ(e.ByteLimit(), 0);
+}
+
+TEST(TTedTextFileEditorTest, SettingsThatGoTogether)
+{
+    TTedTextFileEditor e;
+    e.SetScrollBars(ssNone);
+    e.SetScrollBarsAlways(true);
+    EXPECT_FALSE(e.ScrollBarsAlways()); // not without scroll bars
+    e.SetScrollBars(ssVertical);
+    e.SetScrollBarsAlways(true);
+    EXPECT_TRUE(e.ScrollBarsAlways());
+    e.SetScrollBars(ssNone);
+    EXPECT_FALSE(e.ScrollBarsAlways());
+
+    e.SetWrapAtLeft(false);
+    e.SetScrollPastEnd(true);
+    e.SetWordWrap(true);
+    EXPECT_TRUE(e.WrapAtLeft());
+    EXPECT_FALSE(e.ScrollPastEnd());
+    e.SetWrapAtLeft(false);
+    EXPECT_TRUE(e.WrapAtLeft()); // forced while wrapping
+    e.SetScrollPastEnd(true);
+    EXPECT_FALSE(e.WordWrap());
+    e.SetWrapAtLeft(false);
+    EXPECT_FALSE(e.WrapAtLeft());
+}
+
+TEST(TTedTextFileEditorTest, WindowNeedsAController)
+{
+    TTedTextFileEditor e;
+    TFakeWindow window;
+    EXPECT_THROW(e.SetWindow(&window), ENoControllerAssigned);
+    EXPECT_THROW(e.KeyDown({VirtualKey::Left, ShiftFlag::None}), ENoControllerAssigned);
+}
+
+TEST_F(TEditorTest, ErrorsGoToOnErrorOrRaiseWithTheirMessage)
+{
+    struct {
+        int Code;
+        const char* Message;
+    } cases[] = {
+        {263, "insufficient memory for requested operation"},
+        {265, "Current operation will exceed the maximum number of allowed paragraphs"},
+        {266, "Cannot join paragraphs. New paragraph size exceeds maximum paragraph size"},
+        {267, "Current operation will exceed the maximum editor text size"},
+        {268, "Current operation will exceed the maximum paragraph size"},
+        {300, "Unknown Error condition"},
+    };
+    for (auto& c : cases) {
+        try {
+            editor.ErrorNotify(c.Code);
+            ADD_FAILURE() << c.Code << " raised nothing";
+        } catch (const EEditorError& e) {
+            EXPECT_EQ(e.ErrorCode, c.Code);
+            EXPECT_STREQ(e.what(), c.Message);
+        }
+    }
+    EXPECT_NO_THROW(editor.ErrorNotify(0));
+    std::vector<int> seen;
+    editor.OnError = [&](TTedCustomEditor&, int& code) { seen.push_back(code); };
+    editor.ErrorNotify(0);
+    editor.ErrorNotify(267);
+    EXPECT_EQ(seen, std::vector<int>{267});
+}
+
+TEST_F(TEditorTest, LineTextKeepsTabsAndCopyLineTextExpandsThem)
+{
+    SetText({"a\tbc\td"});
+    EXPECT_EQ(editor.LineText(1), "a\tbc\td");
+    EXPECT_EQ(editor.LengthOfLine(1), 6);
+    char buffer[64];
+    EXPECT_EQ(editor.CopyLineText(1, buffer, 63), 17);
+    EXPECT_STREQ(buffer, "a       bc      d");
+    EXPECT_EQ(editor.CopyLineText(1, buffer, 4), 4);
+    EXPECT_STREQ(buffer, "a   ");
+    editor.SetTabSize(4);
+    EXPECT_EQ(editor.CopyLineText(1, buffer, 63), 9);
+}
+
+TEST_F(TEditorTest, LineTextOfWrappedLinesHoldsTheirOwnCharacters)
+{
+    SetText({"aaaa bbbb cccc"});
+    editor.SetWrapColumn(10);
+    editor.SetWordWrap(true);
+    ASSERT_EQ(editor.CountLines(), 2);
+    EXPECT_EQ(editor.LineText(1) + editor.LineText(2), "aaaa bbbb cccc");
+    EXPECT_EQ(editor.CountParas(), 1);
+}
+
+TEST_F(TEditorTest, ClearAllKeepsLimitsAndDropsHistoryAndMarkers)
+{
+    std::vector<std::string> lines(60, "line");
+    SetText(lines);
+    editor.SetParaLengthLimit(100);
+    editor.SetWrapColumn(40);
+    editor.SetWordWrap(true);
+    editor.SetTabSize(4);
+    editor.SetCaretLineCol(50, 3);
+    editor.PlaceMarker(2);
+    Type("x");
+    std::vector<int> tops;
+    editor.OnTopLineChanged = [&](TTedCustomEditor&, int line) { tops.push_back(line); };
+    editor.ClearAll(true);
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(tops, std::vector<int>{1});
+    EXPECT_EQ(Caret(), std::make_pair(1, 1));
+    EXPECT_EQ(editor.HorizontalOffset(), 0);
+    EXPECT_FALSE(editor.UndoAvailable());
+    EXPECT_EQ(editor.Store().Marker(2), (TParaPos{0, 0}));
+    EXPECT_EQ(editor.ParaLengthLimit(), 100);
+    EXPECT_TRUE(editor.WordWrap());
+    EXPECT_EQ(editor.WrapColumn(), 40);
+    EXPECT_EQ(editor.TabSize(), 4);
+}
+
+TEST_F(TEditorTest, SetDirtyRepaintsEveryEditorOfTheRing)
+{
+    SetText({"abc"});
+    TFakeWindow otherWindow;
+    TTedTextFileEditor other;
+    other.SetController(&controller);
+    otherWindow.Paint = [&] { other.FinishPaint(); };
+    other.SetWindow(&otherWindow);
+    other.AttachTo(editor);
+    otherWindow.RunQueued();
+    window.RunQueued();
+    window.ClearRecords();
+    otherWindow.ClearRecords();
+    editor.SetDirty(true);
+    EXPECT_TRUE(other.Dirty());
+    EXPECT_EQ(window.InvalidateAllCount, 1);
+    EXPECT_EQ(otherWindow.InvalidateAllCount, 1);
+    editor.SetDirty(true); // no change, no repaint
+    EXPECT_EQ(otherWindow.InvalidateAllCount, 1);
+}
+
+// --- Files -------------------------------------------------------------------
+
+class TEditorFileTest : public TEditorTest {
+protected:
+    std::filesystem::path dir;
+
+    void SetUp() override
+    {
+        TEditorTest::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("tessaly-editor-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(TEditorFileTest, LoadAndSaveRoundTrip)
+{
+    std::string path = Write("notes.txt", "a\r\nb  \t\r\n\tc");
+    TTextReadResult result = LoadTextFile(editor, path);
+    EXPECT_EQ(result.Status, TTextReadStatus::Complete);
+    EXPECT_EQ(Text(), "a|b|\tc|");
+    EXPECT_EQ(editor.FileName(), path);
+    EXPECT_FALSE(editor.Dirty());
+    EXPECT_FALSE(editor.UndoAvailable());
+    Type("x");
+    editor.SaveFile(path);
+    EXPECT_EQ(Read(path), "xa\r\nb\r\n\tc\r\n");
+    EXPECT_FALSE(editor.Dirty());
+}
+
+TEST_F(TEditorFileTest, MissingFileGivesEmptyDocumentWithItsName)
+{
+    std::string path = (dir / "none.txt").string();
+    SetText({"old"});
+    TTextReadResult result = LoadTextFile(editor, path);
+    EXPECT_EQ(result.Status, TTextReadStatus::ReadFailed);
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(editor.FileName(), path);
+}
+
+TEST_F(TEditorFileTest, NulByteRefusesTheFile)
+{
+    std::string path = Write("bin.txt", std::string("ab\0cd\r\n", 7));
+    TTextReadResult result = LoadTextFile(editor, path);
+    EXPECT_EQ(result.Status, TTextReadStatus::NulByte);
+    EXPECT_EQ(Text(), "");
+    EXPECT_THROW(editor.LoadFile(path), std::runtime_error);
+    EXPECT_FALSE(editor.IsOpen());
+}
+
+TEST_F(TEditorFileTest, LimitStopsLoadingAndReportsTheLine)
+{
+    std::string path = Write("many.txt", "1\r\n2\r\n3\r\n4\r\n5\r\n");
+    // Three paragraphs and the empty last one fit; line 4 does not.
+    editor.SetParaLimit(3);
+    try {
+        LoadTextFile(editor, path);
+        FAIL() << "no report";
+    } catch (const EEditorError& e) {
+        EXPECT_EQ(e.ErrorCode, errTooManyParas);
+        EXPECT_NE(std::string(e.what()).find("line 4"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Text(), "1|2|3|");
+    EXPECT_EQ(editor.FileName(), path);
+    std::vector<int> codes;
+    editor.OnError = [&](TTedCustomEditor&, int& code) { codes.push_back(code); };
+    TTextReadResult result = LoadTextFile(editor, path);
+    EXPECT_EQ(result.Status, TTextReadStatus::LimitReached);
+    EXPECT_EQ(codes, std::vector<int>{errTooManyParas});
+}
+
+TEST_F(TEditorFileTest, SaveWithBackupKeepsThePreviousVersion)
+{
+    std::string path = Write("notes.txt", "old\r\n");
+    LoadTextFile(editor, path);
+    Type("new ");
+    editor.SetMakeBackup(true);
+    editor.SaveFile(path);
+    EXPECT_EQ(Read((dir / "notes.BAK").string()), "old\r\n");
+    EXPECT_EQ(Read(path), "new old\r\n");
+}
+
+TEST_F(TEditorFileTest, FailedSaveRaisesAndLeavesTheDocumentModified)
+{
+    SetText({"text"});
+    Type("x");
+    std::string path = (dir / "missing-dir" / "f.txt").string();
+    EXPECT_THROW(editor.SaveFile(path), std::system_error);
+    EXPECT_TRUE(editor.Dirty());
+    EXPECT_EQ(window.BusyDepth, 0);
+}
+
+TEST_F(TEditorFileTest, IsOpenLoadsAndClosesAndFileNameDropsTrailingDot)
+{
+    std::string path = Write("doc", "line one\rline two\n still two\r\n");
+    editor.SetFileName(path + ".");
+    EXPECT_EQ(editor.FileName(), path);
+    editor.SetIsOpen(true);
+    EXPECT_TRUE(editor.IsOpen());
+    // The control's own loader ends lines at CR only.
+    EXPECT_EQ(Text(), "line one|line two\n still two|");
+    editor.SetIsOpen(false);
+    EXPECT_EQ(Text(), "");
+    editor.SetIsOpen(true);
+    editor.SetFileName(path + "2");
+    EXPECT_FALSE(editor.IsOpen());
+    EXPECT_EQ(Text(), "line one|line two\n still two|"); // the text stays
+}
+
+} // namespace
