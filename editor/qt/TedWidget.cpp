@@ -22,6 +22,9 @@
 
 namespace {
 
+// How often a drag held outside the window scrolls by another line.
+constexpr int DragRepeatInterval = 30;
+
 QRect ToQRect(const TTedRect& r) {
     return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
 }
@@ -47,6 +50,8 @@ TTedWidget::TTedWidget(QWidget* parent)
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_KeyCompression, false);
+    dragTimer.setInterval(DragRepeatInterval);
+    connect(&dragTimer, &QTimer::timeout, this, [this] { DragStep(); });
 
     fixedFont.OnChange = [this] { FontChanged(); };
     highlightColors.OnChange = [this] { editor.InvalidateText(false); };
@@ -425,30 +430,58 @@ void TTedWidget::keyPressEvent(QKeyEvent* event) {
 
 // --- Mouse -----------------------------------------------------------------------
 
-bool TTedWidget::InLeftMargin(const QPoint& pos) const {
-    return pos.x() <= editor.LeftMargin();
-}
-
 void TTedWidget::mousePressEvent(QMouseEvent* event) {
     QAbstractScrollArea::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && !hasFocus())
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (!hasFocus() && focusPolicy() & Qt::ClickFocus)
         setFocus(Qt::MouseFocusReason);
+    const QPoint pos = event->position().toPoint();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    Guarded([&] { editor.MouseDown(pos.x(), pos.y(), shift); });
 }
 
 void TTedWidget::mouseMoveEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseMoveEvent(event);
-    if (event->buttons() == Qt::NoButton) {
+    const QPoint pos = event->position().toPoint();
+    if (!(event->buttons() & Qt::LeftButton) || !editor.MouseCaptured()) {
         static const QCursor margin = MarginCursor();
-        viewport()->setCursor(InLeftMargin(event->position().toPoint()) ? margin : QCursor(Qt::IBeamCursor));
+        const bool inMargin = editor.CursorAt(pos.x()) == TTedCursorKind::Margin;
+        viewport()->setCursor(inMargin ? margin : QCursor(Qt::IBeamCursor));
+        return;
+    }
+    dragPos = pos;
+    DragStep();
+}
+
+void TTedWidget::DragStep() {
+    bool outside = false;
+    Guarded([&] { outside = editor.MouseMove(dragPos.x(), dragPos.y()); });
+    // Held outside the window, the drag goes on scrolling a line at a time
+    // although the mouse does not move.
+    if (outside && editor.MouseCaptured()) {
+        if (!dragTimer.isActive())
+            dragTimer.start();
+    } else {
+        dragTimer.stop();
     }
 }
 
 void TTedWidget::mouseReleaseEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragTimer.stop();
+    Guarded([this] { editor.MouseUp(); });
 }
 
 void TTedWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    Guarded([&] { editor.MouseDoubleClick(pos.x(), pos.y(), shift); });
 }
 
 void TTedWidget::SetMouseCapture(bool) {

@@ -99,7 +99,7 @@ private:
                   const QColor& hiText, const QColor& hiBack);
     void DrawSegment(QPainter& painter, const std::string& text, int from, int count, int x, int top,
                      const QColor& color);
-    bool InLeftMargin(const QPoint& pos) const;
+    void DragStep();
 
     TTedController controller;
     TTedFixedFont fixedFont;
@@ -128,6 +128,10 @@ private:
     bool settingBars = false;
     bool resizeQueued = false;
     QSize lastViewportSize;
+    // The drag's last mouse position, and the repeat while it is held
+    // outside the window.
+    QPoint dragPos;
+    QTimer dragTimer;
 
     // Declared last: destroyed first, while the window it talks to is whole.
     TTedTextFileEditor editor;
