@@ -26,7 +26,8 @@ void TTedCustomEditor::SetCaretDirect(int line, int column) {
 }
 
 TParaPos TTedCustomEditor::ClampToPara(TParaPos pos) const {
-    return {pos.Para, std::min(pos.Offset, list->ParaLength(pos.Para) + 1)};
+    int para = std::clamp(pos.Para, 1, list->ParaCount());
+    return {para, std::clamp(pos.Offset, 1, list->ParaLength(para) + 1)};
 }
 
 void TTedCustomEditor::UpdateSelectionLines() {
@@ -361,9 +362,15 @@ void TTedCustomEditor::AdjustPositions(bool requester, bool topApplies, bool kee
         rule(selStart);
         rule(selEnd);
         rule(caretEnd);
+        // The rules can leave a place beyond its paragraph's end (blanks
+        // trimmed at a split point): bring every place back into the text.
+        selStart = ClampToPara(selStart);
+        selEnd = ClampToPara(selEnd);
+        caretEnd = ClampToPara(caretEnd);
         if (bothInDeleted)
             selStart = selEnd = caretEnd = ClampToPara(caret);
         RederiveCaret(caret);
+        SetCaretDirect(caretLine, caretCol);
         UpdateSelectionLines();
         InvalidateText(false);
     }
@@ -373,8 +380,15 @@ void TTedCustomEditor::AdjustPositions(bool requester, bool topApplies, bool kee
 }
 
 void TTedCustomEditor::ParaDeleted(int para, bool requester) {
-    AdjustPositions(requester, para <= topPara, false, true, para,
-                    [&](TParaPos& pos) { list->AdjustForDeletedPara(pos, para); });
+    AdjustPositions(requester, para <= topPara, false, true, para, [&](TParaPos& pos) {
+        bool inside = pos.Para == para;
+        list->AdjustForDeletedPara(pos, para);
+        // When the last paragraph goes, what stood in it ends up at the end
+        // of the text, after everything before it, not at the start of the
+        // new last paragraph: a selection keeps its ends in order.
+        if (inside && para > list->ParaCount())
+            pos = {list->ParaCount(), list->ParaLength(list->ParaCount()) + 1};
+    });
 }
 
 void TTedCustomEditor::TextDeleted(int para, int offset, int count, bool requester) {

@@ -311,3 +311,32 @@ TEST_F(TEditorTest, RingSurvivesTheDestructionOfOneEditor)
 }
 
 } // namespace
+
+namespace {
+
+// The store's rules can leave another editor's places beyond the end of a
+// paragraph or out of order; that editor must still stand on valid places.
+TEST_F(TEditorTest, OtherEditorStaysValidWhereTheRulesFallShort)
+{
+    SetText({"ab   cd", "xyz"});
+    TTedTextFileEditor other;
+    other.AttachTo(editor);
+    other.SetCaretLineCol(1, 4); // among the blanks that Enter trims
+    editor.SetCaretLineCol(1, 6);
+    editor.BreakParagraph(true, true);
+    ASSERT_EQ(Text(), "ab|cd|xyz");
+    EXPECT_EQ(other.CaretPos(), (TParaPos{1, 3}));
+
+    // Undoing an Enter at the end of the text takes the last paragraph away;
+    // a selection reaching into it keeps its ends in order.
+    editor.SetCaretLineCol(3, 4);
+    editor.BreakParagraph(true, true);
+    other.SelectRange(3, 2, 4, 1, true);
+    editor.UndoLast();
+    ASSERT_EQ(Text(), "ab|cd|xyz");
+    EXPECT_EQ(other.SelStart(), (TParaPos{3, 2}));
+    EXPECT_EQ(other.SelEnd(), (TParaPos{3, 4}));
+    EXPECT_EQ(other.CaretPos(), (TParaPos{3, 4}));
+}
+
+} // namespace

@@ -159,6 +159,11 @@ protected:
         for (int i = 0; i < count; ++i)
             text.push_back(RandomWord(rng, static_cast<int>(rng() % 40)));
         SetText(text);
+        // A second editor of the same text, whose positions every edit of
+        // the first must keep valid.
+        other.AttachTo(editor);
+        other.SelectRange(1 + static_cast<int>(rng() % 3), static_cast<int>(rng() % 30),
+                          1 + static_cast<int>(rng() % 9), static_cast<int>(rng() % 30), rng() % 2);
         model = text;
         states = {model};
         current = 0;
@@ -173,12 +178,13 @@ protected:
         return s;
     }
 
-    void CheckValid(const std::string& where)
+    // Caret, selection and top line of an editor stand on valid places.
+    static void CheckValid(const TTedCustomEditor& editor, const std::string& where)
     {
         SCOPED_TRACE(where);
-        ASSERT_TRUE(errors.empty()) << "editor error " << errors.front();
         int lines = editor.CountLines();
-        auto [line, col] = Caret();
+        int col = 0;
+        int line = editor.GetCaretLineCol(col);
         ASSERT_GE(line, 1);
         ASSERT_LE(line, lines);
         int most = editor.ScrollPastEnd() ? editor.ParaLengthLimit() + 1 : editor.LengthOfLine(line) + 1;
@@ -211,6 +217,7 @@ protected:
         ++current;
     }
 
+    TTedTextFileEditor other;
     TParas model;
     std::vector<TParas> states;
     std::size_t current = 0;
@@ -437,6 +444,10 @@ TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
                 editor.SelectAll(rng() % 2);
             else
                 editor.SelectRange(l1, c1, l2, c2, rng() % 2);
+        } else if (pick < 92) {
+            what << "second editor moves";
+            promisesView = false;
+            other.RunCommand(MoveCommands[rng() % std::size(MoveCommands)], 0);
         } else if (pick < 93) {
             what << "insert mode";
             promisesView = false;
@@ -472,7 +483,9 @@ TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
         Recorded(before);
 
         ASSERT_EQ(Actual(), model) << what.str();
-        ASSERT_NO_FATAL_FAILURE(CheckValid(what.str()));
+        ASSERT_TRUE(errors.empty()) << what.str() << ": editor error " << errors.front();
+        ASSERT_NO_FATAL_FAILURE(CheckValid(editor, what.str()));
+        ASSERT_NO_FATAL_FAILURE(CheckValid(other, what.str() + " (second editor)"));
         // A command that leaves text and caret as they were need not bring
         // a caret that was out of view back into it.
         bool unchanged = model == before && editor.CaretPos() == caret && Caret() == std::make_pair(line, col);
