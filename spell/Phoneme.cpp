@@ -80,7 +80,11 @@ class TPhonemeText {
 
   bool MatchesAt(int Pos, std::string_view Match) const {
     if (Pos < 0 || Pos + static_cast<int>(Match.size()) - 1 > last) return false;
-    return std::string_view(&chars[Pos], Match.size()) == Match;
+    // Strings of up to six characters, most failing at the first: a plain
+    // loop beats a call to memcmp.
+    for (std::size_t k = 0; k < Match.size(); ++k)
+      if (chars[static_cast<std::size_t>(Pos) + k] != Match[k]) return false;
+    return true;
   }
 
  private:
