@@ -294,8 +294,11 @@ bool TUndoBuffer::TryMerge(TUndoKind kind, int para, int offset, const char* dat
     prepend = true;
     break;
   case ukReplace:
+    // Continues where the previous replacement's new bytes end. (Measuring
+    // from its old bytes would merge changes that are not adjacent whenever
+    // the two lengths differ, and Undo would then restore the wrong bytes.)
     oldPart = static_cast<int>(std::strlen(accessor_.Data(current_)));
-    if (offset != curOffset + oldPart) return false;
+    if (offset != curOffset + (curLen - oldPart - 2)) return false;
     break;
   default:
     return false;
