@@ -55,6 +55,30 @@ TTedSearch::TTedSearch(std::string_view Pattern, bool MatchCase)
         skip[b] = table[key];
         backSkip[b] = backTable[key];
     }
+    if (n >= 2)
+        BuildPairHop();
+}
+
+void TTedSearch::BuildPairHop() {
+    const int n = Length();
+    pairHop.assign(65536, static_cast<std::uint8_t>(n));
+    auto matches = [this](unsigned raw, int index) {
+        return (matchCase ? raw : Cp1252UpperMap[raw]) == Byte(index);
+    };
+    // An occurrence moved by s puts its character n - 1 - s under the
+    // window's last byte and the one before it under the byte before. Going
+    // up through the search text, later characters give smaller moves and
+    // override earlier ones.
+    for (unsigned second = 0; second < 256; ++second)
+        if (matches(second, 0))
+            for (unsigned first = 0; first < 256; ++first)
+                pairHop[first | second << 8] = static_cast<std::uint8_t>(n - 1);
+    for (int j = 1; j < n; ++j)
+        for (unsigned second = 0; second < 256; ++second)
+            if (matches(second, j))
+                for (unsigned first = 0; first < 256; ++first)
+                    if (matches(first, j - 1))
+                        pairHop[first | second << 8] = static_cast<std::uint8_t>(n - 1 - j);
 }
 
 namespace {
@@ -66,13 +90,26 @@ template <bool Fold> unsigned char Folded(unsigned char c) {
 }
 } // namespace
 
-// The window is compared from the search text's last position; after a
-// mismatch it moves on by the skip entry of the byte under that position.
+// A window the two-byte hop stops at is compared from the search text's
+// last position; after a mismatch it moves on by the skip entry of the byte
+// under that position.
 template <bool Fold> int TTedSearch::Horspool(const unsigned char* text, int length) const {
     const int n = Length();
     const auto* pat = reinterpret_cast<const unsigned char*>(pattern.data());
     const unsigned char last = pat[n - 1];
-    for (int pos = 0; pos <= length - n;) {
+    const std::uint8_t* hop = pairHop.data();
+    const int end = length - n;
+    for (int pos = 0; pos <= end;) {
+        int move;
+        while ((move = hop[text[pos + n - 2] | text[pos + n - 1] << 8]) == n) {
+            pos += n;
+            if (pos > end)
+                return -1;
+        }
+        if (move != 0) {
+            pos += move;
+            continue;
+        }
         const unsigned char c = text[pos + n - 1];
         if (Folded<Fold>(c) == last) {
             int j = n - 2;

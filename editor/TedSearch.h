@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A set of eight flags passed as one byte.
 using TEditorFindOptions = std::uint8_t;
@@ -30,6 +31,15 @@ inline constexpr std::size_t MaxSearchLength = 255;
 // when the case does not matter) and its skip table. Finds the leftmost or
 // the last occurrence in a byte range; a search text of one character is
 // looked for by a plain scan.
+//
+// Forward, the scan first hops over windows by the window's last two bytes:
+// where they can belong to no occurrence starting inside the window, it
+// moves on a whole search-text length at a stride that does not depend on
+// the bytes read, which lets the processor run ahead. Only windows that end
+// in the search text's own last two characters take the Horspool step of
+// the single-byte skip table. One byte at a time, each step waits for the
+// previous look-up, and ordinary words full of common letters then search
+// at a quarter of memmem's speed.
 class TTedSearch {
 public:
     // Pattern is cut to MaxSearchLength characters.
@@ -58,6 +68,7 @@ private:
     template <bool Fold> int HorspoolBack(const unsigned char* text, int length) const;
     int FindByte(const unsigned char* text, int length) const;
     std::size_t Byte(int index) const { return static_cast<unsigned char>(pattern[static_cast<std::size_t>(index)]); }
+    void BuildPairHop();
 
     std::string pattern;
     bool matchCase;
@@ -67,4 +78,9 @@ private:
     // The same for the backward scan, keyed on the byte under the search
     // text's first position.
     std::array<std::uint8_t, 256> backSkip{};
+    // For the window's last two bytes (first | second << 8, as they stand in
+    // the text): the smallest move that could put an occurrence over them,
+    // 0 when they are the search text's last two characters. Empty for a
+    // search text of one character.
+    std::vector<std::uint8_t> pairHop;
 };

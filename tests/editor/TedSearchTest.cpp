@@ -127,11 +127,13 @@ TEST(TTedSearch, AgreesWithFindAndRfindOnRandomTexts)
     };
     for (unsigned long round = 0; round < rounds; ++round) {
         std::string text;
-        std::size_t length = pick(60);
+        std::size_t length = pick(80);
         for (std::size_t i = 0; i < length; ++i)
             text += alphabet[pick(alphabet.size())];
         std::string pattern;
-        std::size_t n = 1 + pick(6);
+        // Mostly short, where matches are common; sometimes long enough
+        // for the skips to pass several characters.
+        std::size_t n = 1 + pick(pick(4) == 0 ? 20 : 6);
         if (!text.empty() && pick(2) == 0) {
             std::size_t at = pick(text.size());
             pattern = text.substr(at, n);
