@@ -2,8 +2,10 @@
 
 // Carves paragraph nodes from large blocks, so that a loaded text costs one
 // allocation per block instead of one per line, with no per-line allocator
-// overhead. A block is released when the last node carved from it is
-// released and the pool has moved on to another block (or is gone).
+// overhead. Blocks are mapped from the system directly, aligned so that they
+// can be backed by huge pages. A block is released when the last node carved
+// from it is released and the pool has moved on to another block (or is
+// gone).
 
 #include <cstddef>
 
@@ -21,7 +23,11 @@ public:
   // Gives back one carving of `block`.
   static void Release(void* block) noexcept;
 
-  static constexpr std::size_t BlockSize = 1 << 20;
+  // Bytes all pools hold from the system (allocator statistics do not see
+  // them).
+  static std::size_t MappedBytes() noexcept;
+
+  static constexpr std::size_t BlockSize = std::size_t{2} << 20;
   static constexpr std::size_t MaxCarve = BlockSize / 8;
 
 private:
