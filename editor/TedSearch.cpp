@@ -221,10 +221,10 @@ int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view Repl
                                 TEditorFindOptions Options) {
     if (FindWhat.empty())
         return 0;
-    // A paragraph never holds a line break, and the replace-all path puts
-    // the replacement straight into one: the replacement ends at its first
-    // break.
-    ReplaceWith = ReplaceWith.substr(0, ReplaceWith.find_first_of("\r\n"));
+    // A paragraph never holds a line break or a NUL, and the replace-all
+    // path puts the replacement straight into one: the replacement ends
+    // before the first of them.
+    ReplaceWith = ReplaceWith.substr(0, ReplaceWith.find_first_of(std::string_view("\r\n\0", 3)));
     const bool replacing = (Options & (foReplace | foReplaceAll)) != 0;
     // Read-only text is never changed, so there is nothing to replace.
     if (replacing && (ReplaceWith.empty() || ReadOnly()))

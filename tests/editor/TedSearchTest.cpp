@@ -454,12 +454,15 @@ TEST_F(TSearchTest, SearchTextOf256CharactersIsCutTo255)
     EXPECT_EQ(Paras(), "x" + std::string(255, 'r') + "c");
 }
 
-TEST_F(TSearchTest, ReplacementIsCutAtALineBreak)
+TEST_F(TSearchTest, ReplacementIsCutAtALineBreakOrNul)
 {
     SetText({"a b a"});
     EXPECT_EQ(editor.FindAndReplace("a", "x\r\ny", foReplaceAll), 2);
     EXPECT_EQ(Paras(), "x b x");
     EXPECT_EQ(editor.CountParas(), 1);
+    // The scan goes on after the text actually put in.
+    EXPECT_EQ(editor.FindAndReplace("x", std::string("yx\0zzzz", 7), foReplaceAll | foEntireScope), 2);
+    EXPECT_EQ(Paras(), "yx b yx");
 }
 
 TEST_F(TSearchTest, LimitFailureStopsReplaceAllAndKeepsEarlierReplacements)
@@ -480,8 +483,17 @@ TEST_F(TSearchTest, LimitFailureWithoutHandlerRaisesAfterTheRepaint)
 {
     SetText({"ab ab"});
     editor.SetByteLimit(editor.Store().ByteCount() + 1);
+    // The repaint of the replaced text happens inside the scan, under the
+    // busy cursor; the exception comes after it and takes the cursor back.
+    window.RunQueued();
+    std::vector<int> busyAtPaint;
+    window.Paint = [&] {
+        busyAtPaint.push_back(window.BusyDepth);
+        editor.FinishPaint();
+    };
     EXPECT_THROW(editor.FindAndReplace("ab", "abc", foReplaceAll), EEditorError);
     EXPECT_EQ(Paras(), "abc ab");
+    EXPECT_EQ(busyAtPaint, std::vector<int>{1});
     EXPECT_EQ(window.BusyDepth, 0);
 }
 
