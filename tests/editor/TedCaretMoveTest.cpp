@@ -340,3 +340,20 @@ TEST_F(TEditorTest, OtherEditorStaysValidWhereTheRulesFallShort)
 }
 
 } // namespace
+
+namespace {
+
+// Moving on to a later line returns the view to the left edge only where the
+// caret is then in view; far right the view scrolls to the caret instead.
+TEST_F(TEditorTest, MoveToLaterLineFarRightKeepsCaretInView)
+{
+    SetText({"short", std::string(200, 'x')});
+    Run(ccLastPage);
+    EXPECT_EQ(Caret(), std::make_pair(2, 201));
+    EXPECT_TRUE(editor.CaretVisible());
+    EXPECT_EQ(editor.HorizontalOffset(), 201 - editor.ColumnsInView());
+    Run(ccFirstPage);
+    EXPECT_EQ(editor.HorizontalOffset(), 0);
+}
+
+} // namespace
