@@ -149,6 +149,27 @@ TEST_F(TMouseTest, HoldingAboveTheWindowScrollsUpOneLinePerStep)
     editor.MouseUp();
 }
 
+TEST_F(TMouseTest, DraggingPastTheRightEdgeScrollsSideways)
+{
+    SetText({std::string(200, 'x')});
+    editor.MouseDown(X(5), Y(1), false);
+    // Near the right edge but inside: the last whole column, no scrolling.
+    EXPECT_FALSE(editor.MouseMove(15 + 80 * 8 - 2, Y(1)));
+    EXPECT_EQ(Caret(), std::make_pair(1, 80));
+    EXPECT_EQ(editor.HorizontalOffset(), 0);
+    // Outside the window the caret goes past the view and pulls it along,
+    // again on every repeat.
+    int right = window.Width + 20;
+    EXPECT_TRUE(editor.MouseMove(right, Y(1)));
+    int first = editor.HorizontalOffset();
+    EXPECT_GT(first, 0);
+    EXPECT_TRUE(editor.MouseMove(right, Y(1)));
+    EXPECT_GT(editor.HorizontalOffset(), first);
+    EXPECT_TRUE(editor.CaretVisible());
+    EXPECT_EQ(editor.SelStart(), (TP{1, 5}));
+    editor.MouseUp();
+}
+
 TEST_F(TMouseTest, CursorOverTheMarginSetsTheInMarginFlag)
 {
     EXPECT_EQ(editor.CursorAt(15), TTedCursorKind::Margin);
