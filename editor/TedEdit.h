@@ -9,7 +9,8 @@
 // events, shared text), TedView.cpp (metrics, scrolling, caret placing, what
 // each row shows), TedCaretMove.cpp (caret, selection, markers, keeping
 // positions valid), TedEditing.cpp (the text-changing operations and the
-// clipboard) and TedDispatch.cpp (key input and RunCommand).
+// clipboard), TedDispatch.cpp (key input and RunCommand) and TedTextFile.cpp
+// (loading, saving and the file name).
 
 #include <functional>
 #include <memory>
