@@ -421,6 +421,9 @@ void TTedCustomEditor::ClipboardPaste() {
             std::size_t most = std::min(text.size(), end + PasteChunkSlack);
             while (end < most && (text[end] == '\r' || text[end] == '\n'))
                 ++end;
+            // A group of its own, so that a chunk never merges into the
+            // record of the chunk (or the typing) before it.
+            TUndoGroup group(*list);
             code = InsertAtCaret(text.substr(start, end - start));
             start = end;
         }
