@@ -29,6 +29,19 @@ QRect ToQRect(const TTedRect& r) {
     return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
 }
 
+// The characters a key types, in the code page. With Ctrl a letter types
+// its control character (Ctrl+Y is 25, which the document window deletes a
+// line with) and any other key types nothing, whatever text the platform
+// reports for it.
+std::string TypedCharacters(const QKeyEvent& event) {
+    if (!(event.modifiers() & Qt::ControlModifier))
+        return Cp1252FromTyped(event.text());
+    const int key = event.key();
+    if (key >= Qt::Key_At && key <= Qt::Key_Underscore)
+        return std::string(1, static_cast<char>(key & 0x1F));
+    return {};
+}
+
 } // namespace
 
 std::function<void(QWidget*, const std::exception&)> TTedWidget::ReportException =
@@ -422,7 +435,7 @@ void TTedWidget::keyPressEvent(QKeyEvent* event) {
         }
         if (stroke.Key != VirtualKey::None)
             editor.KeyDown(stroke);
-        for (char ch : Cp1252FromTyped(event->text()))
+        for (char ch : TypedCharacters(*event))
             editor.KeyPress(ch);
     });
     event->accept();

@@ -180,6 +180,8 @@ protected:
 
     void Show()
     {
+        widget.hide();
+        widget.setAttribute(Qt::WA_DontShowOnScreen, false);
         widget.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
         QApplication::processEvents();

@@ -21,7 +21,11 @@ protected:
     {
         // An error box would wait for a click that never comes.
         TTedWidget::ReportException = [](QWidget*, const std::exception& error) { ADD_FAILURE() << error.what(); };
+        // Laid out like a shown window, but without a window on the screen:
+        // no activation, so no focus and no caret in the pictures.
+        widget.setAttribute(Qt::WA_DontShowOnScreen);
         widget.resize(420, 300);
+        widget.show();
         widget.Editor().SetHideSelection(false);
         widget.HighlightColors().SetTextColor(QColor(255, 255, 255));
         widget.HighlightColors().SetBackColor(QColor(10, 120, 200));
