@@ -485,7 +485,8 @@ int TParaList::JoinWithNext(TParaListObserver* editor, int para, int offset) {
   } else {
     const TParaNode* next = node->next_;
     const int n = next->Length();
-    if (!replaying_ && CheckLimits(para, 0, n + offset - 1 - length) != errNone) {
+    const std::int64_t gain = std::int64_t{n} + offset - 1 - length;
+    if (!replaying_ && (gain > MaxParaLength || CheckLimits(para, 0, static_cast<int>(gain)) != errNone)) {
       undo_->EndGroup(outerGroup);
       return errCannotJoin;
     }

@@ -27,6 +27,7 @@ struct TUndoResult {
   int Para = 0;
   int Offset = 0;
   bool Modified = false;
+  friend bool operator==(const TUndoResult&, const TUndoResult&) = default;
 };
 
 // A display line: its paragraph and its bytes (a pointer into the
@@ -42,6 +43,7 @@ struct TLineText {
 struct TLineStart {
   int Para = 0;
   int Start = 0;
+  friend bool operator==(const TLineStart&, const TLineStart&) = default;
 };
 
 class TParaList {
