@@ -205,12 +205,11 @@ std::vector<std::uint8_t> TDictionaryCompiler::Compile(int MaxSectionNodes) {
   Statistics.Sections = sections.size();
   Statistics.Nodes = 0;
   for (std::size_t s = 0; s < sections.size(); ++s) {
-    auto& nodes = sections[s];
-    // A section of one node would end less than 21 bytes before the end of
-    // the file, where readers no longer look for one; an unreachable
-    // padding node makes it visible. (Words of two or more letters always
-    // need two nodes, so this is a safeguard.)
-    if (nodes.size() == 2) nodes.push_back(TDictNode{0, nfLast});
+    // Readers look for a further section only when more than 20 bytes
+    // follow the one before, so a last section of a single node would be
+    // lost. None has one: every stored word has two or more letters, each
+    // on a node of its own.
+    const auto& nodes = sections[s];
     const auto slots = static_cast<std::int32_t>(nodes.size() - 1);
     const std::size_t headerPos = file.size();
     file.resize(headerPos + SectionHeaderSize + NodeSize * static_cast<std::size_t>(slots));

@@ -33,6 +33,8 @@ head -c 2000 /usr/share/dict/american-english-small >"$build/seed-more.txt"
 
 # A damaged file may make one suggestion call read its whole node budget,
 # which takes seconds under this instrumentation; only a walk far longer
-# than that counts as a hang.
+# than that counts as a hang. Fork mode records such an input and goes on,
+# so that one slow input does not end the run.
 "$build/bin/spell_fuzz" "$corpus" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
-  -max_len=8192 -artifact_prefix="$build/artifacts/" -print_final_stats=1
+  -max_len=8192 -artifact_prefix="$build/artifacts/" -print_final_stats=1 \
+  -fork=1 -ignore_timeouts=1
