@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "editor/TedEdit.h"
-#include "platform/Cp1252Upper.h"
 
 namespace {
 
@@ -34,9 +33,8 @@ private:
 
 TTedSearch::TTedSearch(std::string_view Pattern, bool MatchCase)
     : pattern(Pattern.substr(0, MaxSearchLength)), matchCase(MatchCase) {
-    if (!matchCase)
-        for (char& ch : pattern)
-            ch = static_cast<char>(Cp1252UpperMap[static_cast<unsigned char>(ch)]);
+    for (char& ch : pattern)
+        ch = static_cast<char>(Fold(static_cast<unsigned char>(ch)));
     const int n = Length();
     std::array<std::uint8_t, 256> table;
     std::array<std::uint8_t, 256> backTable;
@@ -51,7 +49,7 @@ TTedSearch::TTedSearch(std::string_view Pattern, bool MatchCase)
     for (int i = n - 1; i >= 1; --i)
         backTable[Byte(i)] = static_cast<std::uint8_t>(i);
     for (std::size_t b = 0; b < 256; ++b) {
-        const std::size_t key = matchCase ? b : Cp1252UpperMap[b];
+        const std::size_t key = Fold(static_cast<unsigned char>(b));
         skip[b] = table[key];
         backSkip[b] = backTable[key];
     }
@@ -62,9 +60,7 @@ TTedSearch::TTedSearch(std::string_view Pattern, bool MatchCase)
 void TTedSearch::BuildPairHop() {
     const int n = Length();
     pairHop.assign(65536, static_cast<std::uint8_t>(n));
-    auto matches = [this](unsigned raw, int index) {
-        return (matchCase ? raw : Cp1252UpperMap[raw]) == Byte(index);
-    };
+    auto matches = [this](unsigned raw, int index) { return Fold(static_cast<unsigned char>(raw)) == Byte(index); };
     // An occurrence moved by s puts its character n - 1 - s under the
     // window's last byte and the one before it under the byte before. Going
     // up through the search text, later characters give smaller moves and
@@ -82,6 +78,8 @@ void TTedSearch::BuildPairHop() {
 }
 
 namespace {
+// Fold with the choice made at compile time, so that the scan loops test
+// nothing about the case.
 template <bool Fold> unsigned char Folded(unsigned char c) {
     if constexpr (Fold)
         return Cp1252UpperMap[c];
@@ -90,13 +88,13 @@ template <bool Fold> unsigned char Folded(unsigned char c) {
 }
 } // namespace
 
-// A window the two-byte hop stops at is compared from the search text's
-// last position; after a mismatch it moves on by the skip entry of the byte
-// under that position.
+// The hop stops only at a window that ends in the search text's last two
+// characters; the window is then compared from there right to left, and
+// after a mismatch it moves on by the skip entry of the byte under the
+// search text's last position.
 template <bool Fold> int TTedSearch::Horspool(const unsigned char* text, int length) const {
     const int n = Length();
     const auto* pat = reinterpret_cast<const unsigned char*>(pattern.data());
-    const unsigned char last = pat[n - 1];
     const std::uint8_t* hop = pairHop.data();
     const int end = length - n;
     for (int pos = 0; pos <= end;) {
@@ -110,15 +108,12 @@ template <bool Fold> int TTedSearch::Horspool(const unsigned char* text, int len
             pos += move;
             continue;
         }
-        const unsigned char c = text[pos + n - 1];
-        if (Folded<Fold>(c) == last) {
-            int j = n - 2;
-            while (j >= 0 && Folded<Fold>(text[pos + j]) == pat[j])
-                --j;
-            if (j < 0)
-                return pos;
-        }
-        pos += skip[c];
+        int j = n - 3;
+        while (j >= 0 && Folded<Fold>(text[pos + j]) == pat[j])
+            --j;
+        if (j < 0)
+            return pos;
+        pos += skip[text[pos + n - 1]];
     }
     return -1;
 }
@@ -152,7 +147,7 @@ int TTedSearch::FindByte(const unsigned char* text, int length) const {
         return hit ? static_cast<int>(static_cast<const unsigned char*>(hit) - text) : -1;
     }
     for (int i = 0; i < length; ++i)
-        if (Cp1252UpperMap[text[i]] == wanted)
+        if (Fold(text[i]) == wanted)
             return i;
     return -1;
 }
@@ -178,13 +173,9 @@ int TTedSearch::FindLast(const char* Text, int Length) const {
 bool TTedSearch::Equals(const char* Text, int Length) const {
     if (Length != this->Length())
         return false;
-    for (int i = 0; i < Length; ++i) {
-        auto ch = static_cast<unsigned char>(Text[i]);
-        if (!matchCase)
-            ch = Cp1252UpperMap[ch];
-        if (ch != static_cast<unsigned char>(pattern[static_cast<std::size_t>(i)]))
+    for (int i = 0; i < Length; ++i)
+        if (Fold(static_cast<unsigned char>(Text[i])) != Byte(i))
             return false;
-    }
     return true;
 }
 

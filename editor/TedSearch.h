@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Cp1252Upper.h"
+
 // A set of eight flags passed as one byte.
 using TEditorFindOptions = std::uint8_t;
 
@@ -46,7 +48,6 @@ public:
     TTedSearch(std::string_view Pattern, bool MatchCase);
 
     int Length() const { return static_cast<int>(pattern.size()); }
-    bool MatchCase() const { return matchCase; }
     // The search text as compared: upper-cased unless MatchCase.
     const std::string& Pattern() const { return pattern; }
     // How far the window moves when the byte under the search text's last
@@ -69,6 +70,8 @@ private:
     int FindByte(const unsigned char* text, int length) const;
     std::size_t Byte(int index) const { return static_cast<unsigned char>(pattern[static_cast<std::size_t>(index)]); }
     void BuildPairHop();
+    // A byte as searching compares it: its capital unless the case matters.
+    unsigned char Fold(unsigned char Byte) const { return matchCase ? Byte : Cp1252UpperMap[Byte]; }
 
     std::string pattern;
     bool matchCase;
