@@ -30,8 +30,11 @@ protected:
     {
         editor.ClearAll(false);
         std::string joined;
-        for (std::size_t i = 0; i < paras.size(); ++i)
-            joined += (i ? "\r\n" : "") + paras[i];
+        for (std::size_t i = 0; i < paras.size(); ++i) {
+            if (i > 0)
+                joined += "\r\n";
+            joined += paras[i];
+        }
         int para = 1;
         int offset = 1;
         editor.Store().InsertMultiLine(nullptr, para, offset, joined.c_str());
@@ -45,8 +48,11 @@ protected:
     std::string Text() const
     {
         std::string out;
-        for (int p = 1; p <= editor.CountParas(); ++p)
-            out += (p > 1 ? "|" : "") + std::string(editor.ParaText(p));
+        for (int p = 1; p <= editor.CountParas(); ++p) {
+            if (p > 1)
+                out += '|';
+            out += editor.ParaText(p);
+        }
         return out;
     }
 
