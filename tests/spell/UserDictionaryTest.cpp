@@ -170,9 +170,10 @@ TEST_F(UserDictionaryTest, CreateEmptiesAnExistingUserDictionary) {
   EXPECT_FALSE(Set.IsWord("wombat"));
 }
 
-// Random sequences of additions against a set of the words added: the
-// listing is that set, sorted, and every word is found. TESSALY_SPELL_SEED
-// and TESSALY_SPELL_ROUNDS make longer runs.
+// Random sequences of additions, spread over two instances sharing the
+// file, against a set of the words added: the listing is that set, sorted,
+// and every word is found by both. TESSALY_SPELL_SEED and
+// TESSALY_SPELL_ROUNDS make longer runs.
 TEST_F(UserDictionaryTest, RandomAdditionsListAsTheSortedSetOfWords) {
   const char* seedText = std::getenv("TESSALY_SPELL_SEED");
   const char* roundsText = std::getenv("TESSALY_SPELL_ROUNDS");
@@ -180,17 +181,23 @@ TEST_F(UserDictionaryTest, RandomAdditionsListAsTheSortedSetOfWords) {
   const int rounds = roundsText ? std::atoi(roundsText) : 4;
   std::mt19937 random(seed);
   const std::string letters = "abcdeABC'-\xE9\xC9";
+  TDictionarySet other;
+  const std::int16_t otherId = other.OpenUserDictionary(User);
+  ASSERT_GE(otherId, 0);
   for (int round = 0; round < rounds; ++round) {
     Set.ResetUserDictionary(Id);
     std::set<std::string> model;
     for (int i = 0; i < 150; ++i) {
       std::string word(1 + random() % 6, ' ');
       for (char& c : word) c = letters[random() % letters.size()];
-      ASSERT_TRUE(Set.AddUserWord(Id, word));
+      const bool here = random() % 2 == 0;
+      ASSERT_TRUE(here ? Set.AddUserWord(Id, word) : other.AddUserWord(otherId, word));
       for (char& c : word) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
       if (word.size() > 1) model.insert(word);
       ASSERT_TRUE(Set.IsWord(word)) << word << " seed " << seed;
+      ASSERT_TRUE(other.IsWord(word)) << word << " seed " << seed;
     }
+    EXPECT_EQ(other.ListUserWords(otherId), std::vector<std::string>(model.begin(), model.end()));
     EXPECT_EQ(Set.ListUserWords(Id), std::vector<std::string>(model.begin(), model.end())) << "seed " << seed;
     EXPECT_EQ(Section().WordCount, 151);
   }
