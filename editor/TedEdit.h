@@ -9,8 +9,9 @@
 // events, shared text), TedView.cpp (metrics, scrolling, caret placing, what
 // each row shows), TedCaretMove.cpp (caret, selection, markers, keeping
 // positions valid), TedEditing.cpp (the text-changing operations and the
-// clipboard), TedDispatch.cpp (key input and RunCommand) and TedTextFile.cpp
-// (loading, saving and the file name).
+// clipboard), TedDispatch.cpp (key input and RunCommand), TedTextFile.cpp
+// (loading, saving and the file name), TedSearch.cpp (find and replace) and
+// TedMouse.cpp (clicks, drags and double clicks).
 
 #include <functional>
 #include <memory>
@@ -268,6 +269,8 @@ public:
     void MouseDown(int X, int Y, bool Shift);
     bool MouseMove(int X, int Y);
     void MouseUp();
+    // The second press of a double click, in place of MouseDown: selects a
+    // word, or in the margin a paragraph, and captures nothing.
     void MouseDoubleClick(int X, int Y, bool Shift);
 
     // --- Key input and dispatch ---------------------------------------------
