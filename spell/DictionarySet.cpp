@@ -221,7 +221,7 @@ bool TDictionarySet::AddUserWord(std::int16_t Id, std::string_view Word) {
   if (Word.size() > MaxUserWordLength) return true;
   // A damaged header with a negative count takes no words either.
   if (section->NodesUsed < 0 ||
-      section->NodesUsed + static_cast<std::int32_t>(Word.size()) >= UserNodeLimit)
+      section->NodesUsed >= UserNodeLimit - static_cast<std::int32_t>(Word.size()))
     return true;
   std::string capitals(Word);
   for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);

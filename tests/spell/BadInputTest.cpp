@@ -108,6 +108,26 @@ TEST_F(BadInputTest, DamagedUserDictionaryHeadersAreNoUserDictionary) {
   }
 }
 
+// Another process may damage the header of a user dictionary that is open
+// here: the next operations read the damaged counts and must cope.
+TEST_F(BadInputTest, UserHeaderDamagedWhileOpenTakesNoWords) {
+  const std::string user = Dir.PathOf("USER.DCT");
+  const std::int16_t id = Set.CreateUserDictionary(user);
+  ASSERT_GE(id, 0);
+  ASSERT_TRUE(Set.AddUserWord(id, "ox"));
+  const std::vector<std::uint8_t> good = ReadFileBytes(user);
+  const std::size_t header = static_cast<std::size_t>(std::find(good.begin(), good.end(), 0x1A) - good.begin()) + 1;
+  for (const std::int32_t nodesUsed : {0x7FFFFFFF, 0x7FFFFFF0, -5}) {
+    std::vector<std::uint8_t> bad = good;
+    DictFile::PutI32(&bad[header], nodesUsed);
+    WriteFileBytes(user, bad);
+    EXPECT_TRUE(Set.AddUserWord(id, "yak")) << nodesUsed;
+    EXPECT_EQ(ReadFileBytes(user), bad) << nodesUsed;
+    EXPECT_EQ(Set.IsWord("ox"), nodesUsed > 0) << nodesUsed;
+    Set.ListUserWords(id);
+  }
+}
+
 // A user dictionary whose header says more nodes are in use than the file
 // holds, and whose lists are tangled, still answers, lists and takes words.
 TEST_F(BadInputTest, TangledUserDictionaryStillWorks) {
