@@ -122,6 +122,22 @@ TEST_F(TKeyTest, KeyPressHandlerRunsFirstAndCanSwallowTheCharacter)
     EXPECT_EQ(Text(), "B");
 }
 
+TEST_F(TKeyTest, KeyDownHandlerRunsFirstAndCanSwallowTheKey)
+{
+    SetText({"abc"});
+    editor.SetCaretLineCol(1, 2);
+    editor.OnKeyDown = [](TTedCustomEditor&, TVirtualKey& key, TShiftState) {
+        if (key == Right)
+            key = None;
+        else if (key == Home)
+            key = End;
+    };
+    Press(Right);
+    EXPECT_EQ(Caret(), std::make_pair(1, 2));
+    Press(Home);
+    EXPECT_EQ(Caret(), std::make_pair(1, 4));
+}
+
 TEST_F(TEditorTest, UserCommandsReachOnlyTheirEvent)
 {
     SetText({"abc"});
