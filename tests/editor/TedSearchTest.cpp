@@ -187,19 +187,6 @@ protected:
         return std::string(editor.ParaText(a.Para) + a.Offset - 1, static_cast<std::size_t>(b.Offset - a.Offset));
     }
 
-    // The paragraphs joined with "|". Built by appending: g++ 12 warns
-    // falsely (-Wrestrict) about the fixture's Text() once it is inlined here.
-    std::string Paras() const
-    {
-        std::string out;
-        for (int p = 1; p <= editor.CountParas(); ++p) {
-            if (p > 1)
-                out += '|';
-            out += editor.ParaText(p);
-        }
-        return out;
-    }
-
     std::vector<int> errors;
     void CollectErrors()
     {
@@ -322,7 +309,7 @@ TEST_F(TSearchTest, EmptyTextsReturnZeroAndChangeNothing)
     EXPECT_EQ(editor.FindAndReplace("", "x", foReplaceAll), 0);
     EXPECT_EQ(editor.FindAndReplace("abc", "", foReplaceAll), 0);
     EXPECT_EQ(editor.FindAndReplace("abc", "", foReplace), 0);
-    EXPECT_EQ(Paras(), "abc abc");
+    EXPECT_EQ(Text(), "abc abc");
     EXPECT_FALSE(editor.HasSelection());
     EXPECT_EQ(Caret(), std::make_pair(1, 2));
 }
@@ -332,11 +319,11 @@ TEST_F(TSearchTest, ReplaceWithTheOccurrenceSelectedReplacesAndSelectsTheNext)
     SetText({"cat and cat and cat"});
     editor.SelectRange(1, 9, 1, 12, true);
     EXPECT_EQ(editor.FindAndReplace("cat", "dog", foReplace), 1);
-    EXPECT_EQ(Paras(), "cat and dog and cat");
+    EXPECT_EQ(Text(), "cat and dog and cat");
     EXPECT_EQ(Selection(), (TSel{1, 17, 1, 20}));
     // One undo brings the occurrence back.
     editor.UndoLast();
-    EXPECT_EQ(Paras(), "cat and cat and cat");
+    EXPECT_EQ(Text(), "cat and cat and cat");
 }
 
 TEST_F(TSearchTest, ReplaceWithoutTheOccurrenceSelectedOnlySelectsIt)
@@ -345,10 +332,10 @@ TEST_F(TSearchTest, ReplaceWithoutTheOccurrenceSelectedOnlySelectsIt)
     editor.SetCaretLineCol(1, 2);
     // What the Replace button does: a 0 calls again, so one press replaces one.
     EXPECT_EQ(editor.FindAndReplace("cat", "dog", foReplace), 0);
-    EXPECT_EQ(Paras(), "cat and cat");
+    EXPECT_EQ(Text(), "cat and cat");
     EXPECT_EQ(Selection(), (TSel{1, 9, 1, 12}));
     EXPECT_EQ(editor.FindAndReplace("cat", "dog", foReplace), 1);
-    EXPECT_EQ(Paras(), "cat and dog");
+    EXPECT_EQ(Text(), "cat and dog");
     EXPECT_FALSE(editor.HasSelection());
     EXPECT_EQ(Caret(), std::make_pair(1, 12));
 }
@@ -358,12 +345,12 @@ TEST_F(TSearchTest, SelectionEqualsTestFollowsTheCaseOption)
     SetText({"Cat cat"});
     editor.SelectRange(1, 1, 1, 4, true);
     EXPECT_EQ(editor.FindAndReplace("cAT", "dog", foReplace), 1);
-    EXPECT_EQ(Paras(), "dog cat");
+    EXPECT_EQ(Text(), "dog cat");
 
     SetText({"Cat cat"});
     editor.SelectRange(1, 1, 1, 4, true);
     EXPECT_EQ(editor.FindAndReplace("cat", "dog", foReplace | foMatchCase), 0);
-    EXPECT_EQ(Paras(), "Cat cat");
+    EXPECT_EQ(Text(), "Cat cat");
     EXPECT_EQ(Selection(), (TSel{1, 5, 1, 8}));
 }
 
@@ -372,7 +359,7 @@ TEST_F(TSearchTest, SelectionEqualsTestIgnoresWholeWords)
     SetText({"cats"});
     editor.SelectRange(1, 1, 1, 4, true);
     EXPECT_EQ(editor.FindAndReplace("cat", "dog", foReplace | foWholeWord), 1);
-    EXPECT_EQ(Paras(), "dogs");
+    EXPECT_EQ(Text(), "dogs");
 }
 
 TEST_F(TSearchTest, BackwardReplaceGoesOnBeforeTheNewText)
@@ -382,7 +369,7 @@ TEST_F(TSearchTest, BackwardReplaceGoesOnBeforeTheNewText)
     SetText({"a a"});
     editor.SelectRange(1, 3, 1, 4, false);
     EXPECT_EQ(editor.FindAndReplace("a", "ab", foReplace | foBackward), 1);
-    EXPECT_EQ(Paras(), "a ab");
+    EXPECT_EQ(Text(), "a ab");
     EXPECT_EQ(Selection(), (TSel{1, 1, 1, 2}));
 }
 
@@ -391,7 +378,7 @@ TEST_F(TSearchTest, SpellCheckerReplacesOnlyTheSelectedWord)
     SetText({"teh cat teh"});
     editor.SelectRange(1, 9, 1, 12, true);
     EXPECT_EQ(editor.FindAndReplace("teh", "the", foReplace | foSelectedText), 1);
-    EXPECT_EQ(Paras(), "teh cat the");
+    EXPECT_EQ(Text(), "teh cat the");
 }
 
 TEST_F(TSearchTest, ReplaceAllCountsAndSaysWhenThereWasNothing)
@@ -399,9 +386,9 @@ TEST_F(TSearchTest, ReplaceAllCountsAndSaysWhenThereWasNothing)
     SetText({"one two one", "one"});
     editor.SetCaretLineCol(1, 2); // after the caret: two of the three
     EXPECT_EQ(editor.FindAndReplace("one", "1", foReplaceAll), 2);
-    EXPECT_EQ(Paras(), "one two 1|1");
+    EXPECT_EQ(Text(), "one two 1|1");
     EXPECT_EQ(editor.FindAndReplace("one", "1", foReplaceAll | foEntireScope), 1);
-    EXPECT_EQ(Paras(), "1 two 1|1");
+    EXPECT_EQ(Text(), "1 two 1|1");
     EXPECT_EQ(editor.FindAndReplace("one", "1", foReplaceAll | foEntireScope), -1);
     EXPECT_FALSE(editor.HasSelection());
 }
@@ -411,16 +398,16 @@ TEST_F(TSearchTest, ReplaceAllBackwardStopsAtTheCaret)
     SetText({"ab ab ab"});
     editor.SetCaretLineCol(1, 6);
     EXPECT_EQ(editor.FindAndReplace("ab", "xyz", foReplaceAll | foBackward), 2);
-    EXPECT_EQ(Paras(), "xyz xyz ab");
+    EXPECT_EQ(Text(), "xyz xyz ab");
 }
 
 TEST_F(TSearchTest, ReplaceAllWithTheSearchTextInsideTheReplacementEnds)
 {
     SetText({"a-a", "aa"});
     EXPECT_EQ(editor.FindAndReplace("a", "aa", foReplaceAll | foEntireScope), 4);
-    EXPECT_EQ(Paras(), "aa-aa|aaaa");
+    EXPECT_EQ(Text(), "aa-aa|aaaa");
     EXPECT_EQ(editor.FindAndReplace("A", "bAb", foReplaceAll | foEntireScope | foBackward), 8);
-    EXPECT_EQ(Paras(), "bAbbAb-bAbbAb|bAbbAbbAbbAb");
+    EXPECT_EQ(Text(), "bAbbAb-bAbbAb|bAbbAbbAbbAb");
 }
 
 TEST_F(TSearchTest, ReplaceAllInSelectionKeepsTheSelectionOverTheNewText)
@@ -429,7 +416,7 @@ TEST_F(TSearchTest, ReplaceAllInSelectionKeepsTheSelectionOverTheNewText)
     // The selection ends right after an occurrence; the replacement is shorter.
     editor.SelectRange(1, 4, 1, 14, true);
     EXPECT_EQ(editor.FindAndReplace("cat", "c", foReplaceAll | foSelectedText), 2);
-    EXPECT_EQ(Paras(), "xx c yy c zz");
+    EXPECT_EQ(Text(), "xx c yy c zz");
     EXPECT_EQ(Selected(), "c yy c");
     EXPECT_EQ(Caret(), std::make_pair(1, 10));
 
@@ -438,7 +425,7 @@ TEST_F(TSearchTest, ReplaceAllInSelectionKeepsTheSelectionOverTheNewText)
     SetText({"xx cat yy cat zz"});
     editor.SelectRange(1, 4, 1, 14, false);
     EXPECT_EQ(editor.FindAndReplace("cat", "mouse", foReplaceAll | foSelectedText), 2);
-    EXPECT_EQ(Paras(), "xx mouse yy mouse zz");
+    EXPECT_EQ(Text(), "xx mouse yy mouse zz");
     EXPECT_EQ(Selected(), "mouse yy mouse");
     EXPECT_EQ(Caret(), std::make_pair(1, 4));
 }
@@ -451,18 +438,18 @@ TEST_F(TSearchTest, SearchTextOf256CharactersIsCutTo255)
     EXPECT_EQ(Selection(), (TSel{1, 2, 1, 257}));
     // The replacement is cut as well.
     EXPECT_EQ(editor.FindAndReplace(a255, std::string(300, 'r'), foReplace), 1);
-    EXPECT_EQ(Paras(), "x" + std::string(255, 'r') + "c");
+    EXPECT_EQ(Text(), "x" + std::string(255, 'r') + "c");
 }
 
 TEST_F(TSearchTest, ReplacementIsCutAtALineBreakOrNul)
 {
     SetText({"a b a"});
     EXPECT_EQ(editor.FindAndReplace("a", "x\r\ny", foReplaceAll), 2);
-    EXPECT_EQ(Paras(), "x b x");
-    EXPECT_EQ(editor.CountParas(), 1);
+    EXPECT_EQ(Text(), "x b x");
+    EXPECT_EQ(editor.CountText(), 1);
     // The scan goes on after the text actually put in.
     EXPECT_EQ(editor.FindAndReplace("x", std::string("yx\0zzzz", 7), foReplaceAll | foEntireScope), 2);
-    EXPECT_EQ(Paras(), "yx b yx");
+    EXPECT_EQ(Text(), "yx b yx");
 }
 
 TEST_F(TSearchTest, LimitFailureStopsReplaceAllAndKeepsEarlierReplacements)
@@ -474,7 +461,7 @@ TEST_F(TSearchTest, LimitFailureStopsReplaceAllAndKeepsEarlierReplacements)
     // would make it 12 long.
     EXPECT_EQ(editor.FindAndReplace("ab", "abcd", foReplaceAll), errParaTooLong);
     EXPECT_EQ(errors, std::vector<int>{errParaTooLong});
-    EXPECT_EQ(Paras(), "abcd ab ab|ab");
+    EXPECT_EQ(Text(), "abcd ab ab|ab");
     EXPECT_EQ(window.BusyDepth, 0);
     EXPECT_FALSE(editor.HasSelection());
 }
@@ -492,7 +479,7 @@ TEST_F(TSearchTest, LimitFailureWithoutHandlerRaisesAfterTheRepaint)
         editor.FinishPaint();
     };
     EXPECT_THROW(editor.FindAndReplace("ab", "abc", foReplaceAll), EEditorError);
-    EXPECT_EQ(Paras(), "abc ab");
+    EXPECT_EQ(Text(), "abc ab");
     EXPECT_EQ(busyAtPaint, std::vector<int>{1});
     EXPECT_EQ(window.BusyDepth, 0);
 }
@@ -505,20 +492,20 @@ TEST_F(TSearchTest, RefusedReplacementOfTheSelectionKeepsTheOccurrence)
     editor.SelectRange(1, 1, 1, 4, true);
     EXPECT_EQ(editor.FindAndReplace("cat", "mouse", foReplace), errParaTooLong);
     EXPECT_EQ(errors, std::vector<int>{errParaTooLong});
-    EXPECT_EQ(Paras(), "cat");
+    EXPECT_EQ(Text(), "cat");
 }
 
 TEST_F(TSearchTest, ReplaceAllIsUndoneOneReplacementAtATime)
 {
     SetText({"a1 a2", "a3"});
     ASSERT_EQ(editor.FindAndReplace("a", "bb", foReplaceAll), 3);
-    EXPECT_EQ(Paras(), "bb1 bb2|bb3");
+    EXPECT_EQ(Text(), "bb1 bb2|bb3");
     editor.UndoLast();
-    EXPECT_EQ(Paras(), "bb1 bb2|a3");
+    EXPECT_EQ(Text(), "bb1 bb2|a3");
     editor.UndoLast();
-    EXPECT_EQ(Paras(), "bb1 a2|a3");
+    EXPECT_EQ(Text(), "bb1 a2|a3");
     editor.UndoLast();
-    EXPECT_EQ(Paras(), "a1 a2|a3");
+    EXPECT_EQ(Text(), "a1 a2|a3");
     EXPECT_FALSE(editor.UndoAvailable());
 }
 
@@ -529,7 +516,7 @@ TEST_F(TSearchTest, ReadOnlyTextIsSearchedButNeverReplaced)
     editor.SelectRange(1, 1, 1, 4, true);
     EXPECT_EQ(editor.FindAndReplace("cat", "dog", foReplace), 0);
     EXPECT_EQ(editor.FindAndReplace("cat", "dog", foReplaceAll | foEntireScope), 0);
-    EXPECT_EQ(Paras(), "cat cat");
+    EXPECT_EQ(Text(), "cat cat");
     EXPECT_TRUE(editor.LocateText("cat", foFind));
     EXPECT_EQ(Selection(), (TSel{1, 5, 1, 8}));
 }
