@@ -10,7 +10,9 @@ void TCandidateList::Insert(std::string_view Word, int Score) {
   if (!Takes(Score)) return;
   const auto place = std::find_if(List.begin(), List.end(),
                                   [Score](const TCandidate& Entry) { return Entry.Score < Score; });
-  List.insert(place, TCandidate{std::string(Word.substr(0, MaxWordLength)),
-                                static_cast<std::int16_t>(Score)});
+  TCandidate candidate;
+  candidate.Length = static_cast<std::uint8_t>(Word.copy(candidate.Letters.data(), MaxWordLength));
+  candidate.Score = static_cast<std::int16_t>(Score);
+  List.insert(place, candidate);
   if (List.size() > std::max<std::size_t>(Limit, 1)) List.pop_back();
 }

@@ -3,21 +3,26 @@
 // The best suggestions found so far during one suggestion call, highest
 // score first.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
 class TCandidateList {
  public:
-  struct TCandidate {
-    std::string Word;
-    std::int16_t Score = 0;
-  };
-
   // Candidate words are held to this many characters.
   static constexpr std::size_t MaxWordLength = 30;
+
+  // Held in place: most candidates that enter the list fall off again, and
+  // moving them must not cost an allocation each.
+  struct TCandidate {
+    std::array<char, MaxWordLength> Letters{};
+    std::uint8_t Length = 0;
+    std::int16_t Score = 0;
+
+    std::string_view Word() const { return {Letters.data(), Length}; }
+  };
 
   // Keeps at most M entries, except that the first candidate offered is
   // always kept (M = 0 still yields one suggestion).

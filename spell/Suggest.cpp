@@ -95,7 +95,10 @@ class TSoundKeyBuilder {
 
   // Whether the positions the key has agree with Ref.
   bool AgreesWith(const TSoundKey& Ref) const {
-    return std::equal(key.begin(), key.begin() + length, Ref.begin());
+    // At most four bytes, tested once per trie node: a loop, not memcmp.
+    for (std::size_t pos = 0; pos < length; ++pos)
+      if (key[pos] != Ref[pos]) return false;
+    return true;
   }
 
   TSoundKey Completed(std::string_view Ref, bool Pad) const {
@@ -165,25 +168,41 @@ class TScoreBound {
     remaining = counts;
   }
 
+  // Counts C against the characters of the target not matched yet; true
+  // when it found one, which Release gives back.
+  bool Take(std::uint8_t C) {
+    if (remaining[C] == 0) return false;
+    --remaining[C];
+    return true;
+  }
+  void Release(std::uint8_t C) { ++remaining[C]; }
+
+  // The bound for a string of Length characters that shares Shared with
+  // the target.
+  int For(int Shared, std::size_t Length) const {
+    const std::size_t total = Length + targetLength;
+    return total == 0 ? 0 : 2 * Shared * 100 / static_cast<int>(total);
+  }
+
+  // The bound for S; nothing may be taken at the time.
   int Of(std::string_view S) {
-    const std::size_t total = S.size() + targetLength;
-    if (total == 0) return 0;
-    int common = 0;
-    for (const char c : S) {
-      std::uint8_t& left = remaining[static_cast<std::uint8_t>(c)];
-      if (left > 0) {
-        --left;
-        ++common;
-      }
-    }
+    int shared = 0;
+    for (const char c : S) shared += Take(static_cast<std::uint8_t>(c));
     for (const char c : S) remaining[static_cast<std::uint8_t>(c)] = counts[static_cast<std::uint8_t>(c)];
-    return 2 * common * 100 / static_cast<int>(total);
+    return For(shared, S.size());
   }
 
  private:
   std::size_t targetLength;
   std::array<std::uint8_t, 256> counts{};
   std::array<std::uint8_t, 256> remaining{};
+};
+
+// What the walk knows of its current prefix.
+struct TPrefixState {
+  TSoundKeyBuilder Key;
+  int Shared = 0;       // characters shared with the word (close match)
+  int Apostrophes = 0;  // apostrophes, which the close-match score leaves out
 };
 
 enum class TSuggestMethod { CloseMatch, Phoneme };
@@ -215,13 +234,13 @@ class TSuggestionSearch {
       for (const char first : FirstLetterAlternatives(ByteAt(word, 0))) {
         targetKey[0] = first;
         for (std::size_t s = 0; s < set.SectionCount(); ++s)
-          WalkList(set.Section(s), 1, TSoundKeyBuilder{}, 0);
+          WalkList(set.Section(s), 1, TPrefixState{}, 0);
       }
       OfferSplits();
     }
     set.ResultList.clear();
     for (const auto& entry : candidates.Entries()) {
-      std::string suggestion = entry.Word;
+      std::string suggestion(entry.Word());
       RestoreCase(suggestion, typed);
       set.ResultList.push_back(std::move(suggestion));
     }
@@ -244,24 +263,40 @@ class TSuggestionSearch {
     return 64 * nodes + 4096;
   }
 
-  // Scans the sibling list from node Index. The prefix is prefix[0..Depth);
-  // ParentKey is its sound key.
-  void WalkList(TDictSection& Section, int Index, const TSoundKeyBuilder& ParentKey,
-                std::size_t Depth) {
+  // Scans the sibling list from node Index. The prefix is prefix[0..Depth)
+  // and Parent describes it.
+  void WalkList(TDictSection& Section, int Index, const TPrefixState& Parent, std::size_t Depth) {
     for (int i = Index; Section.HasNode(i) && nodeReadsLeft > 0; ++i) {
       --nodeReadsLeft;
       const TDictNode node = Section.ReadNode(i);
-      prefix[Depth] = static_cast<char>(LetterAlphabet[node.Letter()]);
+      const std::uint8_t letter = LetterAlphabet[node.Letter()];
+      prefix[Depth] = static_cast<char>(letter);
+      // The close-match bound is counted on the way down, a letter at a
+      // time, instead of once for every word met.
+      const bool shared = method == TSuggestMethod::CloseMatch && letter != '\'' && bound.Take(letter);
+      TPrefixState state{Parent.Key, Parent.Shared + shared, Parent.Apostrophes + (letter == '\'')};
       // A word is offered before its key is tested, so a word whose last
       // letter breaks the key still comes up.
-      if (node.IsWordEnd()) Offer(std::string_view(prefix.data(), Depth + 1));
+      if (node.IsWordEnd()) OfferWalked(Depth + 1, state);
       if (node.Child != 0 && Depth + 1 <= MaxPrefixLength && Section.HasNode(node.Child)) {
-        TSoundKeyBuilder key = ParentKey;
-        key.Add(static_cast<std::uint8_t>(prefix[Depth]));
-        if (key.AgreesWith(targetKey)) WalkList(Section, node.Child, key, Depth + 1);
+        state.Key.Add(letter);
+        if (state.Key.AgreesWith(targetKey)) WalkList(Section, node.Child, state, Depth + 1);
       }
+      if (shared) bound.Release(letter);
       if (node.IsLast()) break;
     }
+  }
+
+  // A word the walk met. For close match, the bound counted on the way down
+  // decides whether it is scored at all.
+  void OfferWalked(std::size_t Length, const TPrefixState& State) {
+    const std::string_view candidate(prefix.data(), Length);
+    if (method == TSuggestMethod::Phoneme) return Offer(candidate);
+    if (Length > TCandidateList::MaxWordLength ||
+        !candidates.Takes(bound.For(State.Shared, Length - State.Apostrophes)))
+      return;
+    std::string storage;
+    candidates.Insert(candidate, SimilarityScore(Scored(candidate, storage), scoreTarget));
   }
 
   // Two dictionary words run together. Only A and I may stand alone at
@@ -283,20 +318,28 @@ class TSuggestionSearch {
     }
   }
 
+  // What the score compares with the target: the candidate's phonemes, or
+  // the candidate without apostrophes. Storage holds it when it is not the
+  // candidate itself.
+  std::string_view Scored(std::string_view Candidate, std::string& Storage) const {
+    if (method == TSuggestMethod::Phoneme) {
+      Storage = PhonemeString(Candidate);
+      return std::string_view(Storage).substr(0, TCandidateList::MaxWordLength);
+    }
+    if (Candidate.find('\'') == std::string_view::npos) return Candidate;
+    Storage = Candidate;
+    std::erase(Storage, '\'');
+    return Storage;
+  }
+
+  // Scores a candidate and keeps it if the list takes it. Not for the close
+  // match walk, whose bound bookkeeping Of would upset.
   void Offer(std::string_view Candidate) {
     if (Candidate.size() > TCandidateList::MaxWordLength) return;
-    std::string compared;  // what the score compares with the target
-    std::string_view scored = Candidate;
-    if (method == TSuggestMethod::Phoneme) {
-      compared = PhonemeString(Candidate);
-      scored = std::string_view(compared).substr(0, TCandidateList::MaxWordLength);
-    } else if (Candidate.find('\'') != std::string_view::npos) {
-      compared = Candidate;
-      std::erase(compared, '\'');
-      scored = compared;
-    }
-    // Most candidates of a walk cannot reach the list; the bound finds them
-    // without the full score.
+    std::string storage;
+    const std::string_view scored = Scored(Candidate, storage);
+    // Most candidates cannot reach the list; the bound finds them without
+    // the full score.
     if (!candidates.Takes(bound.Of(scored))) return;
     candidates.Insert(Candidate, SimilarityScore(scored, scoreTarget));
   }
