@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -16,6 +17,15 @@ int UsableCount(const char* bytes, int count) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Bytes handed in may come from the paragraph being changed; growing it
+// would free them, so they are copied first.
+const char* Unaliased(const TParaNode& node, const char* bytes, int count, std::string& copy) {
+  const std::less<const char*> before;
+  if (!bytes || before(bytes, node.Text()) || !before(bytes, node.Text() + node.Capacity())) return bytes;
+  copy.assign(bytes, static_cast<std::size_t>(count));
+  return copy.data();
+}
 
 // The marker side of the change rules: a marker on removed text is cleared.
 void MarkerParaDeleted(TParaPos& m, int para) {
@@ -294,12 +304,8 @@ int TParaList::InsertText(TParaListObserver* editor, int para, int offset, const
   if (!replaying_) {
     if (const int code = CheckLimits(para, 0, added)) return code;
   }
-  // The bytes may come from this very paragraph; growing would free them.
   std::string copy;
-  if (bytes >= node->Text() && bytes < node->Text() + node->Capacity()) {
-    copy.assign(bytes, static_cast<std::size_t>(count));
-    bytes = copy.data();
-  }
+  bytes = Unaliased(*node, bytes, count, copy);
   if (!node->Reserve(oldLength + added)) return errOutOfMemory;
   const int firstLine = lookup_.FirstLine;
   const int oldLines = node->LineCount();
@@ -345,10 +351,7 @@ int TParaList::ReplaceText(TParaListObserver* editor, int para, int offset, int 
   // The caller checks the limits; the paragraph's hard bound holds anyway.
   if (length + growth > MaxParaLength) return errParaTooLong;
   std::string copy;
-  if (bytes && bytes >= node->Text() && bytes < node->Text() + node->Capacity()) {
-    copy.assign(bytes, static_cast<std::size_t>(newCount));
-    bytes = copy.data();
-  }
+  bytes = Unaliased(*node, bytes, newCount, copy);
   if (!node->Reserve(length + std::max(growth, 0))) return errOutOfMemory;
   const int firstLine = lookup_.FirstLine;
   const int oldLines = node->LineCount();
