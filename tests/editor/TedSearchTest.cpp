@@ -446,7 +446,7 @@ TEST_F(TSearchTest, ReplacementIsCutAtALineBreakOrNul)
     SetText({"a b a"});
     EXPECT_EQ(editor.FindAndReplace("a", "x\r\ny", foReplaceAll), 2);
     EXPECT_EQ(Text(), "x b x");
-    EXPECT_EQ(editor.CountText(), 1);
+    EXPECT_EQ(editor.CountParas(), 1);
     // The scan goes on after the text actually put in.
     EXPECT_EQ(editor.FindAndReplace("x", std::string("yx\0zzzz", 7), foReplaceAll | foEntireScope), 2);
     EXPECT_EQ(Text(), "yx b yx");
