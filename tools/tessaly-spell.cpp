@@ -46,9 +46,10 @@ int Usage() {
          "  --help           show this help\n"
          "  --version        show the version\n"
          "\n"
-         "In -a mode a line starting with * adds the word to the user dictionary, @ accepts\n"
-         "it for this session, # saves (additions are saved at once), ! and % turn terse\n"
-         "mode on and off, and ^ checks the rest of the line as text.\n"
+         "In -a mode a line starting with * or & adds the word to the user dictionary, @\n"
+         "accepts it for this session, # saves (additions are saved at once), ! and % turn\n"
+         "terse mode on and off, + - and ~ (markup modes) are ignored, and ^ checks the\n"
+         "rest of the line as text.\n"
          "Exit status: 0 when the check ran, 2 on a usage error or an unusable dictionary.\n";
   return 0;
 }
@@ -256,6 +257,7 @@ class TChecker {
     const std::string_view rest = Trimmed(Line.substr(1));
     switch (Line.front()) {
       case '*':
+      case '&':  // add in small letters: the dictionary ignores case anyway
         if (!rest.empty()) set.AddUserWord(userId, rest);
         return true;
       case '@':
@@ -268,6 +270,12 @@ class TChecker {
         return true;
       case '%':
         terse = false;
+        return true;
+      case '+':
+      case '-':
+      case '~':
+        // Markup modes (TeX on, off, by formatter name): plain text is all
+        // we read, but a client waits for no answer to these.
         return true;
       default:
         return false;

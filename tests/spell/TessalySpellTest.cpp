@@ -166,6 +166,8 @@ TEST_F(TessalySpell, PipeModeCommandsAddAcceptSwitchTerseModeAndEscape) {
                        "%\n"         // verbose again
                        "the\n"
                        "#\n"         // save: nothing to answer
+                       "+\n-\n~tex\n"  // markup modes: no answer either
+                       "&Glorp\n"    // add, like *
                        "^*zork\n");  // text, not a command
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::vector<std::string> lines = run.Lines();
@@ -190,7 +192,7 @@ TEST_F(TessalySpell, PipeModeCommandsAddAcceptSwitchTerseModeAndEscape) {
   TDictionarySet set;
   const std::int16_t id = set.OpenUserDictionary(userDict);
   ASSERT_GE(id, 0);
-  EXPECT_EQ(set.ListUserWords(id), (std::vector<std::string>{"ZORK"}));
+  EXPECT_EQ(set.ListUserWords(id), (std::vector<std::string>{"GLORP", "ZORK"}));
 }
 
 TEST_F(TessalySpell, ListModePrintsEveryWordNotFoundInTheFilesGiven) {
