@@ -298,32 +298,47 @@ TEST_F(SuggestFixture, ADictionaryWhoseListsLoopBackStillAnswers) {
 }
 
 // The walk over the tries against a plain model over the word list: a word
-// is offered for first letter X when it starts with X (or has one letter)
-// and every shorter prefix of at least one letter keeps the word's sound
-// key; candidates come in first-letter, then dictionary order, then the
-// splits, and the list keeps the best M in a stable order.
+// is offered for first letter X when it starts with X and every shorter
+// prefix of at least one letter keeps the word's sound key; candidates come
+// in first-letter, then dictionary order, then the splits, and the list
+// keeps the best M in a stable order.
 class SuggestModel {
  public:
+  // Sibling lists are in letter-code order, which puts the apostrophe after Z.
+  static bool InLetterCodeOrder(const std::string& L, const std::string& R) {
+    return std::lexicographical_compare(L.begin(), L.end(), R.begin(), R.end(), [](char A, char B) {
+      return LetterCodeMap[static_cast<std::uint8_t>(A)] < LetterCodeMap[static_cast<std::uint8_t>(B)];
+    });
+  }
+
   explicit SuggestModel(std::vector<std::string> Words) : words(std::move(Words)) {
     // The lookup passes any single character, so dictionaries store none.
     std::erase_if(words, [](const std::string& W) { return W.size() < 2; });
-    std::sort(words.begin(), words.end());  // A..Z is letter-code order
+    std::sort(words.begin(), words.end(), InLetterCodeOrder);
     words.erase(std::unique(words.begin(), words.end()), words.end());
   }
 
-  // M of at least 1; all words in capitals.
-  std::vector<std::string> CloseMatch(const std::string& Typed, int M) const {
+  // M of at least 1.
+  std::vector<std::string> Suggest(const std::string& Typed, int M, bool Phoneme) const {
     const std::string word = Upper(Typed);
+    const auto score = [&](const std::string& Candidate) {
+      if (Phoneme)
+        return SimilarityScore(PhonemeString(Candidate).substr(0, 30),
+                               PhonemeString(word).substr(0, 30));
+      std::string bare = Candidate;
+      std::erase(bare, '\'');
+      return SimilarityScore(bare, word);
+    };
     std::vector<std::pair<std::string, int>> offered;
     TSoundKey target = SoundKey(word, "", true);
     for (const char first : FirstLetterAlternatives(static_cast<std::uint8_t>(word[0]))) {
       target[0] = first;
       const std::string ref(target.begin(), target.end());
       for (const std::string& w : words) {
-        bool reached = w.size() == 1 || w[0] == first;
+        bool reached = w[0] == first;
         for (std::size_t n = 1; n < w.size() && reached; ++n)
           reached = SoundKey(w.substr(0, n), ref, false) == target;
-        if (reached) offered.emplace_back(w, SimilarityScore(w, word));
+        if (reached) offered.emplace_back(w, score(w));
       }
     }
     const int from = word[0] == 'A' || word[0] == 'I' ? 1 : 2;
@@ -332,20 +347,24 @@ class SuggestModel {
       const std::string head = word.substr(0, d), tail = word.substr(d);
       if (IsWord(head) && IsWord(tail)) {
         const std::string split = head + " " + tail;
-        offered.emplace_back(split, SimilarityScore(split, word));
+        offered.emplace_back(split, score(split));
       }
     }
     std::stable_sort(offered.begin(), offered.end(),
                      [](const auto& L, const auto& R) { return L.second > R.second; });
     std::vector<std::string> result;
-    for (int k = 0; k < M && k < static_cast<int>(offered.size()); ++k)
-      result.push_back(Lower(offered[static_cast<std::size_t>(k)].first));
+    for (int k = 0; k < M && k < static_cast<int>(offered.size()); ++k) {
+      result.push_back(offered[static_cast<std::size_t>(k)].first);
+      RestoreCase(result.back(), Typed);
+    }
     return result;
   }
 
  private:
   bool IsWord(const std::string& S) const {
-    return S.size() < 2 || std::binary_search(words.begin(), words.end(), S);
+    if (S.size() < 2 || std::binary_search(words.begin(), words.end(), S, InLetterCodeOrder))
+      return true;
+    return S.ends_with("'S") && IsWord(S.substr(0, S.size() - 2));
   }
 
   std::vector<std::string> words;
@@ -357,13 +376,19 @@ TEST_F(SuggestFixture, WalkAgreesWithAPlainModelOnRandomDictionaries) {
   const char* seedText = std::getenv("TESSALY_RANDOM_SEED");
   const unsigned seed = seedText ? static_cast<unsigned>(std::atoi(seedText)) : 5u;
   std::mt19937 random(seed);
-  // Few letters, so that words share prefixes and sound codes.
-  const std::string letters = "ABDEIKLST";
+  // Few letters, so that words share prefixes and sound codes; apostrophes,
+  // which close match leaves out of its score.
+  const std::string letters = "ABDEIKLST'";
   std::uniform_int_distribution<std::size_t> letterOf(0, letters.size() - 1);
   std::uniform_int_distribution<int> lengthOf(1, 7), countOf(1, 300), limitOf(1, 40);
+  // A word ending in 'S is one the lookup finds through the rest, so the
+  // dictionary compiler leaves it out; none is made.
   const auto randomWord = [&] {
-    std::string w(static_cast<std::size_t>(lengthOf(random)), ' ');
-    for (char& c : w) c = letters[letterOf(random)];
+    std::string w;
+    do {
+      w.assign(static_cast<std::size_t>(lengthOf(random)), ' ');
+      for (char& c : w) c = letters[letterOf(random)];
+    } while (w.ends_with("'S"));
     return w;
   };
   for (int run = 0; run < runs; ++run) {
@@ -378,7 +403,10 @@ TEST_F(SuggestFixture, WalkAgreesWithAPlainModelOnRandomDictionaries) {
       std::string typed = randomWord();
       typed = Lower(typed);
       const int m = limitOf(random);
-      ASSERT_EQ(runSet.SuggestCloseMatch(typed, static_cast<std::uint8_t>(m)), model.CloseMatch(typed, m))
+      const auto limit = static_cast<std::uint8_t>(m);
+      ASSERT_EQ(runSet.SuggestCloseMatch(typed, limit), model.Suggest(typed, m, false))
+          << "seed " << seed << " run " << run << " word " << typed << " limit " << m;
+      ASSERT_EQ(runSet.SuggestPhoneme(typed, limit), model.Suggest(typed, m, true))
           << "seed " << seed << " run " << run << " word " << typed << " limit " << m;
     }
   }
