@@ -89,8 +89,10 @@ class TDictSection {
   // Highest node index a walk may read: NodeSlots for a main section,
   // NodesUsed for a user section, never more than a Child can address.
   // A corrupt header gives 0 (nothing to walk). Every walk over a section
-  // must stay within 1..NodeLimit(), which also bounds it on files whose
-  // lists lack nfLast, point outside the section or form cycles.
+  // must stay within 1..NodeLimit(), which bounds each list scan even when
+  // a damaged list lacks nfLast or a Child points outside the section. A
+  // walk that follows Child links needs a bound of its own as well (word
+  // length, depth, nodes read), since damaged lists may link up in a cycle.
   int NodeLimit() const {
     const std::int32_t limit = SectionKind == skUser ? NodesUsed : NodeSlots;
     return limit < 0 ? 0 : limit > MaxSectionNodes ? MaxSectionNodes : limit;
