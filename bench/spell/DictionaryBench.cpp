@@ -40,7 +40,8 @@ struct TWordStream {
 
 // Words of the large list in random order, one in twenty misspelt by an
 // edit (a letter changed, dropped, doubled or two swapped) that yields no
-// word of the list.
+// word of the list; the edits keep to ASCII, so that every engine sees the
+// same misspelling.
 const TWordStream& Stream() {
   static const TWordStream stream = [] {
     std::ifstream in(LargeList, std::ios::binary);
@@ -53,18 +54,25 @@ const TWordStream& Stream() {
     result.Utf8.reserve(StreamLength);
     while (result.Utf8.size() < StreamLength) {
       std::string word = words[random() % words.size()];
-      if (random() % 20 == 0) {
-        std::string bad = word;
-        const std::size_t at = random() % bad.size();
-        switch (random() % 4) {
-          case 0: bad[at] = static_cast<char>('a' + random() % 26); break;
-          case 1: if (bad.size() > 2) bad.erase(at, 1); break;
-          case 2: bad.insert(at, 1, bad[at]); break;
-          default: if (at + 1 < bad.size()) std::swap(bad[at], bad[at + 1]); break;
+      // Every twentieth word is misspelt; an edit that gives a word of the
+      // list (or touches a multi-byte character) is tried again.
+      if (result.Utf8.size() % 20 == 0) {
+        for (;;) {
+          std::string bad = word;
+          const std::size_t at = random() % bad.size();
+          switch (random() % 4) {
+            case 0: bad[at] = static_cast<char>('a' + random() % 26); break;
+            case 1: if (bad.size() > 2) bad.erase(at, 1); break;
+            case 2: bad.insert(at, 1, bad[at]); break;
+            default: if (at + 1 < bad.size()) std::swap(bad[at], bad[at + 1]); break;
+          }
+          const bool ascii = std::all_of(bad.begin(), bad.end(), [](char C) { return (C & 0x80) == 0; });
+          if (ascii && bad != word && !known.contains(bad)) {
+            word = bad;
+            break;
+          }
+          word = words[random() % words.size()];
         }
-        // Only plain ASCII edits, so that every engine sees the same word.
-        if (known.contains(bad) || bad == word || (static_cast<unsigned char>(bad[at]) & 0x80)) continue;
-        word = bad;
         ++result.Misspelt;
       }
       result.Utf8.push_back(word);
