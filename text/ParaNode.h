@@ -23,7 +23,7 @@ public:
 
   // The bytes followed by a NUL; the empty string when the paragraph never
   // held a byte.
-  const char* Text() const { return text_ ? text_ : ""; }
+  const char* Text() const { return text_ ? text_ : EmptyText; }
   int Length() const { return length_; }
   int Capacity() const { return capacity_; }
   int LineCount() const { return lineCount_; }
@@ -75,6 +75,9 @@ public:
 private:
   friend class TParaList;
   friend class TParaNodePool;
+
+  // One address for every empty text, so pointers into it compare equal.
+  static constexpr char EmptyText[1] = "";
 
   TParaNode() = default;
   ~TParaNode() = default;
