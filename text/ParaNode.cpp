@@ -129,10 +129,11 @@ int TParaNode::TrimTrailingBlanks() noexcept {
   return cut;
 }
 
-// Makes room for `count` line starts, keeping the first `keep`.
-void TParaNode::EnsureLineStarts(int count, int estimate) {
+// Makes room for `count` line starts, at least as many as a paragraph of
+// this length is likely to need, keeping the present ones.
+void TParaNode::EnsureLineStarts(int count, int wrapLimit) {
   if (count <= lineStartsCapacity_) return;
-  const int capacity = std::min(std::max(RoundUp(count, 8), estimate), MaxCapacity);
+  const int capacity = std::min(std::max(RoundUp(count, 8), EstimateLineStarts(length_, wrapLimit)), MaxCapacity);
   auto* starts = new std::uint16_t[static_cast<std::size_t>(capacity)]();
   std::memcpy(starts, lineStarts_, sizeof(std::uint16_t) * static_cast<std::size_t>(lineStartsCapacity_));
   if (lineStarts_ != inlineStarts_) delete[] lineStarts_;
@@ -148,7 +149,7 @@ void TParaNode::RecalcLines(int wrapLimit, int tabSize) {
   int count = 1;
   for (int s = NextLineStart(text_, length_, 0, wrapLimit, tabSize, hasTab); s < length_;
        s = NextLineStart(text_, length_, s, wrapLimit, tabSize, hasTab)) {
-    if (count == lineStartsCapacity_) EnsureLineStarts(count + 1, EstimateLineStarts(length_, wrapLimit));
+    if (count == lineStartsCapacity_) EnsureLineStarts(count + 1, wrapLimit);
     lineStarts_[count++] = static_cast<std::uint16_t>(s);
   }
   lineCount_ = count;
@@ -190,7 +191,7 @@ TParaNode::TLineRange TParaNode::UpdateLines(int pos, int oldCount, int newCount
   const int m = static_cast<int>(fresh.size());
   const int tail = realigned >= 0 ? oldLines - realigned : 0;
   const int count = k + 1 + m + tail;
-  EnsureLineStarts(count, EstimateLineStarts(length_, wrapLimit));
+  EnsureLineStarts(count, wrapLimit);
   if (tail > 0) {
     std::memmove(lineStarts_ + k + 1 + m, lineStarts_ + realigned, sizeof(std::uint16_t) * static_cast<std::size_t>(tail));
     for (int i = k + 1 + m; i < count; ++i) lineStarts_[i] = static_cast<std::uint16_t>(lineStarts_[i] + shift);

@@ -83,7 +83,7 @@ private:
   ~TParaNode() = default;
 
   bool GrowText(int needed) noexcept;
-  void EnsureLineStarts(int count, int estimate);
+  void EnsureLineStarts(int count, int wrapLimit);
   char* InlineText() { return reinterpret_cast<char*>(this + 1); }
 
   TParaNode* next_ = nullptr;
