@@ -426,7 +426,9 @@ private:
     const int undoDataBefore = store_.UndoCount() > 0 ? store_.UndoBuffer().Accessor().DataLen(store_.UndoBuffer().Current()) : -1;
     bool single = false; // an ungrouped one-record change that may merge
     int rs = 0, rm = 0;
-    const int kind = Rand(0, 27);
+    // Deleting more once the text has grown keeps long runs fast: every
+    // step compares the whole text.
+    const int kind = model_.Bytes() > 3000 && Chance(30) ? 17 : Rand(0, 27);
     if (kind <= 4) {
       int p = AnyPara(), o = AnyOffset(p);
       if (Chance(50) && model_.Valid(lastP_)) {
