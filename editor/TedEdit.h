@@ -420,7 +420,9 @@ class TTedTextFileEditor : public TTedCustomTextFileEditor {};
 // The document loader: replaces the editor's text by the file's lines and
 // sets its FileName. A file that cannot be read, or that holds a NUL byte,
 // raises nothing: the result says what happened (TextReadProblem words it)
-// and the document keeps what was read, or nothing for a NUL byte. A line
+// and the document keeps what was read, or nothing for a NUL byte; it then
+// keeps no FileName either (a missing file aside, which starts a new one), so
+// that saving cannot replace the file with the part that was read. A line
 // the text's limits refuse stops the loading and is reported through the
 // editor's OnError, or else as an EEditorError that names the line.
 TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string& Name);

@@ -81,7 +81,16 @@ TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string
             Editor.ClearAll(false);
         Editor.Relayout(true);
     }
-    Editor.fileName = Name;
+    // A document that holds only part of a file, or none of a file that is
+    // there, must not carry its name: a plain Save would then replace the
+    // file with what little was read. A missing file is a new document.
+    bool partial = result.Status == TTextReadStatus::NulByte ||
+                   (result.Status == TTextReadStatus::ReadFailed &&
+                    result.Io != std::errc::no_such_file_or_directory);
+    if (partial)
+        Editor.fileName.clear();
+    else
+        Editor.fileName = Name;
     if (result.Status == TTextReadStatus::LimitReached)
         ReportLoadStop(Editor, result, Name);
     return result;

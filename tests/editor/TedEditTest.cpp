@@ -266,8 +266,20 @@ TEST_F(TEditorFileTest, NulByteRefusesTheFile)
     TTextReadResult result = LoadTextFile(editor, path);
     EXPECT_EQ(result.Status, TTextReadStatus::NulByte);
     EXPECT_EQ(Text(), "");
+    // Saving the empty document must not be able to replace the file.
+    EXPECT_EQ(editor.FileName(), "");
     EXPECT_THROW(editor.LoadFile(path), std::runtime_error);
     EXPECT_FALSE(editor.IsOpen());
+}
+
+TEST_F(TEditorFileTest, UnreadableFileLeavesNoNameToSaveOver)
+{
+    // A directory opens but cannot be read as a file.
+    std::string path = dir.string();
+    SetText({"old"});
+    TTextReadResult result = LoadTextFile(editor, path);
+    EXPECT_EQ(result.Status, TTextReadStatus::ReadFailed);
+    EXPECT_EQ(editor.FileName(), "");
 }
 
 TEST_F(TEditorFileTest, LimitStopsLoadingAndReportsTheLine)
