@@ -41,7 +41,7 @@ int Usage() {
          "                   created when missing\n"
          "  --method close|phoneme\n"
          "                   how suggestions are found: by spelling (default) or by sound\n"
-         "  -n N             offer at most N suggestions, 0..255 (default 10)\n"
+         "  -n N             offer at most N suggestions, 0..255 (default 15)\n"
          "  --utf8           read and write UTF-8 instead of Windows-1252\n"
          "  --help           show this help\n"
          "  --version        show the version\n"
@@ -67,7 +67,8 @@ struct TOptions {
   std::string MainDictionary;
   std::string UserDictionary;
   TMethod Method = TMethod::CloseMatch;
-  std::uint8_t MaxSuggestions = 10;
+  // As many as the editor's suggestion dialog offers with its usual settings.
+  std::uint8_t MaxSuggestions = 15;
   bool Utf8 = false;
   std::vector<std::string> Files;
 };
