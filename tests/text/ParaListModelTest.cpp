@@ -505,6 +505,9 @@ private:
       rs = store_.InsertMultiLine(nullptr, ps, os, t.c_str());
       rm = model_.InsertMultiLine(pm, om, t);
       EXPECT_EQ(TParaPos(ps, os), TParaPos(pm, om)) << "position after InsertMultiLine";
+      // Text without a line break is a plain InsertText, which merges with
+      // typing like any other.
+      single = true;
     } else if (kind == 19) {
       SettingsChange();
     } else if (kind == 20) {
