@@ -626,6 +626,12 @@ private:
   }
 
   void Finish() {
+    // The last text is the one with every change redone.
+    while (store_.RedoCount() > 0) {
+      store_.Redo(nullptr);
+      model_.Redo();
+    }
+    Check(0);
     const std::vector<std::string> last = model_.Paras;
     while (store_.UndoCount() > 0) {
       store_.Undo(nullptr);
