@@ -327,13 +327,18 @@ void TTedWidget::FrameChanged() {
 }
 
 void TTedWidget::wheelEvent(QWheelEvent* event) {
-    const QPoint steps = event->angleDelta() / 120;
+    // A touchpad sends small steps; they add up to whole notches.
+    wheelDelta += event->angleDelta();
+    // Whole notches only (QPoint's own division rounds).
+    const int step = QWheelEvent::DefaultDeltasPerStep;
+    const QPoint notches(wheelDelta.x() / step, wheelDelta.y() / step);
+    wheelDelta -= notches * QWheelEvent::DefaultDeltasPerStep;
     const int lines = QApplication::wheelScrollLines();
     Guarded([&] {
-        if (steps.y() != 0)
-            editor.ScrollBy(0, -steps.y() * lines);
-        else if (steps.x() != 0)
-            editor.ScrollBy(-steps.x() * lines, 0);
+        if (notches.y() != 0)
+            editor.ScrollBy(0, -notches.y() * lines);
+        else if (notches.x() != 0)
+            editor.ScrollBy(-notches.x() * lines, 0);
     });
     event->accept();
 }
@@ -399,12 +404,9 @@ bool TTedWidget::focusNextPrevChild(bool next) {
 
 void TTedWidget::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
-    switch (event->type()) {
-    case QEvent::EnabledChange:
-    case QEvent::PaletteChange: editor.InvalidateText(false); break;
-    case QEvent::FontChange: break;
-    default: break;
-    }
+    // Disabled text and the selection colours come from the palette.
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
+        editor.InvalidateText(false);
 }
 
 // --- Caret -------------------------------------------------------------------------

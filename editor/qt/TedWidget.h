@@ -132,6 +132,8 @@ private:
     // outside the window.
     QPoint dragPos;
     QTimer dragTimer;
+    // Wheel turns not yet amounting to a whole notch.
+    QPoint wheelDelta;
 
     // Declared last: destroyed first, while the window it talks to is whole.
     TTedTextFileEditor editor;

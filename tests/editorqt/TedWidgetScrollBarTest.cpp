@@ -3,6 +3,8 @@
 
 #include "WidgetFixture.h"
 
+#include <QWheelEvent>
+
 TEST_F(TWidgetTest, VerticalRangeOfAHundredThousandLinesIsScaledAndItsEndsReachTheText)
 {
     std::vector<std::string> paras;
@@ -66,4 +68,24 @@ TEST_F(TWidgetTest, RightArrowPastTheEndKeepsScrollingWhileTheThumbStays)
     bar->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ(Editor().HorizontalOffset(), 514 - (Editor().ColumnsInView() - 1));
     EXPECT_EQ(bar->value(), Editor().HorizontalOffset());
+}
+
+TEST_F(TWidgetTest, WheelScrollsByTheSystemsLinesPerNotchAndAddsUpSmallSteps)
+{
+    std::vector<std::string> paras(200, "x");
+    SetText(paras);
+    const QPointF at(10, 10);
+    auto turn = [&](int delta) {
+        QWheelEvent event(at, widget.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget.viewport(), &event);
+    };
+    turn(-120);
+    EXPECT_EQ(Editor().TopLine(), 1 + QApplication::wheelScrollLines());
+    turn(-60);
+    EXPECT_EQ(Editor().TopLine(), 1 + QApplication::wheelScrollLines());
+    turn(-60);
+    EXPECT_EQ(Editor().TopLine(), 1 + 2 * QApplication::wheelScrollLines());
+    turn(240);
+    EXPECT_EQ(Editor().TopLine(), 1);
 }
