@@ -121,8 +121,8 @@ TEST(TTedSingleCaret, BlinkAsksForTheCaretRectangleToBeRepainted)
     driver.MoveTo(16, 0);
     ASSERT_TRUE(driver.Lit());
     asked.clear();
-    QTest::qWait(35);
-    ASSERT_GE(asked.size(), 2u);
+    // Off, then on again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() >= 2; }, 2000));
     EXPECT_EQ(asked.front(), driver.Rect());
     driver.Deactivate();
     EXPECT_FALSE(driver.Lit());

@@ -107,9 +107,8 @@ TEST_F(TMouseTest, DragHeldBelowTheWindowScrollsUntilTheButtonIsReleased)
     QTest::mousePress(widget.viewport(), Qt::LeftButton, {}, Cell(2, 2));
     QTest::mouseMove(widget.viewport(), QPoint(CellLeft(2), widget.viewport()->height() + 10));
     const int first = Editor().TopLine();
-    QTest::qWait(300);
-    const int later = Editor().TopLine();
-    EXPECT_GT(later, first + 1);
+    // The mouse stands still; the view goes on scrolling line by line.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Editor().TopLine() > first + 2; }, 3000));
     int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
     ASSERT_TRUE(Editor().GetSelectionBounds(l1, c1, l2, c2));
     EXPECT_EQ(std::pair(l1, c1), std::pair(2, 2));
