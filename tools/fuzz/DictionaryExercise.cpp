@@ -24,8 +24,12 @@ void Exercise(TDictionarySet& Set, std::int16_t UserId, const std::string& Probe
   suggest(false, Probe, 25);
   if (UserId < 0) return;
   Set.ListUserWords(UserId);
+  // A full dictionary refuses words; one with room must take this one.
+  Set.RefreshUserHeaders();
+  const std::int32_t used = Set.FindUserSection(UserId)->NodesUsed;
+  const bool room = used >= 0 && used < TDictionarySet::UserNodeLimit - 4;
   Set.AddUserWord(UserId, "CATS");
-  if (!Set.IsWord("cats")) Outcome.AddedWordFound = false;
+  if (room && !Set.IsWord("cats")) Outcome.AddedWordFound = false;
   Set.AddUserWord(UserId, Probe);
   Set.IsWord(Probe);
   Set.ListUserWords(UserId);

@@ -13,7 +13,7 @@ struct TExerciseOutcome {
   bool MainOpened = false;
   bool UserOpened = false;
   // Whether a word just added to the opened user dictionary was found
-  // right after (true when nothing was opened).
+  // right after (true when nothing was opened or the dictionary was full).
   bool AddedWordFound = true;
   // Whether every suggestion list kept to its limit.
   bool SuggestionsWithinLimit = true;
