@@ -163,6 +163,7 @@ void TTedWidget::paintEvent(QPaintEvent* event) {
 
     painting = true;
     Guarded([&] {
+        TTedCanvas canvas(painter);
         const QImage& glyphs = MarkerGlyphImage();
         const int glyphWidth = glyphs.width() / 10;
         for (int row = std::max(firstRow, 1); row <= std::min(lastRow, lines); ++row) {
@@ -170,7 +171,7 @@ void TTedWidget::paintEvent(QPaintEvent* event) {
             if (info.Marker >= 0 && editor.ShowBookmarks())
                 painter.drawImage(QPoint(1, info.MarkerTop), glyphs,
                                   QRect(info.Marker * glyphWidth, 0, glyphWidth, glyphs.height()));
-            if (editor.DrawLineHook(nullptr, info))
+            if (editor.DrawLineHook(&canvas, info))
                 continue;
             PaintRow(painter, info, text, back, hiText, hiBack);
         }

@@ -22,6 +22,16 @@
 #include "editor/qt/TedColor.h"
 #include "editor/qt/TedFxFnt.h"
 
+class QPainter;
+
+// What an OnDrawLine handler draws a row with: the widget's painter, with
+// the editor's font selected and clipped to what is being repainted.
+class TTedCanvas {
+public:
+    explicit TTedCanvas(QPainter& painter) : Painter(painter) {}
+    QPainter& Painter;
+};
+
 class TTedWidget : public QAbstractScrollArea, private TTedWindow {
     Q_OBJECT
 public:

@@ -4,9 +4,11 @@
 #include "WidgetFixture.h"
 
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 #include "editor/qt/TedResources.h"
@@ -234,4 +236,27 @@ TEST_F(TShownWidgetTest, ScrollingMovesPixelsAndPaintsOnlyTheUncoveredStrip)
                         .toImage()
                         .convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(screen, Grab());
+}
+
+TEST_F(TWidgetTest, DrawLineHandlerPaintsTheRowsItClaims)
+{
+    SetText({"first", "second", "third"});
+    std::vector<int> offered;
+    Editor().OnDrawLine = [&](TTedCustomEditor&, TTedCanvas* canvas, const TTedRect& rect, const char* s, int len,
+                              int line, int, int, int, int, int, int, bool& wasDrawn) {
+        offered.push_back(line);
+        if (line == 2) {
+            EXPECT_EQ(std::string(s, static_cast<std::size_t>(len)), "second");
+            canvas->Painter.fillRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top),
+                                     QColor(255, 0, 0));
+            wasDrawn = true;
+        }
+    };
+    const QImage image = Grab();
+    EXPECT_EQ(image.pixel(CellLeft(3), RowTop(2) + 5), QColor(255, 0, 0).rgb());
+    EXPECT_TRUE(HasInk(image, 1, 1));
+    EXPECT_NE(image.pixel(CellLeft(3), RowTop(1) + 5), QColor(255, 0, 0).rgb());
+    // Rows beyond the text are offered too, with line 0.
+    EXPECT_EQ(offered.size(), static_cast<std::size_t>(Editor().LinesInView()));
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), 0), Editor().LinesInView() - 3);
 }
