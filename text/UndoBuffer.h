@@ -16,7 +16,7 @@
 // The records that can be undone are the first UndoCount of the buffer; the
 // RedoCount records after them can be redone. A record that refers to a
 // paragraph object holds a 4-byte handle into a side table of held
-// paragraphs; see TUndoBuffer::Held.
+// paragraphs (TUndoNode::Held).
 
 #include <cstdint>
 #include <memory>
