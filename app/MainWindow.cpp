@@ -191,7 +191,8 @@ void TMainWindow::OpenFiles(const QStringList& names) {
         QMessageBox::warning(this, tr("Open File Error"),
                              tr("Could Not Open File") + QLatin1Char('\n') +
                                  FromLocal(TextReadProblem(result, LocalName(name))));
-        if (result.Status == TTextReadStatus::ReadFailed)
+        // A refused file (a NUL byte) is no more open than an unreadable one.
+        if (result.Status != TTextReadStatus::LimitReached)
             delete widget;
     }
 }

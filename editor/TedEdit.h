@@ -422,7 +422,8 @@ class TTedTextFileEditor : public TTedCustomTextFileEditor {};
 // raises nothing: the result says what happened (TextReadProblem words it)
 // and the document keeps what was read, or nothing for a NUL byte; it then
 // keeps no FileName either (a missing file aside, which starts a new one), so
-// that saving cannot replace the file with the part that was read. A line
+// that saving cannot replace the file with the part that was read. The same
+// holds when the text's limits stopped the loading. A line
 // the text's limits refuse stops the loading and is reported through the
 // editor's OnError, or else as an EEditorError that names the line.
 TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string& Name);

@@ -85,6 +85,7 @@ TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string
     // there, must not carry its name: a plain Save would then replace the
     // file with what little was read. A missing file is a new document.
     bool partial = result.Status == TTextReadStatus::NulByte ||
+                   result.Status == TTextReadStatus::LimitReached ||
                    (result.Status == TTextReadStatus::ReadFailed &&
                     result.Io != std::errc::no_such_file_or_directory);
     if (partial)

@@ -295,7 +295,8 @@ TEST_F(TEditorFileTest, LimitStopsLoadingAndReportsTheLine)
         EXPECT_NE(std::string(e.what()).find("line 4"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Text(), "1|2|3|");
-    EXPECT_EQ(editor.FileName(), path);
+    // Only part of the file is here: saving it under its name would cut it.
+    EXPECT_EQ(editor.FileName(), "");
     std::vector<int> codes;
     editor.OnError = [&](TTedCustomEditor&, int& code) { codes.push_back(code); };
     TTextReadResult result = LoadTextFile(editor, path);
