@@ -1,27 +1,11 @@
 #include "spell/Windows1252.h"
 
-#include <array>
+#include "platform/Cp1252Table.h"
+
 #include <cstdint>
+#include <optional>
 
 namespace {
-
-// Code points of the bytes 80..9F.
-constexpr std::array<char32_t, 32> HighControlRange = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t CodePointOf(unsigned char Byte) {
-  return Byte >= 0x80 && Byte < 0xA0 ? HighControlRange[Byte - 0x80] : Byte;
-}
-
-int ByteOf(char32_t CodePoint) {
-  if (CodePoint < 0x80 || (CodePoint >= 0xA0 && CodePoint <= 0xFF)) return static_cast<int>(CodePoint);
-  for (int i = 0; i < 32; ++i)
-    if (HighControlRange[i] == CodePoint) return 0x80 + i;
-  return -1;
-}
 
 // Decodes one UTF-8 sequence at Pos; returns its length, 0 when malformed.
 std::size_t Decode(std::string_view Text, std::size_t Pos, char32_t& CodePoint) {
@@ -82,8 +66,9 @@ std::string Cp1252FromUtf8(std::string_view Text) {
   char32_t codePoint = 0;
   for (std::size_t pos = 0; pos < Text.size();) {
     const std::size_t length = Decode(Text, pos, codePoint);
-    const int byte = length == 0 ? -1 : ByteOf(codePoint);
-    out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+    const std::optional<unsigned char> byte =
+        length == 0 ? std::nullopt : Cp1252FromUnicode(codePoint);
+    out.push_back(byte ? static_cast<char>(*byte) : '?');
     pos += length == 0 ? 1 : length;
   }
   return out;
@@ -92,6 +77,6 @@ std::string Cp1252FromUtf8(std::string_view Text) {
 std::string Utf8FromCp1252(std::string_view Text) {
   std::string out;
   out.reserve(Text.size());
-  for (const char c : Text) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+  for (const char c : Text) AppendUtf8(out, UnicodeFromCp1252(static_cast<unsigned char>(c)));
   return out;
 }
