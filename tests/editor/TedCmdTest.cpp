@@ -2,6 +2,7 @@
 
 #include "editor/TedBase.h"
 #include "editor/TedExcept.h"
+#include "tests/RandomRun.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -27,12 +28,8 @@ constexpr TShiftState Alt = ShiftFlag::Alt;
 constexpr TShiftState CtrlShift = Ctrl | Shift;
 
 // Randomised tests take their seed and number of rounds from the
-// environment (TESSALY_RANDOM_SEED, TESSALY_RANDOM_RUNS); the defaults keep
+// environment (TESSALY_SEED, TESSALY_STEPS); the defaults keep
 // the run short and repeatable.
-unsigned long EnvNumber(const char* name, unsigned long fallback) {
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtoul(text, nullptr, 10) : fallback;
-}
 
 TTedCommandEntry Single(TVirtualKey key, TShiftState shift, TTedCommand cmd) {
     return {key, shift, VK::None, None, cmd};
@@ -327,8 +324,8 @@ private:
 };
 
 TEST(Translation, AgreesWithAModelOnRandomTablesAndKeys) {
-    const unsigned long seed = EnvNumber("TESSALY_RANDOM_SEED", 1);
-    const unsigned long rounds = EnvNumber("TESSALY_RANDOM_RUNS", 200);
+    const unsigned long seed = RunSeed(1);
+    const unsigned long rounds = RunLength(200);
     std::mt19937 random(seed);
     // A small key and shift alphabet so that bindings collide often.
     const TVirtualKey keys[] = {65, 66, 67, VK::Shift, VK::Control, VK::Capital};
@@ -528,8 +525,8 @@ TEST(StoredForm, BuiltInTableStoresOnlyItsDifferences) {
 }
 
 TEST(StoredForm, RandomEditsOfBuiltInTablesComeBack) {
-    const unsigned long seed = EnvNumber("TESSALY_RANDOM_SEED", 1);
-    const unsigned long rounds = EnvNumber("TESSALY_RANDOM_RUNS", 100);
+    const unsigned long seed = RunSeed(1);
+    const unsigned long rounds = RunLength(100);
     std::mt19937 random(seed);
     for (unsigned long round = 0; round < rounds; ++round) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));

@@ -8,6 +8,7 @@
 
 #include "EditorFixture.h"
 #include "text/LineWrap.h"
+#include "tests/RandomRun.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +19,6 @@
 namespace {
 
 using TParas = std::vector<std::string>;
-
-unsigned long EnvNumber(const char* name, unsigned long fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtoul(value, nullptr, 10) : fallback;
-}
 
 bool IsWhite(char ch)
 {
@@ -227,8 +222,8 @@ protected:
 
 TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
 {
-    const unsigned long seed = EnvNumber("TESSALY_SEED", 20261215);
-    const unsigned long steps = EnvNumber("TESSALY_STEPS", 20000);
+    const unsigned long seed = RunSeed(20261215);
+    const unsigned long steps = RunLength(20000);
     std::mt19937 rng(seed);
     Reset(rng);
     editor.SetAutoIndent(true);

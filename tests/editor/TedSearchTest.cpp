@@ -9,6 +9,7 @@
 #include "editor/TedExcept.h"
 #include "platform/Cp1252Table.h"
 #include "platform/Cp1252Upper.h"
+#include "tests/RandomRun.h"
 
 #include <clocale>
 #include <cstring>
@@ -19,12 +20,6 @@
 #include <tuple>
 
 namespace {
-
-unsigned long EnvNumber(const char* name, unsigned long fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtoul(value, nullptr, 10) : fallback;
-}
 
 std::string Upper(std::string s)
 {
@@ -118,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
 // delimiter), so that matches, near misses and overlaps are common.
 TEST(TTedSearch, AgreesWithFindAndRfindOnRandomTexts)
 {
-    const unsigned long seed = EnvNumber("TESSALY_SEED", 5);
-    const unsigned long rounds = EnvNumber("TESSALY_STEPS", 3000);
+    const unsigned long seed = RunSeed(5);
+    const unsigned long rounds = RunLength(3000);
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     const std::string alphabet = "aAbB\xE9\xC9\xFF\x9F ";
     auto pick = [&](std::size_t n) {
@@ -539,8 +534,8 @@ TEST_F(TSearchTest, ReplaceAllThatRewrapsLeavesTheCaretOnItsLine)
 // count; backward search walks them from the end with rfind.
 TEST_F(TSearchTest, EngineAgreesWithAReferenceOnRandomTexts)
 {
-    const unsigned long seed = EnvNumber("TESSALY_SEED", 11);
-    const unsigned long rounds = EnvNumber("TESSALY_STEPS", 3000) / 20;
+    const unsigned long seed = RunSeed(11);
+    const unsigned long rounds = RunLength(3000) / 20;
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     auto pick = [&](std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);

@@ -9,6 +9,7 @@
 #include "DictionaryFiles.h"
 #include "spell/DictFile.h"
 #include "spell/DictionarySet.h"
+#include "tests/RandomRun.h"
 
 namespace {
 
@@ -190,12 +191,10 @@ TEST_F(BadInputTest, TangledUserDictionaryStillWorks) {
 }
 
 // Random bytes after a valid preamble and header, as main and as user
-// dictionary. TESSALY_SPELL_SEED and TESSALY_SPELL_ROUNDS make longer runs.
+// dictionary. TESSALY_SEED and TESSALY_STEPS make longer runs.
 TEST_F(BadInputTest, RandomBytesNeverCrashOrHang) {
-  const char* seedText = std::getenv("TESSALY_SPELL_SEED");
-  const char* roundsText = std::getenv("TESSALY_SPELL_ROUNDS");
-  const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 3u;
-  const int rounds = roundsText ? std::atoi(roundsText) * 50 : 200;
+  const unsigned seed = static_cast<unsigned>(RunSeed(3u));
+  const int rounds = static_cast<int>(RunLength(4) * 50);
   std::mt19937 random(seed);
   int opened = 0;
   for (int round = 0; round < rounds; ++round) {

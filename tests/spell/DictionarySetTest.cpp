@@ -9,6 +9,7 @@
 
 #include "DictionaryFiles.h"
 #include "spell/DictFile.h"
+#include "tests/RandomRun.h"
 
 namespace {
 
@@ -150,13 +151,11 @@ TEST_F(DictionarySetTest, MainSectionsGoAroundUserSectionsOpenedBefore) {
 
 // Random lists, compiled into small sections, checked against a set of
 // their words: every word is found, other strings only when the 'S rule
-// or the short-word rule lets them through. TESSALY_SPELL_SEED and
-// TESSALY_SPELL_ROUNDS make longer runs.
+// or the short-word rule lets them through. TESSALY_SEED and
+// TESSALY_STEPS make longer runs.
 TEST_F(DictionarySetTest, RandomListsRoundTripThroughTheCompiler) {
-  const char* seedText = std::getenv("TESSALY_SPELL_SEED");
-  const char* roundsText = std::getenv("TESSALY_SPELL_ROUNDS");
-  const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 20261215u;
-  const int rounds = roundsText ? std::atoi(roundsText) : 6;
+  const unsigned seed = static_cast<unsigned>(RunSeed(20261215u));
+  const int rounds = static_cast<int>(RunLength(6));
   std::mt19937 random(seed);
   const std::string letters = "abcde'";
   const auto randomWord = [&](int MaxLength) {

@@ -6,6 +6,7 @@
 
 #include "spell/Phoneme.h"
 #include "spell/PhonemeRules.h"
+#include "tests/RandomRun.h"
 
 namespace {
 
@@ -89,12 +90,10 @@ TEST(PhonemeString, EndsWithTheEdgeSpaceUnlessTheWordFillsEightyCharacters) {
 
 // Arbitrary bytes never break the translation, case never matters and the
 // result always stays within its limit. The run length comes from
-// TESSALY_RANDOM_RUNS so that longer runs can be made by hand.
+// TESSALY_STEPS so that longer runs can be made by hand.
 TEST(PhonemeString, ArbitraryBytesStayWithinLimitsAndIgnoreCase) {
-  const char* runsText = std::getenv("TESSALY_RANDOM_RUNS");
-  const int runs = runsText ? std::atoi(runsText) : 2000;
-  const char* seedText = std::getenv("TESSALY_RANDOM_SEED");
-  const unsigned seed = seedText ? static_cast<unsigned>(std::atoi(seedText)) : 3u;
+  const int runs = static_cast<int>(RunLength(2000));
+  const unsigned seed = static_cast<unsigned>(RunSeed(3u));
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> lengthOf(0, 100), byteOf(0, 255), letterOf(0, 25);
   for (int run = 0; run < runs; ++run) {

@@ -13,6 +13,7 @@
 #include "spell/DictionarySet.h"
 #include "spell/LetterMaps.h"
 #include "spell/Phoneme.h"
+#include "tests/RandomRun.h"
 
 namespace {
 
@@ -371,10 +372,8 @@ class SuggestModel {
 };
 
 TEST_F(SuggestFixture, WalkAgreesWithAPlainModelOnRandomDictionaries) {
-  const char* runsText = std::getenv("TESSALY_RANDOM_RUNS");
-  const int runs = runsText ? std::atoi(runsText) : 40;
-  const char* seedText = std::getenv("TESSALY_RANDOM_SEED");
-  const unsigned seed = seedText ? static_cast<unsigned>(std::atoi(seedText)) : 5u;
+  const int runs = static_cast<int>(RunLength(40));
+  const unsigned seed = static_cast<unsigned>(RunSeed(5u));
   std::mt19937 random(seed);
   // Few letters, so that words share prefixes and sound codes; apostrophes,
   // which close match leaves out of its score.

@@ -7,6 +7,7 @@
 #include "DictionaryFiles.h"
 #include "spell/DictFile.h"
 #include "spell/DictionarySet.h"
+#include "tests/RandomRun.h"
 
 namespace {
 
@@ -172,13 +173,11 @@ TEST_F(UserDictionaryTest, CreateEmptiesAnExistingUserDictionary) {
 
 // Random sequences of additions, spread over two instances sharing the
 // file, against a set of the words added: the listing is that set, sorted,
-// and every word is found by both. TESSALY_SPELL_SEED and
-// TESSALY_SPELL_ROUNDS make longer runs.
+// and every word is found by both. TESSALY_SEED and
+// TESSALY_STEPS make longer runs.
 TEST_F(UserDictionaryTest, RandomAdditionsListAsTheSortedSetOfWords) {
-  const char* seedText = std::getenv("TESSALY_SPELL_SEED");
-  const char* roundsText = std::getenv("TESSALY_SPELL_ROUNDS");
-  const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 77u;
-  const int rounds = roundsText ? std::atoi(roundsText) : 4;
+  const unsigned seed = static_cast<unsigned>(RunSeed(77u));
+  const int rounds = static_cast<int>(RunLength(4));
   std::mt19937 random(seed);
   const std::string letters = "abcdeABC'-\xE9\xC9";
   TDictionarySet other;

@@ -18,13 +18,9 @@
 
 #include "text/LineWrap.h"
 #include "text/ParaList.h"
+#include "tests/RandomRun.h"
 
 namespace {
-
-std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
-}
 
 struct TModelRecord {
   TUndoKind Kind;
@@ -669,8 +665,8 @@ class ParaListModel : public ::testing::TestWithParam<TConfig> {};
 
 TEST_P(ParaListModel, RandomEditsUndoAndRedoMatchThePlainModel) {
   TConfig config = GetParam();
-  config.Seed ^= EnvNumber("TESSALY_SEED", 0);
-  const std::uint64_t steps = EnvNumber("TESSALY_STEPS", 4000);
+  config.Seed ^= RunSeed(0);
+  const std::uint64_t steps = RunLength(4000);
   SCOPED_TRACE("seed " + std::to_string(config.Seed) + ", undo buffer " + std::to_string(config.UndoSize));
   TModelRun run(config);
   run.Run(steps);

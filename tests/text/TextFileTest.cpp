@@ -2,6 +2,7 @@
 
 #include "text/ParaList.h"
 #include "text/TextTypes.h"
+#include "tests/RandomRun.h"
 
 #include <gtest/gtest.h>
 
@@ -206,13 +207,11 @@ TEST_F(TextFileTest, ACrLfSplitByTheReadBlocksIsOneBreak) {
 
 // Random files over several read blocks, dense with breaks and Ctrl-Z-free
 // except near the end, against the byte-by-byte rules; small parts make the
-// part logic meet every block boundary pattern. TESSALY_TEXTFILE_SEED and
-// TESSALY_TEXTFILE_ROUNDS make a longer run.
+// part logic meet every block boundary pattern. TESSALY_SEED and
+// TESSALY_STEPS make a longer run.
 TEST_F(TextFileTest, RandomFilesSplitLikeTheByteByByteRules) {
-  const char* seedText = std::getenv("TESSALY_TEXTFILE_SEED");
-  const char* roundsText = std::getenv("TESSALY_TEXTFILE_ROUNDS");
-  const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 4711u;
-  const int rounds = roundsText ? std::atoi(roundsText) : 12;
+  const unsigned seed = static_cast<unsigned>(RunSeed(4711u));
+  const int rounds = static_cast<int>(RunLength(12));
   std::mt19937 random(seed);
   const std::string alphabet = "ab \t\r\n\r\n";
   for (int round = 0; round < rounds; ++round) {
