@@ -3,17 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "StoreParas.h"
 #include "text/ParaList.h"
 
 namespace {
-
-using TParas = std::vector<std::string>;
-
-TParas Paras(const TParaList& store) {
-  TParas out;
-  for (const TParaNode* node = store.First(); node; node = node->Next()) out.emplace_back(node->Text());
-  return out;
-}
 
 class Undo : public ::testing::Test {
 protected:
