@@ -581,10 +581,14 @@ int TParaList::InsertMultiLine(TParaListObserver* editor, int& para, int& offset
 int TParaList::AppendParaText(const char* bytes, int count, bool trim) {
   count = UsableCount(bytes, count);
   if (count > MaxParaLength) return errOutOfMemory;
+  // The bytes are searched for a tab before they are copied: searching the
+  // fresh copy stalls on the stores still under way, which costs a loaded
+  // file more than the copy itself.
+  const bool hasTab = count > 0 && std::memchr(bytes, '\t', static_cast<std::size_t>(count)) != nullptr;
   TParaNode* node = TParaNode::Create(bytes, count, &pool_);
   if (!node) return errOutOfMemory;
   if (trim) node->TrimTrailingBlanks();
-  node->RecalcLines(LineBreakLimit(), tabSize_);
+  node->RecalcLines(LineBreakLimit(), tabSize_, hasTab);
   LinkBefore(node, last_);
   lookup_ = {node, paraCount_ - 1, lineCount_ - last_->LineCount() - node->LineCount() + 1};
   return errNone;

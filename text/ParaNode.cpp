@@ -142,10 +142,13 @@ void TParaNode::EnsureLineStarts(int count, int wrapLimit) {
 }
 
 void TParaNode::RecalcLines(int wrapLimit, int tabSize) {
+  RecalcLines(wrapLimit, tabSize, length_ > 0 && std::memchr(text_, '\t', length_) != nullptr);
+}
+
+void TParaNode::RecalcLines(int wrapLimit, int tabSize, bool hasTab) {
   lineCount_ = 1;
   lineStarts_[0] = 0;
-  if (NoWrapping(wrapLimit) || length_ == 0) return;
-  const bool hasTab = std::memchr(text_, '\t', length_) != nullptr;
+  if (NoWrapping(wrapLimit) || length_ == 0 || (!hasTab && length_ <= wrapLimit)) return;
   int count = 1;
   for (int s = NextLineStart(text_, length_, 0, wrapLimit, tabSize, hasTab); s < length_;
        s = NextLineStart(text_, length_, s, wrapLimit, tabSize, hasTab)) {

@@ -58,8 +58,10 @@ public:
   // Cuts trailing blanks and tabs; returns how many were cut.
   int TrimTrailingBlanks() noexcept;
 
-  // Recomputes every line start from scratch.
+  // Recomputes every line start from scratch. The second form is for a
+  // caller that already knows whether the text holds a tab.
   void RecalcLines(int wrapLimit, int tabSize);
+  void RecalcLines(int wrapLimit, int tabSize, bool hasTab);
 
   // After oldCount bytes at pos were replaced by newCount bytes (an insertion
   // has oldCount 0, a deletion newCount 0), brings the line starts up to date
