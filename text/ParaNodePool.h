@@ -5,7 +5,7 @@
 // overhead. Blocks are mapped from the system directly, aligned so that they
 // can be backed by huge pages. A block is released when the last node carved
 // from it is released and the pool has moved on to another block (or is
-// gone).
+// gone); released blocks are kept, up to a limit, for the next texts.
 
 #include <cstddef>
 
@@ -23,9 +23,9 @@ public:
   // Gives back one carving of `block`.
   static void Release(void* block) noexcept;
 
-  // Bytes all pools hold from the system (allocator statistics do not see
-  // them).
-  static std::size_t MappedBytes() noexcept;
+  // Bytes of the blocks that pools use (allocator statistics do not see
+  // them); blocks kept for reuse are not counted.
+  static std::size_t HeldBytes() noexcept;
 
   static constexpr std::size_t BlockSize = std::size_t{2} << 20;
   static constexpr std::size_t MaxCarve = BlockSize / 8;

@@ -5,8 +5,10 @@
 //   memory and finding their line breaks with memchr. Counters: op_ms and
 //   floor_ms (best of the iterations), x_floor their ratio, the same in
 //   thread CPU time (op_cpu_ms, floor_cpu_ms, x_floor_cpu), heap_per_byte the
-//   heap bytes the store holds per text byte (mallinfo2 and the pools' mapped
-//   blocks, before and after).
+//   heap bytes the store holds per text byte (mallinfo2 and the pools'
+//   blocks, before and after). The first iteration gets its memory fresh from
+//   the kernel, the later ones reuse the blocks the previous store gave back,
+//   as the next file opened does; first_ms and x_floor_first show the first.
 // - Rewrap: RecalcWrapping of that text at WrapColumn 60.
 // - Typing: one byte typed into the middle of a wrapped 32 000-byte paragraph
 //   (WrapColumn 60), beside the same keystroke followed by a full RecalcLines
@@ -79,7 +81,7 @@ const std::string& Text(int length, int count) {
 // themselves.
 std::size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd + TParaNodePool::MappedBytes();
+  return info.uordblks + info.hblkhd + TParaNodePool::HeldBytes();
 }
 
 // Finds every line break; the sum keeps the work from being optimised away.
@@ -112,6 +114,7 @@ void Append(benchmark::State& state) {
   const int count = static_cast<int>(state.range(1));
   const std::string& text = Text(length, count);
   double best = 1e300, bestFloor = 1e300, bestCpu = 1e300, bestFloorCpu = 1e300, perByte = 0;
+  double first = 0, firstFloor = 0;
   for (auto _ : state) {
     const double c0 = CpuMs();
     auto t0 = TClock::now();
@@ -125,6 +128,10 @@ void Append(benchmark::State& state) {
     auto t3 = TClock::now();
     const double c3 = CpuMs();
     perByte = static_cast<double>(HeapInUse() - heapBefore) / (static_cast<double>(length) * count);
+    if (first == 0) {
+      first = Ms(t3 - t2);
+      firstFloor = Ms(t1 - t0);
+    }
     bestFloor = std::min(bestFloor, Ms(t1 - t0));
     best = std::min(best, Ms(t3 - t2));
     bestFloorCpu = std::min(bestFloorCpu, c1 - c0);
@@ -136,6 +143,8 @@ void Append(benchmark::State& state) {
   state.counters["op_ms"] = best;
   state.counters["floor_ms"] = bestFloor;
   state.counters["x_floor"] = best / bestFloor;
+  state.counters["first_ms"] = first;
+  state.counters["x_floor_first"] = first / firstFloor;
   state.counters["op_cpu_ms"] = bestCpu;
   state.counters["floor_cpu_ms"] = bestFloorCpu;
   state.counters["x_floor_cpu"] = bestCpu / bestFloorCpu;
