@@ -7,7 +7,10 @@
 // Read benchmarks run the loader with a sink that only counts, to tell the
 // reader's share of a load from the store's.
 // Counters: op_ms and floor_ms are the best of the iterations, x_floor their
-// ratio. TESSALY_BENCH_DIR chooses where the files go (default /tmp).
+// ratio; first_ms and x_floor_first are the first iteration's, whose store
+// gets its memory fresh from the kernel while later ones reuse what the
+// previous store gave back. TESSALY_BENCH_DIR chooses where the files go
+// (default /tmp).
 
 #include "text/ParaList.h"
 #include "text/TextFile.h"
@@ -128,6 +131,8 @@ template <class Prepare, class Floor, class Op>
 void Measure(benchmark::State& state, Prepare prepare, Floor floor, Op op) {
   double bestOp = 1e30;
   double bestFloor = 1e30;
+  double first = 0;
+  double firstFloor = 0;
   for (auto _ : state) {
     prepare();
     const auto t0 = Clock::now();
@@ -136,12 +141,18 @@ void Measure(benchmark::State& state, Prepare prepare, Floor floor, Op op) {
     op();
     const auto t2 = Clock::now();
     state.SetIterationTime(Seconds(t2 - t1));
+    if (first == 0) {
+      first = Seconds(t2 - t1);
+      firstFloor = Seconds(t1 - t0);
+    }
     bestFloor = std::min(bestFloor, Seconds(t1 - t0));
     bestOp = std::min(bestOp, Seconds(t2 - t1));
   }
   state.counters["op_ms"] = bestOp * 1e3;
   state.counters["floor_ms"] = bestFloor * 1e3;
   state.counters["x_floor"] = bestOp / bestFloor;
+  state.counters["first_ms"] = first * 1e3;
+  state.counters["x_floor_first"] = first / firstFloor;
 }
 
 void LoadBench(benchmark::State& state, const TBenchFile& file) {
