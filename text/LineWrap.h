@@ -40,9 +40,15 @@ int FindBreak(const char* text, int length, int start, int fit);
 // largest int).
 inline bool NoWrapping(int wrapLimit) { return wrapLimit <= 0 || wrapLimit == 2147483647; }
 
+// True for the bytes a line can break at: blank, tab and hyphen.
+inline bool IsBreakByte(char c) { return c == ' ' || c == '\t' || c == '-'; }
+
 // Start of the display line that follows the one starting at `start`, or
 // `length` when that line is the paragraph's last. hasTab false promises that
 // the text holds no tab; true means it may, and the line is then checked.
+// A result below `length` depends on no byte from there on, so a caller may
+// pass only the first part of a paragraph and trust any answer short of its
+// end.
 int NextLineStart(const char* text, int length, int start, int wrapLimit, int tabSize, bool hasTab);
 
 // The 0-based line starts of a paragraph, computed from scratch (first entry

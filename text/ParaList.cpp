@@ -18,11 +18,10 @@ int UsableCount(const char* bytes, int count) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Bytes handed in may come from the paragraph being changed; growing it
-// would free them, so they are copied first.
+// Bytes handed in may come from the paragraph being changed; moving its gap
+// moves them and growing it frees them, so they are copied first.
 const char* Unaliased(const TParaNode& node, const char* bytes, int count, std::string& copy) {
-  const std::less<const char*> before;
-  if (!bytes || before(bytes, node.Text()) || !before(bytes, node.Text() + node.Capacity())) return bytes;
+  if (!bytes || !node.Holds(bytes)) return bytes;
   copy.assign(bytes, static_cast<std::size_t>(count));
   return copy.data();
 }
@@ -311,9 +310,9 @@ int TParaList::InsertText(TParaListObserver* editor, int para, int offset, const
   const int oldLines = node->LineCount();
   const int pos = blanks > 0 ? oldLength : offset - 1;
   node->AppendBlanks(static_cast<int>(blanks));
-  node->InsertBytes(offset - 1, bytes, count);
-  ApplyLineUpdate(node, firstLine, oldLines, node->UpdateLines(pos, 0, added, LineBreakLimit(), tabSize_));
-  if (!replaying_) undo_->Record(ukInsert, modified_, para, pos + 1, node->Text() + pos, added);
+  node->ReplaceBytes(offset - 1, 0, bytes, count);
+  ApplyLineUpdate(node, firstLine, oldLines, node->UpdateLines(0, added, LineBreakLimit(), tabSize_));
+  if (!replaying_) undo_->Record(ukInsert, modified_, para, pos + 1, node->Span(pos, added), added);
   byteCount_ += added;
   NotifyTextInserted(editor, para, offset, count);
   modified_ = true;
@@ -328,9 +327,9 @@ int TParaList::DeleteText(TParaListObserver* editor, int para, int offset, int c
   if (count <= 0) return errNone;
   const int firstLine = lookup_.FirstLine;
   const int oldLines = node->LineCount();
-  if (!replaying_) undo_->Record(ukDelete, modified_, para, offset, node->Text() + offset - 1, count);
-  node->DeleteBytes(offset - 1, count);
-  ApplyLineUpdate(node, firstLine, oldLines, node->UpdateLines(offset - 1, count, 0, LineBreakLimit(), tabSize_));
+  if (!replaying_) undo_->Record(ukDelete, modified_, para, offset, node->Span(offset - 1, count), count);
+  node->ReplaceBytes(offset - 1, count, nullptr, 0);
+  ApplyLineUpdate(node, firstLine, oldLines, node->UpdateLines(count, 0, LineBreakLimit(), tabSize_));
   byteCount_ -= count;
   NotifyTextDeleted(editor, para, offset, count);
   modified_ = true;
@@ -357,12 +356,9 @@ int TParaList::ReplaceText(TParaListObserver* editor, int para, int offset, int 
   const int oldLines = node->LineCount();
   const int pos = offset - 1;
   if (!replaying_)
-    undo_->RecordReplace(modified_, para, offset, node->Text() + pos, oldCount, bytes, newCount);
-  const int common = std::min(oldCount, newCount);
-  node->OverwriteBytes(pos, bytes, common);
-  if (growth > 0) node->InsertBytes(pos + oldCount, bytes + oldCount, growth);
-  else node->DeleteBytes(pos + newCount, -growth);
-  ApplyLineUpdate(node, firstLine, oldLines, node->UpdateLines(pos, oldCount, newCount, LineBreakLimit(), tabSize_));
+    undo_->RecordReplace(modified_, para, offset, node->Span(pos, oldCount), oldCount, bytes, newCount);
+  node->ReplaceBytes(pos, oldCount, bytes, newCount);
+  ApplyLineUpdate(node, firstLine, oldLines, node->UpdateLines(oldCount, newCount, LineBreakLimit(), tabSize_));
   byteCount_ += growth;
   if (growth >= 0) NotifyTextInserted(editor, para, offset + oldCount, growth);
   else NotifyTextDeleted(editor, para, offset + newCount, -growth);

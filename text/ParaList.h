@@ -33,7 +33,9 @@ struct TUndoResult {
 };
 
 // A display line: its paragraph and its bytes (a pointer into the
-// paragraph, not NUL-terminated at the line's end).
+// paragraph, not NUL-terminated at the line's end). The pointer stays good
+// until the paragraph changes or its whole Text() is read; fetching other
+// lines leaves these bytes where they are.
 struct TLineText {
   TParaNode* Para = nullptr;
   const char* Text = "";

@@ -56,10 +56,16 @@ TLineText TParaList::GetLine(int line) {
   if (line < 1 || line > lineCount_) return {};
   const TLookup at = FindLine(line);
   const int index = line - at.FirstLine;
-  return {at.Node, at.Node->Text() + at.Node->LineStart(index), at.Node->LineLength(index)};
+  const int length = at.Node->LineLength(index);
+  return {at.Node, at.Node->Span(at.Node->LineStart(index), length), length};
 }
 
-int TParaList::LineLength(int line) { return GetLine(line).Length; }
+// Only the length: the bytes stay where they are.
+int TParaList::LineLength(int line) {
+  if (line < 1 || line > lineCount_) return 0;
+  const TLookup at = FindLine(line);
+  return at.Node->LineLength(line - at.FirstLine);
+}
 
 int TParaList::LineWidth(int line) {
   const TLineText text = GetLine(line);

@@ -3,20 +3,81 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
 #include "text/LineWrap.h"
 #include "text/ParaNodePool.h"
 
+// A paragraph's bytes as the two runs around its gap, held in locals while
+// lines are computed: storing a 16-bit line start would otherwise make the
+// node's 16-bit counters be read again.
+struct TParaRuns {
+  const char* Text;  // the bytes before the gap, from offset 0
+  const char* After; // the bytes after the gap, indexed by their offsets
+  int Gap;           // offset of the gap
+  int GapLength;
+  int Length;
+  // Where the byte at `offset` sits in the buffer: line starts are kept so.
+  int Placed(int offset) const { return offset < Gap ? offset : offset + GapLength; }
+};
+
 namespace {
 
-// flags_ bits: which buffers live outside the node's own allocation.
+// flags_ bits.
+// The text lives outside the node's own allocation.
 constexpr std::uint16_t TextOnHeap = 1;
+// The text may hold a tab: set when one comes in, cleared only by a full
+// recomputation that finds none. Without it, breaks are found without
+// looking for tabs line by line.
+constexpr std::uint16_t MayHoldTab = 2;
 
 constexpr int MaxCapacity = 65535;
 
 int RoundUp(int n, int step) { return (n + step - 1) / step * step; }
+
+bool HasTab(const char* bytes, int n) { return n > 0 && std::memchr(bytes, '\t', static_cast<std::size_t>(n)) != nullptr; }
+
+// Copies the line from `start`, which runs into the gap, as far as finding
+// its break needs.
+int NextAcrossGap(const TParaRuns& runs, int start, int wrapLimit, int tabSize, bool hasTab) {
+  thread_local std::vector<char> line;
+  for (std::int64_t reach = std::int64_t{wrapLimit} + 16;; reach *= 2) {
+    const int end = static_cast<int>(std::min<std::int64_t>(runs.Length, runs.Gap + reach));
+    if (line.size() < static_cast<std::size_t>(end - start)) line.resize(static_cast<std::size_t>(end - start));
+    std::memcpy(line.data(), runs.Text + start, static_cast<std::size_t>(runs.Gap - start));
+    std::memcpy(line.data() + runs.Gap - start, runs.After + runs.Gap, static_cast<std::size_t>(end - runs.Gap));
+    const int found = start + NextLineStart(line.data(), end - start, 0, wrapLimit, tabSize, hasTab);
+    if (found < end || end == runs.Length) return found;
+  }
+}
+
+// The first of the n entries from `first` (ascending) above key, found
+// without branching on the entries: typing looks up a line every keystroke.
+const std::uint16_t* UpperBound(const std::uint16_t* first, int n, int key) {
+  if (n <= 0) return first;
+  while (n > 1) {
+    const int half = n / 2;
+    first = first[half] <= key ? first + half : first;
+    n -= half;
+  }
+  return first + (*first <= key);
+}
+
+// Start of the line after the one at `start`, read where the bytes lie. A
+// line that ends well before the gap is read up to the gap: a break found
+// short of the end of what was read does not depend on the bytes further on.
+// A line from the gap on is read after it. Only a line that runs into the gap
+// is copied.
+inline int NextStart(const TParaRuns& runs, int start, int wrapLimit, int tabSize, bool hasTab) {
+  if (start >= runs.Gap) return NextLineStart(runs.After, runs.Length, start, wrapLimit, tabSize, hasTab);
+  if (runs.Gap == runs.Length || runs.Gap - start > wrapLimit) {
+    const int next = NextLineStart(runs.Text, runs.Gap, start, wrapLimit, tabSize, hasTab);
+    if (next < runs.Gap || runs.Gap == runs.Length) return next;
+  }
+  return NextAcrossGap(runs, start, wrapLimit, tabSize, hasTab);
+}
 
 } // namespace
 
@@ -37,12 +98,15 @@ TParaNode* TParaNode::Create(const char* bytes, int count, TParaNodePool* pool) 
   node->block_ = block;
   node->lineStarts_ = node->inlineStarts_;
   node->lineStartsCapacity_ = 2;
+  // Until RecalcLines looks.
+  node->flags_ = MayHoldTab;
   if (capacity > 0) {
     node->text_ = node->InlineText();
     node->capacity_ = static_cast<std::uint16_t>(capacity);
     std::memcpy(node->text_, bytes, static_cast<std::size_t>(count));
     node->text_[count] = '\0';
     node->length_ = static_cast<std::uint16_t>(count);
+    node->gapStart_ = static_cast<std::uint16_t>(count);
   }
   return node;
 }
@@ -59,18 +123,48 @@ void TParaNode::Destroy(TParaNode* node) noexcept {
     std::free(node);
 }
 
+void TParaNode::MoveGap(int to) const {
+  const int from = gapStart_;
+  const int gap = GapLength();
+  if (to == from) return;
+  if (gap > 0) {
+    std::uint16_t* const first = lineStarts_ + 1;
+    std::uint16_t* const last = lineStarts_ + lineCount_;
+    if (to < from) {
+      std::memmove(text_ + to + gap, text_ + to, static_cast<std::size_t>(from - to));
+      for (auto* s = std::lower_bound(first, last, to); s != last && *s < from; ++s)
+        *s = static_cast<std::uint16_t>(*s + gap);
+    } else {
+      std::memmove(text_ + from, text_ + from + gap, static_cast<std::size_t>(to - from));
+      for (auto* s = std::lower_bound(first, last, from + gap); s != last && *s < to + gap; ++s)
+        *s = static_cast<std::uint16_t>(*s - gap);
+    }
+  }
+  gapStart_ = static_cast<std::uint16_t>(to);
+}
+
+const char* TParaNode::Span(int pos, int n) const {
+  if (!text_) return EmptyText;
+  if (pos < gapStart_ && pos + n > gapStart_) MoveGap(pos + n);
+  return pos + n <= gapStart_ ? text_ + pos : text_ + pos + GapLength();
+}
+
+bool TParaNode::Holds(const char* p) const {
+  const std::less<const char*> before;
+  return text_ && !before(p, text_) && before(p, text_ + capacity_);
+}
+
 int TParaNode::LineOfOffset(int offset) const {
   if (lineCount_ == 1) return 0;
   const std::uint16_t* begin = lineStarts_;
   const std::uint16_t* end = begin + lineCount_;
   // The first start at or past offset, less one: the last start below it.
-  const auto* it = std::lower_bound(begin, end, offset < 1 ? 1 : offset);
+  const auto* it = std::lower_bound(begin, end, Runs().Placed(std::max(offset, 1)));
   return static_cast<int>(it - lineStarts_) - 1;
 }
 
 int TParaNode::LineLength(int index) const {
-  const int end = index + 1 < lineCount_ ? lineStarts_[index + 1] : length_;
-  return end - lineStarts_[index];
+  return (index + 1 < lineCount_ ? LineStart(index + 1) : length_) - LineStart(index);
 }
 
 bool TParaNode::GrowText(int needed) noexcept {
@@ -79,8 +173,16 @@ bool TParaNode::GrowText(int needed) noexcept {
   const int capacity = std::min(RoundUp(needed + 1, 16), MaxCapacity);
   auto* text = static_cast<char*>(std::malloc(static_cast<std::size_t>(capacity)));
   if (!text) return false;
-  if (text_) std::memcpy(text, text_, static_cast<std::size_t>(length_) + 1);
-  else text[0] = '\0';
+  if (text_) {
+    // The gap stays where it is and takes the new room: the bytes after it
+    // and their line starts move up by as much.
+    const int after = length_ - gapStart_;
+    std::memcpy(text, text_, gapStart_);
+    std::memcpy(text + capacity - 1 - after, GapEnd(), static_cast<std::size_t>(after));
+    std::uint16_t* const last = lineStarts_ + lineCount_;
+    for (auto* s = std::lower_bound(lineStarts_ + 1, last, gapStart_); s != last; ++s)
+      *s = static_cast<std::uint16_t>(*s + capacity - capacity_);
+  }
   if (flags_ & TextOnHeap) std::free(text_);
   text_ = text;
   capacity_ = static_cast<std::uint16_t>(capacity);
@@ -90,43 +192,48 @@ bool TParaNode::GrowText(int needed) noexcept {
 
 bool TParaNode::Reserve(int length) noexcept { return GrowText(length); }
 
-bool TParaNode::InsertBytes(int pos, const char* bytes, int n) noexcept {
-  if (n <= 0) return true;
-  if (!GrowText(length_ + n)) return false;
-  std::memmove(text_ + pos + n, text_ + pos, static_cast<std::size_t>(length_ - pos) + 1);
-  std::memcpy(text_ + pos, bytes, static_cast<std::size_t>(n));
-  length_ = static_cast<std::uint16_t>(length_ + n);
+bool TParaNode::ReplaceBytes(int pos, int oldCount, const char* bytes, int newCount) noexcept {
+  if (oldCount <= 0 && newCount <= 0) return true;
+  if (!GrowText(length_ - oldCount + newCount)) return false;
+  // The old bytes join the gap; the new ones fill it from its start.
+  MoveGap(pos);
+  if (newCount > 0) {
+    std::memcpy(text_ + pos, bytes, static_cast<std::size_t>(newCount));
+    if (!(flags_ & MayHoldTab) && HasTab(bytes, newCount)) flags_ |= MayHoldTab;
+  }
+  length_ = static_cast<std::uint16_t>(length_ - oldCount + newCount);
+  gapStart_ = static_cast<std::uint16_t>(pos + newCount);
   return true;
 }
 
 bool TParaNode::AppendBlanks(int n) noexcept {
   if (n <= 0) return true;
   if (!GrowText(length_ + n)) return false;
+  MoveGap(length_);
   std::memset(text_ + length_, ' ', static_cast<std::size_t>(n));
   length_ = static_cast<std::uint16_t>(length_ + n);
-  text_[length_] = '\0';
+  gapStart_ = length_;
   return true;
 }
 
-void TParaNode::DeleteBytes(int pos, int n) noexcept {
-  if (n <= 0) return;
-  std::memmove(text_ + pos, text_ + pos + n, static_cast<std::size_t>(length_ - pos - n) + 1);
-  length_ = static_cast<std::uint16_t>(length_ - n);
-}
-
-void TParaNode::OverwriteBytes(int pos, const char* bytes, int n) noexcept {
-  if (n > 0) std::memcpy(text_ + pos, bytes, static_cast<std::size_t>(n));
-}
-
 int TParaNode::TrimTrailingBlanks() noexcept {
+  const char* text = Text();
   int n = length_;
-  while (n > 0 && (text_[n - 1] == ' ' || text_[n - 1] == '\t')) --n;
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) --n;
   const int cut = length_ - n;
   if (cut > 0) {
     length_ = static_cast<std::uint16_t>(n);
+    gapStart_ = length_;
     text_[n] = '\0';
   }
   return cut;
+}
+
+TParaRuns TParaNode::Runs() const { return {text_, GapEnd() - gapStart_, gapStart_, GapLength(), length_}; }
+
+bool TParaNode::HoldsTab() const {
+  const int after = length_ - gapStart_;
+  return HasTab(text_, gapStart_) || (after > 0 && HasTab(GapEnd(), after));
 }
 
 // Makes room for `count` line starts, at least as many as a paragraph of
@@ -141,49 +248,66 @@ void TParaNode::EnsureLineStarts(int count, int wrapLimit) {
   lineStartsCapacity_ = static_cast<std::uint16_t>(capacity);
 }
 
-void TParaNode::RecalcLines(int wrapLimit, int tabSize) {
-  RecalcLines(wrapLimit, tabSize, length_ > 0 && std::memchr(text_, '\t', length_) != nullptr);
-}
+void TParaNode::RecalcLines(int wrapLimit, int tabSize) { RecalcLines(wrapLimit, tabSize, HoldsTab()); }
 
 void TParaNode::RecalcLines(int wrapLimit, int tabSize, bool hasTab) {
+  flags_ = static_cast<std::uint16_t>(hasTab ? flags_ | MayHoldTab : flags_ & ~MayHoldTab);
   lineCount_ = 1;
   lineStarts_[0] = 0;
   if (NoWrapping(wrapLimit) || length_ == 0 || (!hasTab && length_ <= wrapLimit)) return;
+  const TParaRuns runs = Runs();
   int count = 1;
-  for (int s = NextLineStart(text_, length_, 0, wrapLimit, tabSize, hasTab); s < length_;
-       s = NextLineStart(text_, length_, s, wrapLimit, tabSize, hasTab)) {
+  for (int s = NextStart(runs, 0, wrapLimit, tabSize, hasTab); s < runs.Length;
+       s = NextStart(runs, s, wrapLimit, tabSize, hasTab)) {
     if (count == lineStartsCapacity_) EnsureLineStarts(count + 1, wrapLimit);
-    lineStarts_[count++] = static_cast<std::uint16_t>(s);
+    lineStarts_[count++] = static_cast<std::uint16_t>(runs.Placed(s));
   }
-  lineCount_ = count;
+  lineCount_ = static_cast<std::uint16_t>(count);
 }
 
-TParaNode::TLineRange TParaNode::UpdateLines(int pos, int oldCount, int newCount, int wrapLimit,
-                                             int tabSize) {
+TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wrapLimit, int tabSize) {
   if (NoWrapping(wrapLimit)) {
     lineCount_ = 1;
     return {0, 0};
   }
-  const int shift = newCount - oldCount;
-  const int oldEnd = pos + oldCount;
   const int oldLines = lineCount_;
-  // Line that held the first changed byte, and the one before it: a deletion
-  // or a new blank can pull the first word of that line up.
-  const int k0 = std::max(LineOfOffset(pos + 1), 0);
+  const TParaRuns runs = Runs();
+  const int gap = runs.GapLength;
+  // ReplaceBytes(pos, oldCount, ..., newCount) left the gap right after the
+  // new bytes, and every old start p from pos on where its byte was: it
+  // reads p + newCount - oldCount + gap. So the starts of the unchanged tail
+  // lie from the gap's end on, as their new offsets plus the gap, and those
+  // of the replaced bytes below it.
+  const int pos = runs.Gap - newCount;
+  const int gapEnd = runs.Gap + gap;
+  const std::uint16_t* const starts = lineStarts_;
+  // Line that held the first changed byte (the last old start at or before
+  // pos), and the one before it: a deletion or a new break byte can pull the
+  // first word of that line up. Inserted bytes without a break byte cannot:
+  // the line before reads no byte from pos on but the first of a run without
+  // a break, which stays one, so its lines are not computed again.
+  const int k0 = static_cast<int>(UpperBound(starts + 1, oldLines - 1, gapEnd - oldCount) - starts) - 1;
   const int k = std::max(k0 - 1, 0);
+  const bool pullUp = oldCount > 0 || std::any_of(runs.Text + pos, runs.Text + runs.Gap, IsBreakByte);
+  const int from = pullUp ? k : k0;
   // The first old start in the unchanged tail; a new start equal to it
-  // (shifted) means every later line is the old one shifted, since a line's
-  // breaks depend only on the bytes from its start on.
-  int j = static_cast<int>(std::lower_bound(lineStarts_, lineStarts_ + oldLines, oldEnd) - lineStarts_);
+  // means every later line is the old one moved, since a line's breaks
+  // depend only on the bytes from its start on.
+  int j = std::max(k0, 1);
+  while (j < oldLines && starts[j] < gapEnd) ++j;
 
+  const bool hasTab = flags_ & MayHoldTab;
   thread_local std::vector<std::uint16_t> fresh;
   fresh.clear();
   int realigned = -1;
-  for (int s = lineStarts_[k];;) {
-    const int next = NextLineStart(text_, length_, s, wrapLimit, tabSize, true);
-    if (next >= length_) break;
-    while (j < oldLines && lineStarts_[j] + shift < next) ++j;
-    if (j < oldLines && lineStarts_[j] + shift == next) {
+  // The start of line `from` lies at or before pos; line k0 may start at
+  // pos itself, where its entry reads as after the new bytes.
+  const int first = from == 0 ? 0 : std::min<int>(starts[from], pos);
+  for (int s = first;;) {
+    const int next = NextStart(runs, s, wrapLimit, tabSize, hasTab);
+    if (next >= runs.Length) break;
+    while (j < oldLines && starts[j] - gap < next) ++j;
+    if (j < oldLines && starts[j] - gap == next) {
       realigned = j;
       break;
     }
@@ -193,14 +317,15 @@ TParaNode::TLineRange TParaNode::UpdateLines(int pos, int oldCount, int newCount
 
   const int m = static_cast<int>(fresh.size());
   const int tail = realigned >= 0 ? oldLines - realigned : 0;
-  const int count = k + 1 + m + tail;
+  const int count = from + 1 + m + tail;
   EnsureLineStarts(count, wrapLimit);
-  if (tail > 0) {
-    std::memmove(lineStarts_ + k + 1 + m, lineStarts_ + realigned, sizeof(std::uint16_t) * static_cast<std::size_t>(tail));
-    for (int i = k + 1 + m; i < count; ++i) lineStarts_[i] = static_cast<std::uint16_t>(lineStarts_[i] + shift);
-  }
-  std::copy(fresh.begin(), fresh.end(), lineStarts_ + k + 1);
-  lineCount_ = count;
-  const int last = realigned >= 0 ? k + m : count - 1;
+  // The tail's entries stay as they are; they only move along the array when
+  // the line count changed.
+  if (tail > 0 && realigned != from + 1 + m)
+    std::memmove(lineStarts_ + from + 1 + m, lineStarts_ + realigned, sizeof(std::uint16_t) * static_cast<std::size_t>(tail));
+  if (from > 0) lineStarts_[from] = static_cast<std::uint16_t>(runs.Placed(first));
+  for (int i = 0; i < m; ++i) lineStarts_[from + 1 + i] = static_cast<std::uint16_t>(runs.Placed(fresh[static_cast<std::size_t>(i)]));
+  lineCount_ = static_cast<std::uint16_t>(count);
+  const int last = realigned >= 0 ? from + m : count - 1;
   return {k, std::max(last, k0)};
 }

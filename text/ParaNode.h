@@ -11,10 +11,22 @@
 // buffer it was created with, it moves to a buffer of its own (grown to the
 // needed size rounded up to 16, never shrunk); the inline space then stays
 // unused until the node is released.
+//
+// The gap: the buffer's spare room (Capacity - 1 - Length bytes) sits where
+// the latest edit was, so typing at one place writes one byte into the gap
+// and deleting next to it widens it, instead of moving the rest of the
+// paragraph each time. Text() closes the gap (it moves the bytes after it
+// down); Span() hands out a run of bytes and moves the gap only when the run
+// straddles it.
+//
+// Line starts after the gap are kept where their bytes sit in the buffer, so
+// an edit at the gap leaves every later start as it is; LineStart() gives the
+// offset in the text. The first start is always 0.
 
 #include <cstdint>
 
 class TParaNodePool;
+struct TParaRuns;
 
 class TParaNode {
 public:
@@ -22,14 +34,29 @@ public:
   TParaNode& operator=(const TParaNode&) = delete;
 
   // The bytes followed by a NUL; the empty string when the paragraph never
-  // held a byte.
-  const char* Text() const { return text_ ? text_ : EmptyText; }
+  // held a byte. Closes the gap, which moves the bytes after it: a pointer
+  // that Span() gave out for bytes after the gap no longer points at them.
+  const char* Text() const {
+    if (!text_) return EmptyText;
+    if (gapStart_ != length_) MoveGap(length_);
+    text_[length_] = '\0';
+    return text_;
+  }
+  // Bytes pos..pos+n-1 (0-based) in one run, not NUL-terminated. A run that
+  // straddles the gap makes the gap move to the run's end, which moves only
+  // the run's own bytes: pointers given out for other runs stay good.
+  const char* Span(int pos, int n) const;
+  // True when p points into this paragraph's buffer: such bytes move when
+  // the paragraph changes.
+  bool Holds(const char* p) const;
   int Length() const { return length_; }
   int Capacity() const { return capacity_; }
   int LineCount() const { return lineCount_; }
-  // LineCount entries, 0-based byte offsets; the first is always 0.
-  const std::uint16_t* LineStarts() const { return lineStarts_; }
-  int LineStart(int index) const { return lineStarts_[index]; }
+  // 0-based byte offset of display line `index` (0-based).
+  int LineStart(int index) const {
+    const int s = lineStarts_[index];
+    return s <= gapStart_ ? s : s - GapLength();
+  }
   int LineStartsCapacity() const { return lineStartsCapacity_; }
   TParaNode* Next() const { return next_; }
   TParaNode* Prev() const { return prev_; }
@@ -48,13 +75,14 @@ public:
   // Releases the node and its buffers; a null node is ignored.
   static void Destroy(TParaNode* node) noexcept;
 
-  // Byte edits at a 0-based position; none of them touches the line starts.
-  // Growing fails (false, text unchanged) only for lack of memory.
+  // Byte edits; UpdateLines or RecalcLines must follow each before the line
+  // starts are read again. Growing fails (false, text unchanged) only for
+  // lack of memory. `bytes` must not point into this paragraph.
   bool Reserve(int length) noexcept;
-  bool InsertBytes(int pos, const char* bytes, int n) noexcept;
+  // Replaces oldCount bytes at pos (0-based) with newCount bytes; an
+  // insertion has oldCount 0, a deletion newCount 0.
+  bool ReplaceBytes(int pos, int oldCount, const char* bytes, int newCount) noexcept;
   bool AppendBlanks(int n) noexcept;
-  void DeleteBytes(int pos, int n) noexcept;
-  void OverwriteBytes(int pos, const char* bytes, int n) noexcept;
   // Cuts trailing blanks and tabs; returns how many were cut.
   int TrimTrailingBlanks() noexcept;
 
@@ -63,16 +91,16 @@ public:
   void RecalcLines(int wrapLimit, int tabSize);
   void RecalcLines(int wrapLimit, int tabSize, bool hasTab);
 
-  // After oldCount bytes at pos were replaced by newCount bytes (an insertion
-  // has oldCount 0, a deletion newCount 0), brings the line starts up to date
-  // by recomputing only from the line before the change up to the first line
-  // whose start realigns with its old start. Reports the first and last
-  // changed lines (0-based) for repainting.
+  // After a ReplaceBytes that replaced oldCount bytes with newCount bytes
+  // (the new ones end at the gap), brings the line starts up to date by recomputing only from the
+  // line before the change up to the first line whose start realigns with
+  // its old start. Reports the first and last changed lines (0-based) for
+  // repainting.
   struct TLineRange {
     int First = 0;
     int Last = 0;
   };
-  TLineRange UpdateLines(int pos, int oldCount, int newCount, int wrapLimit, int tabSize);
+  TLineRange UpdateLines(int oldCount, int newCount, int wrapLimit, int tabSize);
 
 private:
   friend class TParaList;
@@ -84,6 +112,17 @@ private:
   TParaNode() = default;
   ~TParaNode() = default;
 
+  // Spare bytes of the buffer. A node without a buffer has no gap; the value
+  // is then never used, as no start lies past gapStart_ 0.
+  int GapLength() const { return capacity_ - 1 - length_; }
+  // Where the bytes after the gap start.
+  char* GapEnd() const { return text_ + gapStart_ + GapLength(); }
+  // The bytes around the gap, for computing lines (needs a buffer).
+  TParaRuns Runs() const;
+  // Moves the gap to offset `to`, carrying the line starts between its old
+  // and new place along with their bytes.
+  void MoveGap(int to) const;
+  bool HoldsTab() const;
   bool GrowText(int needed) noexcept;
   void EnsureLineStarts(int count, int wrapLimit);
   char* InlineText() { return reinterpret_cast<char*>(this + 1); }
@@ -91,12 +130,16 @@ private:
   TParaNode* next_ = nullptr;
   TParaNode* prev_ = nullptr;
   char* text_ = nullptr;
+  // lineCount_ entries: offsets below the gap as they are, the others plus
+  // the gap's length (where their bytes sit); entry 0 is always 0.
   std::uint16_t* lineStarts_ = nullptr;
   void* block_ = nullptr; // the pool block this node was carved from, if any
   std::uint16_t length_ = 0;
   std::uint16_t capacity_ = 0;
   std::uint16_t lineStartsCapacity_ = 0;
   std::uint16_t flags_ = 0;
-  std::int32_t lineCount_ = 1;
+  std::uint16_t lineCount_ = 1;
+  // Bytes before the gap; Length when the gap is at the end (closed).
+  mutable std::uint16_t gapStart_ = 0;
   std::uint16_t inlineStarts_[2] = {0, 0};
 };

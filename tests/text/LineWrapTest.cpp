@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreParas.h"
 #include "text/LineWrap.h"
 #include "text/ParaList.h"
 
@@ -157,7 +158,7 @@ TEST(LineWrap, IncrementalUpdateEqualsFullRecalc) {
     const TParaNode* node = store.First();
     ASSERT_EQ(std::string(node->Text()), text);
     const auto want = ComputeLineStarts(text.data(), static_cast<int>(text.size()), wrap, tab);
-    ASSERT_EQ(std::vector<std::uint16_t>(node->LineStarts(), node->LineStarts() + node->LineCount()), want)
+    ASSERT_EQ(LineStarts(*node), want)
         << "text '" << text << "' wrap " << wrap << " tab " << tab;
     if (store.LineCount() != oldLines) {
       EXPECT_EQ(store.ChangedLastLine(), ChangedToEnd);

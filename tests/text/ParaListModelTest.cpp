@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -16,9 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "StoreParas.h"
+#include "tests/RandomRun.h"
 #include "text/LineWrap.h"
 #include "text/ParaList.h"
-#include "tests/RandomRun.h"
 
 namespace {
 
@@ -596,15 +598,38 @@ private:
     ASSERT_EQ(store_.ParaCount(), model_.Count());
     ASSERT_EQ(store_.ByteCount(), model_.Bytes());
     const int wrap = store_.WordWrap() ? store_.WrapColumn() : 0;
+    // Line starts and offset lookups leave every paragraph's gap where the
+    // edits put it. The text is then read line by line, which moves a gap
+    // only off a line that straddles it, or now and then whole, which closes
+    // it; so most gaps one step leaves are met by the next.
+    const bool whole = Chance(20);
     int lines = 0;
     int p = 1;
     for (const TParaNode* node = store_.First(); node; node = node->Next(), ++p) {
       const std::string& want = model_.Paras[static_cast<std::size_t>(p - 1)];
-      ASSERT_EQ(std::string(node->Text(), static_cast<std::size_t>(node->Length())), want) << "paragraph " << p;
-      ASSERT_EQ(node->Text()[node->Length()], '\0');
+      ASSERT_EQ(node->Length(), static_cast<int>(want.size())) << "paragraph " << p;
       const auto starts = ComputeLineStarts(want.data(), static_cast<int>(want.size()), wrap, store_.TabSize());
-      ASSERT_EQ(std::vector<std::uint16_t>(node->LineStarts(), node->LineStarts() + node->LineCount()), starts)
-          << "line starts of paragraph " << p;
+      ASSERT_EQ(LineStarts(*node), starts) << "line starts of paragraph " << p;
+      const int offset = Rand(1, static_cast<int>(want.size()) + 2);
+      const auto index = static_cast<std::size_t>(std::upper_bound(starts.begin() + 1, starts.end(), offset - 1) - starts.begin() - 1);
+      ASSERT_EQ(store_.ParaToLine(p, offset), TLinePos(lines + 1 + static_cast<int>(index), offset - starts[index]))
+          << "offset " << offset << " of paragraph " << p;
+      if (whole) {
+        ASSERT_EQ(std::string(node->Text(), static_cast<std::size_t>(node->Length())), want) << "paragraph " << p;
+        ASSERT_EQ(node->Text()[node->Length()], '\0');
+      } else {
+        // Every line is fetched before any is read: fetching one must leave
+        // the bytes of the others where they are.
+        std::vector<TLineText> fetched;
+        for (int i = 1; i <= node->LineCount(); ++i) fetched.push_back(store_.GetLine(lines + i));
+        std::string got;
+        for (const TLineText& line : fetched) {
+          ASSERT_EQ(line.Para, node);
+          got.append(line.Text, static_cast<std::size_t>(line.Length));
+        }
+        ASSERT_EQ(got, want) << "lines of paragraph " << p;
+      }
+      ASSERT_EQ(LineStarts(*node), starts) << "line starts of paragraph " << p << " after reading its text";
       lines += node->LineCount();
     }
     ASSERT_EQ(store_.LineCount(), lines);
@@ -616,9 +641,10 @@ private:
     const TLineStart at = store_.LineToPara(line);
     const TLinePos back = store_.ParaToLine(at.Para, at.Start + 1);
     ASSERT_EQ(back, TLinePos(line, 1));
+    const char* paraText = store_.GetPara(at.Para)->Text();
     const TLineText text = store_.GetLine(line);
     ASSERT_EQ(text.Para, store_.GetPara(at.Para));
-    ASSERT_EQ(text.Text, text.Para->Text() + at.Start);
+    ASSERT_EQ(text.Text, paraText + at.Start);
   }
 
   void Finish() {
