@@ -50,9 +50,12 @@ int FindBreak(const char* text, int length, int start, int fit) {
   const int limit = start + fit;
   if (limit >= length) return length;
   for (int p = limit; p >= start; --p) {
-    if (IsBreakByte(text[p])) {
-      // The line keeps a hyphen, and the blanks that follow the break.
-      if (text[p] == '-') ++p;
+    if (IsBlank(text[p])) {
+      while (p < length && IsBlank(text[p])) ++p;
+      return p;
+    }
+    if (text[p] == '-') {
+      ++p;
       while (p < length && IsBlank(text[p])) ++p;
       return p;
     }

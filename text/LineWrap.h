@@ -40,7 +40,7 @@ int FindBreak(const char* text, int length, int start, int fit);
 // largest int).
 inline bool NoWrapping(int wrapLimit) { return wrapLimit <= 0 || wrapLimit == 2147483647; }
 
-// True for the bytes a line can break at: blank, tab and hyphen.
+// True for the bytes FindBreak breaks at: blank, tab and hyphen.
 inline bool IsBreakByte(char c) { return c == ' ' || c == '\t' || c == '-'; }
 
 // Start of the display line that follows the one starting at `start`, or

@@ -12,8 +12,8 @@ namespace {
 // Bytes are taken up to the first NUL: a paragraph never holds one.
 int UsableCount(const char* bytes, int count) {
   if (!bytes || count <= 0) return 0;
-  const void* nul = std::memchr(bytes, '\0', static_cast<std::size_t>(count));
-  return nul ? static_cast<int>(static_cast<const char*>(nul) - bytes) : count;
+  const char* nul = LocateByte(bytes, count, '\0');
+  return nul ? static_cast<int>(nul - bytes) : count;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -309,7 +309,7 @@ int TParaList::InsertText(TParaListObserver* editor, int para, int offset, const
   const int firstLine = lookup_.FirstLine;
   const int oldLines = node->LineCount();
   const int pos = blanks > 0 ? oldLength : offset - 1;
-  node->AppendBlanks(static_cast<int>(blanks));
+  if (blanks > 0) node->AppendBlanks(static_cast<int>(blanks));
   node->ReplaceBytes(offset - 1, 0, bytes, count);
   ApplyLineUpdate(node, firstLine, oldLines, node->UpdateLines(0, added, LineBreakLimit(), tabSize_));
   if (!replaying_) undo_->Record(ukInsert, modified_, para, pos + 1, node->Span(pos, added), added);

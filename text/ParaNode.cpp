@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <vector>
 
 #include "text/LineWrap.h"
 #include "text/ParaNodePool.h"
+#include "text/TextTypes.h"
 
 // A paragraph's bytes as the two runs around its gap, held in locals while
 // lines are computed: storing a 16-bit line start would otherwise make the
@@ -41,7 +41,7 @@ bool HasTab(const char* bytes, int n) { return n > 0 && std::memchr(bytes, '\t',
 
 // Copies the line from `start`, which runs into the gap, as far as finding
 // its break needs.
-int NextAcrossGap(const TParaRuns& runs, int start, int wrapLimit, int tabSize, bool hasTab) {
+int NextAcrossGap(const TParaRuns runs, int start, int wrapLimit, int tabSize, bool hasTab) {
   thread_local std::vector<char> line;
   for (std::int64_t reach = std::int64_t{wrapLimit} + 16;; reach *= 2) {
     const int end = static_cast<int>(std::min<std::int64_t>(runs.Length, runs.Gap + reach));
@@ -51,18 +51,6 @@ int NextAcrossGap(const TParaRuns& runs, int start, int wrapLimit, int tabSize, 
     const int found = start + NextLineStart(line.data(), end - start, 0, wrapLimit, tabSize, hasTab);
     if (found < end || end == runs.Length) return found;
   }
-}
-
-// The first of the n entries from `first` (ascending) above key, found
-// without branching on the entries: typing looks up a line every keystroke.
-const std::uint16_t* UpperBound(const std::uint16_t* first, int n, int key) {
-  if (n <= 0) return first;
-  while (n > 1) {
-    const int half = n / 2;
-    first = first[half] <= key ? first + half : first;
-    n -= half;
-  }
-  return first + (*first <= key);
 }
 
 // Start of the line after the one at `start`, read where the bytes lie. A
@@ -97,7 +85,6 @@ TParaNode* TParaNode::Create(const char* bytes, int count, TParaNodePool* pool) 
   auto* node = new (memory) TParaNode;
   node->block_ = block;
   node->lineStarts_ = node->inlineStarts_;
-  node->lineStartsCapacity_ = 2;
   // Until RecalcLines looks.
   node->flags_ = MayHoldTab;
   if (capacity > 0) {
@@ -114,7 +101,7 @@ TParaNode* TParaNode::Create(const char* bytes, int count, TParaNodePool* pool) 
 void TParaNode::Destroy(TParaNode* node) noexcept {
   if (!node) return;
   if (node->flags_ & TextOnHeap) std::free(node->text_);
-  if (node->lineStarts_ != node->inlineStarts_) delete[] node->lineStarts_;
+  if (node->lineStarts_ != node->inlineStarts_) delete[] (node->lineStarts_ - 1);
   void* block = node->block_;
   node->~TParaNode();
   if (block)
@@ -126,32 +113,19 @@ void TParaNode::Destroy(TParaNode* node) noexcept {
 void TParaNode::MoveGap(int to) const {
   const int from = gapStart_;
   const int gap = GapLength();
+  int i = GapLine();
+  gapLine_ = static_cast<std::uint16_t>(i);
   if (to == from) return;
-  if (gap > 0) {
-    std::uint16_t* const first = lineStarts_ + 1;
-    std::uint16_t* const last = lineStarts_ + lineCount_;
-    if (to < from) {
-      std::memmove(text_ + to + gap, text_ + to, static_cast<std::size_t>(from - to));
-      for (auto* s = std::lower_bound(first, last, to); s != last && *s < from; ++s)
-        *s = static_cast<std::uint16_t>(*s + gap);
-    } else {
-      std::memmove(text_ + from, text_ + from + gap, static_cast<std::size_t>(to - from));
-      for (auto* s = std::lower_bound(first, last, from + gap); s != last && *s < to + gap; ++s)
-        *s = static_cast<std::uint16_t>(*s - gap);
-    }
+  // The starts that change sides are the ones next to the gap's line.
+  if (to < from) {
+    if (gap > 0) std::memmove(text_ + to + gap, text_ + to, static_cast<std::size_t>(from - to));
+    for (; i > 1 && lineStarts_[i - 1] >= to; --i) lineStarts_[i - 1] = static_cast<std::uint16_t>(lineStarts_[i - 1] + gap);
+  } else {
+    if (gap > 0) std::memmove(text_ + from, text_ + from + gap, static_cast<std::size_t>(to - from));
+    for (; i < lineCount_ && lineStarts_[i] < to + gap; ++i) lineStarts_[i] = static_cast<std::uint16_t>(lineStarts_[i] - gap);
   }
   gapStart_ = static_cast<std::uint16_t>(to);
-}
-
-const char* TParaNode::Span(int pos, int n) const {
-  if (!text_) return EmptyText;
-  if (pos < gapStart_ && pos + n > gapStart_) MoveGap(pos + n);
-  return pos + n <= gapStart_ ? text_ + pos : text_ + pos + GapLength();
-}
-
-bool TParaNode::Holds(const char* p) const {
-  const std::less<const char*> before;
-  return text_ && !before(p, text_) && before(p, text_ + capacity_);
+  gapLine_ = static_cast<std::uint16_t>(i);
 }
 
 int TParaNode::LineOfOffset(int offset) const {
@@ -168,7 +142,6 @@ int TParaNode::LineLength(int index) const {
 }
 
 bool TParaNode::GrowText(int needed) noexcept {
-  if (needed + 1 <= capacity_) return true;
   if (needed + 1 > MaxCapacity) return false;
   const int capacity = std::min(RoundUp(needed + 1, 16), MaxCapacity);
   auto* text = static_cast<char*>(std::malloc(static_cast<std::size_t>(capacity)));
@@ -179,9 +152,7 @@ bool TParaNode::GrowText(int needed) noexcept {
     const int after = length_ - gapStart_;
     std::memcpy(text, text_, gapStart_);
     std::memcpy(text + capacity - 1 - after, GapEnd(), static_cast<std::size_t>(after));
-    std::uint16_t* const last = lineStarts_ + lineCount_;
-    for (auto* s = std::lower_bound(lineStarts_ + 1, last, gapStart_); s != last; ++s)
-      *s = static_cast<std::uint16_t>(*s + capacity - capacity_);
+    for (int i = GapLine(); i < lineCount_; ++i) lineStarts_[i] = static_cast<std::uint16_t>(lineStarts_[i] + capacity - capacity_);
   }
   if (flags_ & TextOnHeap) std::free(text_);
   text_ = text;
@@ -190,16 +161,14 @@ bool TParaNode::GrowText(int needed) noexcept {
   return true;
 }
 
-bool TParaNode::Reserve(int length) noexcept { return GrowText(length); }
-
 bool TParaNode::ReplaceBytes(int pos, int oldCount, const char* bytes, int newCount) noexcept {
   if (oldCount <= 0 && newCount <= 0) return true;
-  if (!GrowText(length_ - oldCount + newCount)) return false;
+  if (!Reserve(length_ - oldCount + newCount)) return false;
   // The old bytes join the gap; the new ones fill it from its start.
   MoveGap(pos);
   if (newCount > 0) {
     std::memcpy(text_ + pos, bytes, static_cast<std::size_t>(newCount));
-    if (!(flags_ & MayHoldTab) && HasTab(bytes, newCount)) flags_ |= MayHoldTab;
+    if (!(flags_ & MayHoldTab) && LocateByte(bytes, newCount, '\t')) flags_ |= MayHoldTab;
   }
   length_ = static_cast<std::uint16_t>(length_ - oldCount + newCount);
   gapStart_ = static_cast<std::uint16_t>(pos + newCount);
@@ -208,7 +177,7 @@ bool TParaNode::ReplaceBytes(int pos, int oldCount, const char* bytes, int newCo
 
 bool TParaNode::AppendBlanks(int n) noexcept {
   if (n <= 0) return true;
-  if (!GrowText(length_ + n)) return false;
+  if (!Reserve(length_ + n)) return false;
   MoveGap(length_);
   std::memset(text_ + length_, ' ', static_cast<std::size_t>(n));
   length_ = static_cast<std::uint16_t>(length_ + n);
@@ -232,20 +201,25 @@ int TParaNode::TrimTrailingBlanks() noexcept {
 TParaRuns TParaNode::Runs() const { return {text_, GapEnd() - gapStart_, gapStart_, GapLength(), length_}; }
 
 bool TParaNode::HoldsTab() const {
-  const int after = length_ - gapStart_;
-  return HasTab(text_, gapStart_) || (after > 0 && HasTab(GapEnd(), after));
+  if (gapStart_ == length_) return HasTab(text_, length_);
+  return HasTab(text_, gapStart_) || HasTab(GapEnd(), length_ - gapStart_);
 }
+
+// Room in the line-start array: the inline pair, or what the array of its
+// own says in the entry before its first.
+int TParaNode::LineStartsRoom() const { return lineStarts_ == inlineStarts_ ? 2 : lineStarts_[-1]; }
 
 // Makes room for `count` line starts, at least as many as a paragraph of
 // this length is likely to need, keeping the present ones.
 void TParaNode::EnsureLineStarts(int count, int wrapLimit) {
-  if (count <= lineStartsCapacity_) return;
+  const int room = LineStartsRoom();
+  if (count <= room) return;
   const int capacity = std::min(std::max(RoundUp(count, 8), EstimateLineStarts(length_, wrapLimit)), MaxCapacity);
-  auto* starts = new std::uint16_t[static_cast<std::size_t>(capacity)]();
-  std::memcpy(starts, lineStarts_, sizeof(std::uint16_t) * static_cast<std::size_t>(lineStartsCapacity_));
-  if (lineStarts_ != inlineStarts_) delete[] lineStarts_;
-  lineStarts_ = starts;
-  lineStartsCapacity_ = static_cast<std::uint16_t>(capacity);
+  auto* array = new std::uint16_t[static_cast<std::size_t>(capacity) + 1]();
+  array[0] = static_cast<std::uint16_t>(capacity);
+  std::memcpy(array + 1, lineStarts_, sizeof(std::uint16_t) * static_cast<std::size_t>(room));
+  if (lineStarts_ != inlineStarts_) delete[] (lineStarts_ - 1);
+  lineStarts_ = array + 1;
 }
 
 void TParaNode::RecalcLines(int wrapLimit, int tabSize) { RecalcLines(wrapLimit, tabSize, HoldsTab()); }
@@ -254,20 +228,42 @@ void TParaNode::RecalcLines(int wrapLimit, int tabSize, bool hasTab) {
   flags_ = static_cast<std::uint16_t>(hasTab ? flags_ | MayHoldTab : flags_ & ~MayHoldTab);
   lineCount_ = 1;
   lineStarts_[0] = 0;
-  if (NoWrapping(wrapLimit) || length_ == 0 || (!hasTab && length_ <= wrapLimit)) return;
-  const TParaRuns runs = Runs();
+  if (NoWrapping(wrapLimit) || length_ == 0 || (!hasTab && length_ <= wrapLimit)) {
+    gapLine_ = 1;
+    return;
+  }
+  if (gapStart_ != length_) {
+    RecalcAroundGap(wrapLimit, tabSize, hasTab);
+    return;
+  }
+  // The usual case, the gap at the end: the text is one run.
   int count = 1;
-  for (int s = NextStart(runs, 0, wrapLimit, tabSize, hasTab); s < runs.Length;
-       s = NextStart(runs, s, wrapLimit, tabSize, hasTab)) {
-    if (count == lineStartsCapacity_) EnsureLineStarts(count + 1, wrapLimit);
-    lineStarts_[count++] = static_cast<std::uint16_t>(runs.Placed(s));
+  for (int s = NextLineStart(text_, length_, 0, wrapLimit, tabSize, hasTab); s < length_;
+       s = NextLineStart(text_, length_, s, wrapLimit, tabSize, hasTab)) {
+    if (count == LineStartsRoom()) EnsureLineStarts(count + 1, wrapLimit);
+    lineStarts_[count++] = static_cast<std::uint16_t>(s);
   }
   lineCount_ = static_cast<std::uint16_t>(count);
+}
+
+void TParaNode::RecalcAroundGap(int wrapLimit, int tabSize, bool hasTab) {
+  const TParaRuns runs = Runs();
+  int count = 1;
+  int gapLine = 1;
+  for (int s = NextStart(runs, 0, wrapLimit, tabSize, hasTab); s < runs.Length;
+       s = NextStart(runs, s, wrapLimit, tabSize, hasTab)) {
+    if (count == LineStartsRoom()) EnsureLineStarts(count + 1, wrapLimit);
+    lineStarts_[count++] = static_cast<std::uint16_t>(runs.Placed(s));
+    if (s < runs.Gap) gapLine = count;
+  }
+  lineCount_ = static_cast<std::uint16_t>(count);
+  gapLine_ = static_cast<std::uint16_t>(gapLine);
 }
 
 TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wrapLimit, int tabSize) {
   if (NoWrapping(wrapLimit)) {
     lineCount_ = 1;
+    gapLine_ = 1;
     return {0, 0};
   }
   const int oldLines = lineCount_;
@@ -285,8 +281,11 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
   // pos), and the one before it: a deletion or a new break byte can pull the
   // first word of that line up. Inserted bytes without a break byte cannot:
   // the line before reads no byte from pos on but the first of a run without
-  // a break, which stays one, so its lines are not computed again.
-  const int k0 = static_cast<int>(UpperBound(starts + 1, oldLines - 1, gapEnd - oldCount) - starts) - 1;
+  // a break, which stays one, so its lines are not computed again. The
+  // starts below gapLine_ are those below pos; the next one is at pos or
+  // past it.
+  const int b = gapLine_;
+  const int k0 = b - 1 + (b < oldLines && starts[b] <= gapEnd - oldCount);
   const int k = std::max(k0 - 1, 0);
   const bool pullUp = oldCount > 0 || std::any_of(runs.Text + pos, runs.Text + runs.Gap, IsBreakByte);
   const int from = pullUp ? k : k0;
@@ -326,6 +325,9 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
   if (from > 0) lineStarts_[from] = static_cast<std::uint16_t>(runs.Placed(first));
   for (int i = 0; i < m; ++i) lineStarts_[from + 1 + i] = static_cast<std::uint16_t>(runs.Placed(fresh[static_cast<std::size_t>(i)]));
   lineCount_ = static_cast<std::uint16_t>(count);
+  int gapLine = std::max(from, 1);
+  while (gapLine < count && lineStarts_[gapLine] < runs.Gap) ++gapLine;
+  gapLine_ = static_cast<std::uint16_t>(gapLine);
   const int last = realigned >= 0 ? from + m : count - 1;
   return {k, std::max(last, k0)};
 }

@@ -45,10 +45,16 @@ public:
   // Bytes pos..pos+n-1 (0-based) in one run, not NUL-terminated. A run that
   // straddles the gap makes the gap move to the run's end, which moves only
   // the run's own bytes: pointers given out for other runs stay good.
-  const char* Span(int pos, int n) const;
+  const char* Span(int pos, int n) const {
+    if (!text_) return EmptyText;
+    if (pos < gapStart_ && pos + n > gapStart_) MoveGap(pos + n);
+    return pos + n <= gapStart_ ? text_ + pos : text_ + pos + GapLength();
+  }
   // True when p points into this paragraph's buffer: such bytes move when
   // the paragraph changes.
-  bool Holds(const char* p) const;
+  bool Holds(const char* p) const {
+    return reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(text_) < capacity_;
+  }
   int Length() const { return length_; }
   int Capacity() const { return capacity_; }
   int LineCount() const { return lineCount_; }
@@ -57,7 +63,6 @@ public:
     const int s = lineStarts_[index];
     return s <= gapStart_ ? s : s - GapLength();
   }
-  int LineStartsCapacity() const { return lineStartsCapacity_; }
   TParaNode* Next() const { return next_; }
   TParaNode* Prev() const { return prev_; }
 
@@ -78,7 +83,7 @@ public:
   // Byte edits; UpdateLines or RecalcLines must follow each before the line
   // starts are read again. Growing fails (false, text unchanged) only for
   // lack of memory. `bytes` must not point into this paragraph.
-  bool Reserve(int length) noexcept;
+  bool Reserve(int length) noexcept { return length < capacity_ || GrowText(length); }
   // Replaces oldCount bytes at pos (0-based) with newCount bytes; an
   // insertion has oldCount 0, a deletion newCount 0.
   bool ReplaceBytes(int pos, int oldCount, const char* bytes, int newCount) noexcept;
@@ -123,7 +128,10 @@ private:
   // and new place along with their bytes.
   void MoveGap(int to) const;
   bool HoldsTab() const;
+  void RecalcAroundGap(int wrapLimit, int tabSize, bool hasTab);
+  int GapLine() const { return gapStart_ == length_ ? lineCount_ : gapLine_; }
   bool GrowText(int needed) noexcept;
+  int LineStartsRoom() const;
   void EnsureLineStarts(int count, int wrapLimit);
   char* InlineText() { return reinterpret_cast<char*>(this + 1); }
 
@@ -131,15 +139,21 @@ private:
   TParaNode* prev_ = nullptr;
   char* text_ = nullptr;
   // lineCount_ entries: offsets below the gap as they are, the others plus
-  // the gap's length (where their bytes sit); entry 0 is always 0.
+  // the gap's length (where their bytes sit); entry 0 is always 0. Either
+  // inlineStarts_ or an array of its own, whose entry before the first holds
+  // its room.
   std::uint16_t* lineStarts_ = nullptr;
   void* block_ = nullptr; // the pool block this node was carved from, if any
   std::uint16_t length_ = 0;
   std::uint16_t capacity_ = 0;
-  std::uint16_t lineStartsCapacity_ = 0;
   std::uint16_t flags_ = 0;
   std::uint16_t lineCount_ = 1;
   // Bytes before the gap; Length when the gap is at the end (closed).
   mutable std::uint16_t gapStart_ = 0;
+  // Index of the first line start past the gap (from 1 on; LineCount when
+  // none is), so an edit at the gap finds its line without a search. Kept
+  // while the gap is open and by every move of the gap; with the gap at the
+  // end every start lies before it, which GapLine() says without it.
+  mutable std::uint16_t gapLine_ = 1;
   std::uint16_t inlineStarts_[2] = {0, 0};
 };

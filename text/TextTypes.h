@@ -4,6 +4,7 @@
 // built on it. Paragraph numbers, offsets and lines are 1-based.
 
 #include <cstdint>
+#include <cstring>
 
 // (paragraph, offset): offset k is the place before the k-th byte of the
 // paragraph, Length + 1 its end.
@@ -36,6 +37,15 @@ constexpr int MaxInt32 = 2147483647;
 
 // ChangedLastLine value meaning "to the end of the text".
 constexpr int ChangedToEnd = MaxInt32;
+
+// Where byte c first occurs in the n bytes, or nullptr: memchr, without the
+// call for the byte or two a keystroke brings.
+inline const char* LocateByte(const char* bytes, int n, char c) {
+  if (n > 8) return static_cast<const char*>(std::memchr(bytes, c, static_cast<std::size_t>(n)));
+  for (int i = 0; i < n; ++i)
+    if (bytes[i] == c) return bytes + i;
+  return nullptr;
+}
 
 // The message an editor shows for an error code of the store.
 const char* TextErrorMessage(int code);
