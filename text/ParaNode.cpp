@@ -44,7 +44,7 @@ bool HasTab(const char* bytes, int n) { return n > 0 && std::memchr(bytes, '\t',
 int NextAcrossGap(const TParaRuns runs, int start, int wrapLimit, int tabSize, bool hasTab) {
   thread_local std::vector<char> line;
   for (std::int64_t reach = std::int64_t{wrapLimit} + 16;; reach *= 2) {
-    const int end = static_cast<int>(std::min<std::int64_t>(runs.Length, runs.Gap + reach));
+    const int end = static_cast<int>(std::min<std::int64_t>(runs.Length, std::max<std::int64_t>(start + reach, runs.Gap)));
     if (line.size() < static_cast<std::size_t>(end - start)) line.resize(static_cast<std::size_t>(end - start));
     std::memcpy(line.data(), runs.Text + start, static_cast<std::size_t>(runs.Gap - start));
     std::memcpy(line.data() + runs.Gap - start, runs.After + runs.Gap, static_cast<std::size_t>(end - runs.Gap));
@@ -144,17 +144,24 @@ int TParaNode::LineLength(int index) const {
 bool TParaNode::GrowText(int needed) noexcept {
   if (needed + 1 > MaxCapacity) return false;
   const int capacity = std::min(RoundUp(needed + 1, 16), MaxCapacity);
-  auto* text = static_cast<char*>(std::malloc(static_cast<std::size_t>(capacity)));
-  if (!text) return false;
-  if (text_) {
-    // The gap stays where it is and takes the new room: the bytes after it
-    // and their line starts move up by as much.
-    const int after = length_ - gapStart_;
-    std::memcpy(text, text_, gapStart_);
-    std::memcpy(text + capacity - 1 - after, GapEnd(), static_cast<std::size_t>(after));
-    for (int i = GapLine(); i < lineCount_; ++i) lineStarts_[i] = static_cast<std::uint16_t>(lineStarts_[i] + capacity - capacity_);
+  // The gap stays where it is and takes the new room: the bytes after it
+  // and their line starts move up by as much. A buffer of its own grows in
+  // place when the allocator can.
+  const int after = length_ - gapStart_;
+  char* text;
+  if (flags_ & TextOnHeap) {
+    text = static_cast<char*>(std::realloc(text_, static_cast<std::size_t>(capacity)));
+    if (!text) return false;
+    std::memmove(text + capacity - 1 - after, text + capacity_ - 1 - after, static_cast<std::size_t>(after));
+  } else {
+    text = static_cast<char*>(std::malloc(static_cast<std::size_t>(capacity)));
+    if (!text) return false;
+    if (text_) {
+      std::memcpy(text, text_, gapStart_);
+      std::memcpy(text + capacity - 1 - after, GapEnd(), static_cast<std::size_t>(after));
+    }
   }
-  if (flags_ & TextOnHeap) std::free(text_);
+  for (int i = GapLine(); i < lineCount_; ++i) lineStarts_[i] = static_cast<std::uint16_t>(lineStarts_[i] + capacity - capacity_);
   text_ = text;
   capacity_ = static_cast<std::uint16_t>(capacity);
   flags_ |= TextOnHeap;
@@ -165,9 +172,12 @@ bool TParaNode::ReplaceBytes(int pos, int oldCount, const char* bytes, int newCo
   if (oldCount <= 0 && newCount <= 0) return true;
   if (!Reserve(length_ - oldCount + newCount)) return false;
   // The old bytes join the gap; the new ones fill it from its start.
-  MoveGap(pos);
+  if (pos != gapStart_) MoveGap(pos);
+  else gapLine_ = static_cast<std::uint16_t>(GapLine());
   if (newCount > 0) {
-    std::memcpy(text_ + pos, bytes, static_cast<std::size_t>(newCount));
+    // A keystroke's byte is stored without a call.
+    if (newCount == 1) text_[pos] = *bytes;
+    else std::memcpy(text_ + pos, bytes, static_cast<std::size_t>(newCount));
     if (!(flags_ & MayHoldTab) && LocateByte(bytes, newCount, '\t')) flags_ |= MayHoldTab;
   }
   length_ = static_cast<std::uint16_t>(length_ - oldCount + newCount);
@@ -222,7 +232,10 @@ void TParaNode::EnsureLineStarts(int count, int wrapLimit) {
   lineStarts_ = array + 1;
 }
 
-void TParaNode::RecalcLines(int wrapLimit, int tabSize) { RecalcLines(wrapLimit, tabSize, HoldsTab()); }
+// A paragraph known to hold no tab is not searched for one.
+void TParaNode::RecalcLines(int wrapLimit, int tabSize) {
+  RecalcLines(wrapLimit, tabSize, (flags_ & MayHoldTab) && HoldsTab());
+}
 
 void TParaNode::RecalcLines(int wrapLimit, int tabSize, bool hasTab) {
   flags_ = static_cast<std::uint16_t>(hasTab ? flags_ | MayHoldTab : flags_ & ~MayHoldTab);
@@ -266,7 +279,6 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
     gapLine_ = 1;
     return {0, 0};
   }
-  const int oldLines = lineCount_;
   const TParaRuns runs = Runs();
   const int gap = runs.GapLength;
   // ReplaceBytes(pos, oldCount, ..., newCount) left the gap right after the
@@ -276,7 +288,8 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
   // of the replaced bytes below it.
   const int pos = runs.Gap - newCount;
   const int gapEnd = runs.Gap + gap;
-  const std::uint16_t* const starts = lineStarts_;
+  int lines = lineCount_;
+  std::uint16_t* starts = lineStarts_;
   // Line that held the first changed byte (the last old start at or before
   // pos), and the one before it: a deletion or a new break byte can pull the
   // first word of that line up. Inserted bytes without a break byte cannot:
@@ -285,7 +298,7 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
   // starts below gapLine_ are those below pos; the next one is at pos or
   // past it.
   const int b = gapLine_;
-  const int k0 = b - 1 + (b < oldLines && starts[b] <= gapEnd - oldCount);
+  const int k0 = b - 1 + (b < lines && starts[b] <= gapEnd - oldCount);
   const int k = std::max(k0 - 1, 0);
   const bool pullUp = oldCount > 0 || std::any_of(runs.Text + pos, runs.Text + runs.Gap, IsBreakByte);
   const int from = pullUp ? k : k0;
@@ -293,41 +306,44 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
   // means every later line is the old one moved, since a line's breaks
   // depend only on the bytes from its start on.
   int j = std::max(k0, 1);
-  while (j < oldLines && starts[j] < gapEnd) ++j;
+  while (j < lines && starts[j] < gapEnd) ++j;
 
-  const bool hasTab = flags_ & MayHoldTab;
-  thread_local std::vector<std::uint16_t> fresh;
-  fresh.clear();
-  int realigned = -1;
   // The start of line `from` lies at or before pos; line k0 may start at
-  // pos itself, where its entry reads as after the new bytes.
+  // pos itself, where its entry reads as after the new bytes. New starts
+  // go in after it, over the entries already passed; when there are more
+  // lines than before, room is opened in front of the tail.
   const int first = from == 0 ? 0 : std::min<int>(starts[from], pos);
+  if (from > 0) starts[from] = static_cast<std::uint16_t>(runs.Placed(first));
+  const bool hasTab = flags_ & MayHoldTab;
+  int w = from + 1;
+  bool realigned = false;
   for (int s = first;;) {
     const int next = NextStart(runs, s, wrapLimit, tabSize, hasTab);
     if (next >= runs.Length) break;
-    while (j < oldLines && starts[j] - gap < next) ++j;
-    if (j < oldLines && starts[j] - gap == next) {
-      realigned = j;
+    while (j < lines && starts[j] - gap < next) ++j;
+    if (j < lines && starts[j] - gap == next) {
+      realigned = true;
       break;
     }
-    fresh.push_back(static_cast<std::uint16_t>(next));
+    if (w == j) {
+      const int room = std::max(8, w - from);
+      EnsureLineStarts(lines + room, wrapLimit);
+      starts = lineStarts_;
+      std::memmove(starts + j + room, starts + j, sizeof(std::uint16_t) * static_cast<std::size_t>(lines - j));
+      j += room;
+      lines += room;
+    }
+    starts[w++] = static_cast<std::uint16_t>(runs.Placed(next));
     s = next;
   }
-
-  const int m = static_cast<int>(fresh.size());
-  const int tail = realigned >= 0 ? oldLines - realigned : 0;
-  const int count = from + 1 + m + tail;
-  EnsureLineStarts(count, wrapLimit);
-  // The tail's entries stay as they are; they only move along the array when
-  // the line count changed.
-  if (tail > 0 && realigned != from + 1 + m)
-    std::memmove(lineStarts_ + from + 1 + m, lineStarts_ + realigned, sizeof(std::uint16_t) * static_cast<std::size_t>(tail));
-  if (from > 0) lineStarts_[from] = static_cast<std::uint16_t>(runs.Placed(first));
-  for (int i = 0; i < m; ++i) lineStarts_[from + 1 + i] = static_cast<std::uint16_t>(runs.Placed(fresh[static_cast<std::size_t>(i)]));
+  // The tail's entries stay as they are; they only move along the array
+  // when the line count changed.
+  const int tail = realigned ? lines - j : 0;
+  if (tail > 0 && w != j) std::memmove(starts + w, starts + j, sizeof(std::uint16_t) * static_cast<std::size_t>(tail));
+  const int count = w + tail;
   lineCount_ = static_cast<std::uint16_t>(count);
   int gapLine = std::max(from, 1);
-  while (gapLine < count && lineStarts_[gapLine] < runs.Gap) ++gapLine;
+  while (gapLine < count && starts[gapLine] < runs.Gap) ++gapLine;
   gapLine_ = static_cast<std::uint16_t>(gapLine);
-  const int last = realigned >= 0 ? from + m : count - 1;
-  return {k, std::max(last, k0)};
+  return {k, std::max(realigned ? w - 1 : count - 1, k0)};
 }

@@ -128,6 +128,7 @@ int TUndoBuffer::UsedEnd() const { return undoCount_ > 0 ? current_ + accessor_.
 int TUndoBuffer::NextRedo() const { return UsedEnd(); }
 
 void TUndoBuffer::DiscardRedo() {
+  if (redoCount_ == 0) return;
   int pos = UsedEnd();
   for (; redoCount_ > 0; --redoCount_) {
     const int cost = accessor_.Cost(pos);
