@@ -14,7 +14,7 @@
 // lines are computed: storing a 16-bit line start would otherwise make the
 // node's 16-bit counters be read again.
 struct TParaRuns {
-  const char* Text;  // the bytes before the gap, from offset 0
+  char* Text;        // the bytes before the gap, from offset 0, then the gap
   const char* After; // the bytes after the gap, indexed by their offsets
   int Gap;           // offset of the gap
   int GapLength;
@@ -39,16 +39,25 @@ int RoundUp(int n, int step) { return (n + step - 1) / step * step; }
 
 bool HasTab(const char* bytes, int n) { return n > 0 && std::memchr(bytes, '\t', static_cast<std::size_t>(n)) != nullptr; }
 
-// Copies the line from `start`, which runs into the gap, as far as finding
-// its break needs.
+// Reads the line from `start`, which runs into the gap, from a copy that
+// reaches as far as finding its break needs: the bytes after the gap are
+// copied into the gap when it has room for them, else the line goes to a
+// scratch buffer.
 int NextAcrossGap(const TParaRuns runs, int start, int wrapLimit, int tabSize, bool hasTab) {
   thread_local std::vector<char> line;
   for (std::int64_t reach = std::int64_t{wrapLimit} + 16;; reach *= 2) {
     const int end = static_cast<int>(std::min<std::int64_t>(runs.Length, std::max<std::int64_t>(start + reach, runs.Gap)));
-    if (line.size() < static_cast<std::size_t>(end - start)) line.resize(static_cast<std::size_t>(end - start));
-    std::memcpy(line.data(), runs.Text + start, static_cast<std::size_t>(runs.Gap - start));
-    std::memcpy(line.data() + runs.Gap - start, runs.After + runs.Gap, static_cast<std::size_t>(end - runs.Gap));
-    const int found = start + NextLineStart(line.data(), end - start, 0, wrapLimit, tabSize, hasTab);
+    const int after = end - runs.Gap;
+    const char* text = runs.Text + start;
+    if (after <= runs.GapLength) {
+      std::memcpy(runs.Text + runs.Gap, runs.After + runs.Gap, static_cast<std::size_t>(after));
+    } else {
+      if (line.size() < static_cast<std::size_t>(end - start)) line.resize(static_cast<std::size_t>(end - start));
+      std::memcpy(line.data(), text, static_cast<std::size_t>(runs.Gap - start));
+      std::memcpy(line.data() + runs.Gap - start, runs.After + runs.Gap, static_cast<std::size_t>(after));
+      text = line.data();
+    }
+    const int found = start + NextLineStart(text, end - start, 0, wrapLimit, tabSize, hasTab);
     if (found < end || end == runs.Length) return found;
   }
 }
@@ -315,13 +324,17 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
   const int first = from == 0 ? 0 : std::min<int>(starts[from], pos);
   if (from > 0) starts[from] = static_cast<std::uint16_t>(runs.Placed(first));
   const bool hasTab = flags_ & MayHoldTab;
+  // The offset the old start at index i now reads, or the text's length
+  // (past every new start) when the old starts are used up.
+  const auto oldAt = [&](int i) { return i < lines ? starts[i] - gap : runs.Length; };
+  int old = oldAt(j);
   int w = from + 1;
   bool realigned = false;
   for (int s = first;;) {
     const int next = NextStart(runs, s, wrapLimit, tabSize, hasTab);
     if (next >= runs.Length) break;
-    while (j < lines && starts[j] - gap < next) ++j;
-    if (j < lines && starts[j] - gap == next) {
+    while (old < next) old = oldAt(++j);
+    if (old == next) {
       realigned = true;
       break;
     }

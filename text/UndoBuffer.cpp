@@ -306,7 +306,8 @@ bool TUndoBuffer::TryMerge(TUndoKind kind, int para, int offset, const char* dat
   }
   const int added = n + n2;
   if (added == 0) return true;
-  switch (MakeRoom(added, true)) {
+  // Typing mostly finds the room there already.
+  switch (!suspended_ && free_ >= added ? TRoom::Made : MakeRoom(added, true)) {
   case TRoom::Failed:
     return true;
   case TRoom::WouldDropCurrent:
