@@ -30,7 +30,8 @@ namespace {
 constexpr std::uint16_t TextOnHeap = 1;
 // The text may hold a tab: set when one comes in, cleared only by a full
 // recomputation that finds none. Without it, breaks are found without
-// looking for tabs line by line.
+// looking for tabs line by line, and a full recomputation does not search
+// the text for one.
 constexpr std::uint16_t MayHoldTab = 2;
 
 constexpr int MaxCapacity = 65535;

@@ -97,10 +97,10 @@ public:
   void RecalcLines(int wrapLimit, int tabSize, bool hasTab);
 
   // After a ReplaceBytes that replaced oldCount bytes with newCount bytes
-  // (the new ones end at the gap), brings the line starts up to date by recomputing only from the
-  // line before the change up to the first line whose start realigns with
-  // its old start. Reports the first and last changed lines (0-based) for
-  // repainting.
+  // (the new ones end at the gap), brings the line starts up to date by
+  // recomputing only from the line before the change up to the first line
+  // whose start realigns with its old start. Reports the first and last
+  // changed lines (0-based) for repainting.
   struct TLineRange {
     int First = 0;
     int Last = 0;
