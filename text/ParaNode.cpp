@@ -330,8 +330,14 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
   const auto oldAt = [&](int i) { return i < lines ? starts[i] - gap : runs.Length; };
   int old = oldAt(j);
   int w = from + 1;
-  bool realigned = false;
-  for (int s = first;;) {
+  // Bytes without a break put inside a line that ends with a break byte
+  // within the wrap column (and no tab to widen it) leave that break where
+  // it was, moved along: looking back from the column meets the same byte
+  // first, as the bytes between it and the column were no break before.
+  // Nothing else changes then; most keystrokes end here.
+  bool realigned = !pullUp && !hasTab && j == k0 + 1 && j < lines && old - 1 - first <= wrapLimit &&
+                   IsBreakByte(runs.After[old - 1]);
+  for (int s = first; !realigned;) {
     const int next = NextStart(runs, s, wrapLimit, tabSize, hasTab);
     if (next >= runs.Length) break;
     while (old < next) old = oldAt(++j);

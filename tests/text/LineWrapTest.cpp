@@ -121,8 +121,12 @@ TEST(LineWrap, OverwriteKeepsLaterLinesInPlace) {
 TEST(LineWrap, IncrementalUpdateEqualsFullRecalc) {
   std::mt19937 rng(7);
   auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const char alphabet[] = "abc  -\tx";
+  // Every other round leaves tabs out: lines are then found without looking
+  // for them, and typing inside a line can keep its break without a scan.
+  const char withTabs[] = "abc  -\tx";
+  const char withoutTabs[] = "abc  -yx";
   for (int round = 0; round < 3000; ++round) {
+    const char* alphabet = round % 2 == 0 ? withTabs : withoutTabs;
     const int wrap = rand(1, 12), tab = rand(1, 6);
     std::string text;
     for (int i = rand(0, 60); i > 0; --i) text += alphabet[rand(0, 7)];
