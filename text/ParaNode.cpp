@@ -334,10 +334,15 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
   // within the wrap column (and no tab to widen it) leave that break where
   // it was, moved along: looking back from the column meets the same byte
   // first, as the bytes between it and the column were no break before.
-  // Nothing else changes then; most keystrokes end here.
-  bool realigned = !pullUp && !hasTab && j == k0 + 1 && j < lines && old - 1 - first <= wrapLimit &&
-                   IsBreakByte(runs.After[old - 1]);
-  for (int s = first; !realigned;) {
+  // Nothing else changes then, and the gap's line is the next one; most
+  // keystrokes end here.
+  if (!pullUp && !hasTab && j == k0 + 1 && j < lines && old - 1 - first <= wrapLimit &&
+      IsBreakByte(runs.After[old - 1])) {
+    gapLine_ = static_cast<std::uint16_t>(j);
+    return {k, k0};
+  }
+  bool realigned = false;
+  for (int s = first;;) {
     const int next = NextStart(runs, s, wrapLimit, tabSize, hasTab);
     if (next >= runs.Length) break;
     while (old < next) old = oldAt(++j);
