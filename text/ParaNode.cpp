@@ -27,12 +27,7 @@ namespace {
 
 // flags_ bits.
 // The text lives outside the node's own allocation.
-constexpr std::uint16_t TextOnHeap = 1;
-// The text may hold a tab: set when one comes in, cleared only by a full
-// recomputation that finds none. Without it, breaks are found without
-// looking for tabs line by line, and a full recomputation does not search
-// the text for one.
-constexpr std::uint16_t MayHoldTab = 2;
+constexpr std::uint8_t TextOnHeap = 1;
 
 constexpr int MaxCapacity = 65535;
 
@@ -96,7 +91,7 @@ TParaNode* TParaNode::Create(const char* bytes, int count, TParaNodePool* pool) 
   node->block_ = block;
   node->lineStarts_ = node->inlineStarts_;
   // Until RecalcLines looks.
-  node->flags_ = MayHoldTab;
+  node->mayHoldTab_ = true;
   if (capacity > 0) {
     node->text_ = node->InlineText();
     node->capacity_ = static_cast<std::uint16_t>(capacity);
@@ -188,7 +183,7 @@ bool TParaNode::ReplaceBytes(int pos, int oldCount, const char* bytes, int newCo
     // A keystroke's byte is stored without a call.
     if (newCount == 1) text_[pos] = *bytes;
     else std::memcpy(text_ + pos, bytes, static_cast<std::size_t>(newCount));
-    if (!(flags_ & MayHoldTab) && LocateByte(bytes, newCount, '\t')) flags_ |= MayHoldTab;
+    if (!mayHoldTab_ && LocateByte(bytes, newCount, '\t')) mayHoldTab_ = true;
   }
   length_ = static_cast<std::uint16_t>(length_ - oldCount + newCount);
   gapStart_ = static_cast<std::uint16_t>(pos + newCount);
@@ -244,17 +239,14 @@ void TParaNode::EnsureLineStarts(int count, int wrapLimit) {
 
 // A paragraph known to hold no tab is not searched for one.
 void TParaNode::RecalcLines(int wrapLimit, int tabSize) {
-  RecalcLines(wrapLimit, tabSize, (flags_ & MayHoldTab) && HoldsTab());
+  RecalcLines(wrapLimit, tabSize, mayHoldTab_ && HoldsTab());
 }
 
 void TParaNode::RecalcLines(int wrapLimit, int tabSize, bool hasTab) {
-  flags_ = static_cast<std::uint16_t>(hasTab ? flags_ | MayHoldTab : flags_ & ~MayHoldTab);
+  mayHoldTab_ = hasTab;
   lineCount_ = 1;
   lineStarts_[0] = 0;
-  if (NoWrapping(wrapLimit) || length_ == 0 || (!hasTab && length_ <= wrapLimit)) {
-    gapLine_ = 1;
-    return;
-  }
+  if (NoWrapping(wrapLimit) || length_ == 0 || (!hasTab && length_ <= wrapLimit)) return;
   if (gapStart_ != length_) {
     RecalcAroundGap(wrapLimit, tabSize, hasTab);
     return;
@@ -286,7 +278,6 @@ void TParaNode::RecalcAroundGap(int wrapLimit, int tabSize, bool hasTab) {
 TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wrapLimit, int tabSize) {
   if (NoWrapping(wrapLimit)) {
     lineCount_ = 1;
-    gapLine_ = 1;
     return {0, 0};
   }
   const TParaRuns runs = Runs();
@@ -324,7 +315,7 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
   // lines than before, room is opened in front of the tail.
   const int first = from == 0 ? 0 : std::min<int>(starts[from], pos);
   if (from > 0) starts[from] = static_cast<std::uint16_t>(runs.Placed(first));
-  const bool hasTab = flags_ & MayHoldTab;
+  const bool hasTab = mayHoldTab_;
   // The offset the old start at index i now reads, or the text's length
   // (past every new start) when the old starts are used up.
   const auto oldAt = [&](int i) { return i < lines ? starts[i] - gap : runs.Length; };

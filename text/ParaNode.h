@@ -129,7 +129,7 @@ private:
   void MoveGap(int to) const;
   bool HoldsTab() const;
   void RecalcAroundGap(int wrapLimit, int tabSize, bool hasTab);
-  int GapLine() const { return gapStart_ == length_ ? lineCount_ : gapLine_; }
+  int GapLine() const { return gapStart_ == length_ || gapLine_ > lineCount_ ? lineCount_ : gapLine_; }
   bool GrowText(int needed) noexcept;
   int LineStartsRoom() const;
   void EnsureLineStarts(int count, int wrapLimit);
@@ -146,14 +146,20 @@ private:
   void* block_ = nullptr; // the pool block this node was carved from, if any
   std::uint16_t length_ = 0;
   std::uint16_t capacity_ = 0;
-  std::uint16_t flags_ = 0;
+  std::uint8_t flags_ = 0;
+  // The text may hold a tab: set when one comes in, cleared only by a full
+  // recomputation that finds none. Without it, breaks are found without
+  // looking for tabs line by line, and a full recomputation does not search
+  // the text for one.
+  bool mayHoldTab_ = true;
   std::uint16_t lineCount_ = 1;
   // Bytes before the gap; Length when the gap is at the end (closed).
   mutable std::uint16_t gapStart_ = 0;
   // Index of the first line start past the gap (from 1 on; LineCount when
   // none is), so an edit at the gap finds its line without a search. Kept
-  // while the gap is open and by every move of the gap; with the gap at the
-  // end every start lies before it, which GapLine() says without it.
+  // by every move of the gap and every update of the lines with the gap
+  // open; with the gap at the end every start lies before it, and with one
+  // line there is none past it, which GapLine() says without it.
   mutable std::uint16_t gapLine_ = 1;
   std::uint16_t inlineStarts_[2] = {0, 0};
 };
