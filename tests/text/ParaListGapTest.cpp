@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,19 @@ void ExpectLines(TParaList& store, int para, const std::string& want) {
   std::string got;
   for (const TLineText& line : lines) got.append(line.Text, static_cast<std::size_t>(line.Length));
   EXPECT_EQ(got, want);
+}
+
+// A paragraph of `length` bytes of words wrapped at column 10, with `run`
+// typed `into` bytes into display line `line`, which leaves the gap right
+// after the run. Returns the expected text; `at` gets the run's 0-based offset.
+std::string TypeIntoWrappedWords(TParaList& store, int length, int line, int into, const char* run, int& at) {
+  store.SetWrapColumn(10);
+  std::string model = Words(length);
+  store.InsertText(nullptr, 1, 1, model.data(), length);
+  at = store.LineToPara(line).Start + into;
+  store.InsertText(nullptr, 1, at + 1, run, static_cast<int>(std::strlen(run)));
+  model.insert(static_cast<std::size_t>(at), run);
+  return model;
 }
 
 // The whole text, NUL-terminated, once the lines were read.
@@ -128,12 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
 // bytes.
 TEST(Gap, FetchingTheStraddlingLineKeepsTheOthersInPlace) {
   TParaList store(true);
-  store.SetWrapColumn(10);
-  std::string model = Words(150);
-  store.InsertText(nullptr, 1, 1, model.data(), 150);
-  const int mid = store.LineToPara(6).Start + 3;
-  store.InsertText(nullptr, 1, mid + 1, "XY", 2);
-  model.insert(static_cast<std::size_t>(mid), "XY");
+  int mid = 0;
+  std::string model = TypeIntoWrappedWords(store, 150, 6, 3, "XY", mid);
   // The gap now follows the Y.
   const int line = store.ParaToLine(1, mid + 3).Line;
   ASSERT_LT(store.LineToPara(line).Start, mid + 2);
@@ -168,12 +178,8 @@ class SameParagraphBytes : public ::testing::TestWithParam<TSourceCase> {};
 TEST_P(SameParagraphBytes, AreCopiedBeforeTheGapMoves) {
   const TSourceCase& c = GetParam();
   TParaList store(true);
-  store.SetWrapColumn(10);
-  std::string model = Words(120);
-  store.InsertText(nullptr, 1, 1, model.data(), 120);
-  const int mid = store.LineToPara(7).Start + 2;
-  store.InsertText(nullptr, 1, mid + 1, "gap", 3);
-  model.insert(static_cast<std::size_t>(mid), "gap");
+  int mid = 0;
+  std::string model = TypeIntoWrappedWords(store, 120, 7, 2, "gap", mid);
   // Deleting after it widens the gap, so the edit below needs no growth
   // (which would move every byte anyway).
   store.DeleteText(nullptr, 1, mid + 4, 20);
