@@ -9,8 +9,10 @@ namespace {
 std::string Text(TTedTextFileEditor& editor)
 {
     std::string out;
-    for (int p = 1; p <= editor.CountParas(); ++p)
-        out += (p > 1 ? "\r\n" : "") + std::string(editor.ParaText(p));
+    for (int p = 1; p <= editor.CountParas(); ++p) {
+        if (p > 1) out += "\r\n";
+        out += editor.ParaText(p);
+    }
     return out;
 }
 QString Clipboard()
