@@ -5,8 +5,6 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 int NextTabStop(int width, int tabSize) { return (width / tabSize + 1) * tabSize; }
 
 bool HoldsTab(const char* text, int n) { return n > 0 && std::memchr(text, '\t', n) != nullptr; }
@@ -44,23 +42,6 @@ int FittingWidth(const char* text, int n, int limit, int tabSize, bool hasTab) {
     if (width >= limit) return i + 1;
   }
   return n + 1;
-}
-
-int FindBreak(const char* text, int length, int start, int fit) {
-  const int limit = start + fit;
-  if (limit >= length) return length;
-  for (int p = limit; p >= start; --p) {
-    if (IsBlank(text[p])) {
-      while (p < length && IsBlank(text[p])) ++p;
-      return p;
-    }
-    if (text[p] == '-') {
-      ++p;
-      while (p < length && IsBlank(text[p])) ++p;
-      return p;
-    }
-  }
-  return limit;
 }
 
 int NextLineStart(const char* text, int length, int start, int wrapLimit, int tabSize, bool hasTab) {

@@ -31,17 +31,35 @@ int OffsetOfColumn(const char* text, int n, int column, int tabSize);
 // (hasTab false) it is the limit itself.
 int FittingWidth(const char* text, int n, int limit, int tabSize, bool hasTab);
 
-// Start of the line after the one that starts at `start`, given the fitting
-// count `fit` from there (the byte at start + fit is the first that does not
-// fit). Returns `length` when the line runs to the paragraph's end.
-int FindBreak(const char* text, int length, int start, int fit);
-
 // True when wrapLimit asks for no wrapping at all (word wrap off, 0, or the
 // largest int).
 inline bool NoWrapping(int wrapLimit) { return wrapLimit <= 0 || wrapLimit == 2147483647; }
 
 // True for the bytes FindBreak breaks at: blank, tab and hyphen.
 inline bool IsBreakByte(char c) { return c == ' ' || c == '\t' || c == '-'; }
+
+// Start of the line after the one that starts at `start`, given the fitting
+// count `fit` from there (the byte at start + fit is the first that does not
+// fit). Returns `length` when the line runs to the paragraph's end. The
+// bytes are read through at(p), so text held in two runs needs no copy.
+template <class At> int FindBreakIn(At at, int length, int start, int fit) {
+  const int limit = start + fit;
+  if (limit >= length) return length;
+  for (int p = limit; p >= start; --p) {
+    const char c = at(p);
+    if (IsBreakByte(c)) {
+      // A hyphen stays on its line; the blanks after the break go with it.
+      if (c == '-') ++p;
+      while (p < length && (at(p) == ' ' || at(p) == '\t')) ++p;
+      return p;
+    }
+  }
+  return limit;
+}
+
+inline int FindBreak(const char* text, int length, int start, int fit) {
+  return FindBreakIn([text](int p) { return text[p]; }, length, start, fit);
+}
 
 // Start of the display line that follows the one starting at `start`, or
 // `length` when that line is the paragraph's last. hasTab false promises that
@@ -50,6 +68,13 @@ inline bool IsBreakByte(char c) { return c == ' ' || c == '\t' || c == '-'; }
 // pass only the first part of a paragraph and trust any answer short of its
 // end.
 int NextLineStart(const char* text, int length, int start, int wrapLimit, int tabSize, bool hasTab);
+
+// NextLineStart for text that holds no tab (a line then fits wrapLimit
+// bytes), inline for the loops that walk a paragraph line by line. wrapLimit
+// must ask for wrapping.
+inline int NextPlainLineStart(const char* text, int length, int start, int wrapLimit) {
+  return wrapLimit >= length - start ? length : FindBreak(text, length, start, wrapLimit);
+}
 
 // The 0-based line starts of a paragraph, computed from scratch (first entry
 // always 0).

@@ -21,6 +21,7 @@ struct TParaRuns {
   int Length;
   // Where the byte at `offset` sits in the buffer: line starts are kept so.
   int Placed(int offset) const { return offset < Gap ? offset : offset + GapLength; }
+  char At(int offset) const { return offset < Gap ? Text[offset] : After[offset]; }
 };
 
 namespace {
@@ -61,9 +62,15 @@ int NextAcrossGap(const TParaRuns runs, int start, int wrapLimit, int tabSize, b
 // Start of the line after the one at `start`, read where the bytes lie. A
 // line that ends well before the gap is read up to the gap: a break found
 // short of the end of what was read does not depend on the bytes further on.
-// A line from the gap on is read after it. Only a line that runs into the gap
-// is copied.
+// A line from the gap on is read after it. A line that runs into the gap is
+// read across it when the text holds no tab, else from a copy. wrapLimit must
+// ask for wrapping.
 inline int NextStart(const TParaRuns& runs, int start, int wrapLimit, int tabSize, bool hasTab) {
+  if (!hasTab) {
+    if (start >= runs.Gap) return NextPlainLineStart(runs.After, runs.Length, start, wrapLimit);
+    if (wrapLimit >= runs.Length - start) return runs.Length;
+    return FindBreakIn([&runs](int p) { return runs.At(p); }, runs.Length, start, wrapLimit);
+  }
   if (start >= runs.Gap) return NextLineStart(runs.After, runs.Length, start, wrapLimit, tabSize, hasTab);
   if (runs.Gap == runs.Length || runs.Gap - start > wrapLimit) {
     const int next = NextLineStart(runs.Text, runs.Gap, start, wrapLimit, tabSize, hasTab);
@@ -252,9 +259,11 @@ void TParaNode::RecalcLines(int wrapLimit, int tabSize, bool hasTab) {
     return;
   }
   // The usual case, the gap at the end: the text is one run.
+  const auto next = [&](int s) {
+    return hasTab ? NextLineStart(text_, length_, s, wrapLimit, tabSize, true) : NextPlainLineStart(text_, length_, s, wrapLimit);
+  };
   int count = 1;
-  for (int s = NextLineStart(text_, length_, 0, wrapLimit, tabSize, hasTab); s < length_;
-       s = NextLineStart(text_, length_, s, wrapLimit, tabSize, hasTab)) {
+  for (int s = next(0); s < length_; s = next(s)) {
     if (count == LineStartsRoom()) EnsureLineStarts(count + 1, wrapLimit);
     lineStarts_[count++] = static_cast<std::uint16_t>(s);
   }
