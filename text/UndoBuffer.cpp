@@ -280,9 +280,12 @@ bool TUndoBuffer::RecordReplace(bool modified, int para, int offset, const char*
 bool TUndoBuffer::TryMerge(TUndoKind kind, int para, int offset, const char* data, int n, const char* data2,
                            int n2) {
   if (undoCount_ == 0) return false;
-  if (accessor_.Kind(current_) != kind || accessor_.Para(current_) != para) return false;
-  const int curOffset = accessor_.Offset(current_);
-  const int curLen = accessor_.DataLen(current_);
+  // Read in place rather than through the accessor, which would fetch the
+  // buffer's address again for every field: this runs on every keystroke.
+  std::uint8_t* record = &buffer_[current_];
+  if ((record[AtKind] & ~ModifiedFlag) != kind || Load<std::int32_t>(record + AtPara) != para) return false;
+  const int curOffset = Load<std::int32_t>(record + AtOffset);
+  const int curLen = Load<std::uint16_t>(record + AtDataLen);
   int oldPart = 0; // ukReplace: length of Current's old bytes
   bool prepend = false;
   switch (kind) {
@@ -298,7 +301,7 @@ bool TUndoBuffer::TryMerge(TUndoKind kind, int para, int offset, const char* dat
     // Continues where the previous replacement's new bytes end. (Measuring
     // from its old bytes would merge changes that are not adjacent whenever
     // the two lengths differ, and Undo would then restore the wrong bytes.)
-    oldPart = static_cast<int>(std::strlen(accessor_.Data(current_)));
+    oldPart = static_cast<int>(std::strlen(reinterpret_cast<const char*>(record + TUndoNode::HeaderSize)));
     if (offset != curOffset + (curLen - oldPart - 2)) return false;
     break;
   default:
@@ -315,7 +318,8 @@ bool TUndoBuffer::TryMerge(TUndoKind kind, int para, int offset, const char* dat
   case TRoom::Made:
     break;
   }
-  std::uint8_t* record = &buffer_[current_];
+  // Making room may have moved Current.
+  record = &buffer_[current_];
   char* d = reinterpret_cast<char*>(record + TUndoNode::HeaderSize);
   if (kind == ukReplace) {
     // old1 NUL new1 NUL  ->  old1 old2 NUL new1 new2 NUL
@@ -328,6 +332,9 @@ bool TUndoBuffer::TryMerge(TUndoKind kind, int para, int offset, const char* dat
     std::memmove(d + n, d, static_cast<std::size_t>(curLen));
     std::memcpy(d, data, static_cast<std::size_t>(n));
     Store<std::int32_t>(record + AtOffset, offset);
+  } else if (n == 1) {
+    // A keystroke's byte is stored without a call.
+    d[curLen] = *data;
   } else {
     std::memcpy(d + curLen, data, static_cast<std::size_t>(n));
   }
