@@ -69,6 +69,10 @@ inline int NextStart(const TParaRuns& runs, int start, int wrapLimit, int tabSiz
   if (!hasTab) {
     if (start >= runs.Gap) return NextPlainLineStart(runs.After, runs.Length, start, wrapLimit);
     if (wrapLimit >= runs.Length - start) return runs.Length;
+    if (start + wrapLimit < runs.Gap) {
+      const int next = FindBreak(runs.Text, runs.Gap, start, wrapLimit);
+      if (next < runs.Gap) return next;
+    }
     return FindBreakIn([&runs](int p) { return runs.At(p); }, runs.Length, start, wrapLimit);
   }
   if (start >= runs.Gap) return NextLineStart(runs.After, runs.Length, start, wrapLimit, tabSize, hasTab);
@@ -304,13 +308,17 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
   // pos), and the one before it: a deletion or a new break byte can pull the
   // first word of that line up. Inserted bytes without a break byte cannot:
   // the line before reads no byte from pos on but the first of a run without
-  // a break, which stays one, so its lines are not computed again. The
+  // a break, which stays one, so its lines are not computed again. Nor can a
+  // change out of the line before's reach: that line reads at most
+  // wrapLimit + 1 bytes from its start, and past its break only the blanks
+  // up to the next start, so bytes changed past both read as before. The
   // starts below gapLine_ are those below pos; the next one is at pos or
-  // past it.
+  // past it (k0's entry then reads as after the new bytes).
   const int b = gapLine_;
   const int k0 = b - 1 + (b < lines && starts[b] <= gapEnd - oldCount);
   const int k = std::max(k0 - 1, 0);
-  const bool pullUp = oldCount > 0 || std::any_of(runs.Text + pos, runs.Text + runs.Gap, IsBreakByte);
+  const bool pullUp = k0 > 0 && (pos - starts[k] <= wrapLimit || starts[k0] >= pos) &&
+                      (oldCount > 0 || std::any_of(runs.Text + pos, runs.Text + runs.Gap, IsBreakByte));
   const int from = pullUp ? k : k0;
   // The first old start in the unchanged tail; a new start equal to it
   // means every later line is the old one moved, since a line's breaks
@@ -330,13 +338,13 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
   const auto oldAt = [&](int i) { return i < lines ? starts[i] - gap : runs.Length; };
   int old = oldAt(j);
   int w = from + 1;
-  // Bytes without a break put inside a line that ends with a break byte
-  // within the wrap column (and no tab to widen it) leave that break where
-  // it was, moved along: looking back from the column meets the same byte
-  // first, as the bytes between it and the column were no break before.
-  // Nothing else changes then, and the gap's line is the next one; most
-  // keystrokes end here.
-  if (!pullUp && !hasTab && j == k0 + 1 && j < lines && old - 1 - first <= wrapLimit &&
+  // Bytes put inside a line that ends with a break byte within the wrap
+  // column (and no tab to widen it) leave that break where it was, moved
+  // along: looking back from the column meets the same byte first, as the
+  // bytes between it and the column were no break before, and the new bytes
+  // lie before it. Nothing else changes then, when the line before is out of
+  // reach, and the gap's line is the next one; most keystrokes end here.
+  if (oldCount == 0 && !pullUp && !hasTab && j == k0 + 1 && j < lines && old - 1 - first <= wrapLimit &&
       IsBreakByte(runs.After[old - 1])) {
     gapLine_ = static_cast<std::uint16_t>(j);
     return {k, k0};

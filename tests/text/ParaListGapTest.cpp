@@ -134,7 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{TEdit::Insert, 25, 0, "g"}, {TEdit::Delete, 1, 51, ""}, {TEdit::Insert, 1, 0, "new words here"}}},
         TEditCase{"NewBreaksPullWordsUp",
                   70,
-                  {{TEdit::Insert, 33, 0, "-"}, {TEdit::Insert, 34, 0, " "}, {TEdit::Insert, 12, 0, "\tx"}}}),
+                  {{TEdit::Insert, 33, 0, "-"}, {TEdit::Insert, 34, 0, " "}, {TEdit::Insert, 12, 0, "\tx"}}},
+        // At column 10 the 80 bytes read "a bb ccc |dddd eeeee |ffffff
+        // |ggggggg h |ii jjj |kkkk lllll |...": a change within ten bytes of
+        // the line before's start, or on the start of its own line, can move
+        // bytes up to the line before; one further on cannot.
+        TEditCase{"BlankNearTheLineBeforePullsAWordUp", 80, {{TEdit::Insert, 11, 0, " "}}},
+        TEditCase{"BlankOnALineStartJoinsTheLineBefore", 80, {{TEdit::Insert, 21, 0, " "}}},
+        TEditCase{"BlankFarFromTheLineBeforeLeavesIt", 80, {{TEdit::Insert, 24, 0, " "}}},
+        TEditCase{"DeletionNearTheLineBeforePullsAWordUp", 80, {{TEdit::Delete, 45, 1, ""}}},
+        TEditCase{"DeletionFarFromTheLineBeforeLeavesIt", 80, {{TEdit::Delete, 25, 1, ""}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Lines wholly before or after the gap are handed out in place; the line
