@@ -10,11 +10,12 @@
 //   the kernel, the later ones reuse the blocks the previous store gave back,
 //   as the next file opened does; first_ms and x_floor_first show the first.
 // - Rewrap: RecalcWrapping of that text at WrapColumn 60.
-// - Typing: one byte typed into the middle of a wrapped 32 000-byte paragraph
-//   (WrapColumn 60), beside the same keystroke followed by a full RecalcLines
-//   of the paragraph, and the full RecalcLines alone. Every 500 keystrokes
-//   the typed run is deleted again (one DeleteText), so the paragraph stays
-//   between 32 000 and 32 500 bytes, under the 32 767-byte paragraph limit.
+// - Typing: 10 000 bytes typed one at a time into the middle of a wrapped
+//   32 000-byte paragraph (WrapColumn 60), beside the same keystrokes each
+//   followed by a full RecalcLines of the paragraph, and the full RecalcLines
+//   alone. Every 500 keystrokes the typed run is deleted again (one
+//   DeleteText), so the paragraph stays between 32 000 and 32 500 bytes,
+//   under the 32 767-byte paragraph limit.
 
 #include "text/ParaList.h"
 
@@ -177,30 +178,73 @@ std::unique_ptr<TParaList> WrappedParagraph() {
   return store;
 }
 
-// One keystroke per iteration; `fullRecalc` adds a recomputation of every
-// line of the paragraph, `typing` false measures that recomputation alone.
-void Typing(benchmark::State& state, bool typing, bool fullRecalc) {
+constexpr int Keystrokes = 10000;
+static const char Letters[] = "the quick brown fox jumps over a lazy dog ";
+
+// Types Keystrokes bytes one at a time into the middle of a fresh wrapped
+// paragraph, each followed by a full RecalcLines when `fullRecalc`; returns
+// the nanoseconds per keystroke.
+double TypeRun(bool fullRecalc) {
   std::unique_ptr<TParaList> store = WrappedParagraph();
   TParaNode* para = store->GetPara(1);
   const int start = ParagraphLength / 2;
   int typed = 0;
-  static const char letters[] = "the quick brown fox jumps over a lazy dog ";
-  for (auto _ : state) {
-    if (typing) {
-      store->InsertText(nullptr, 1, start + typed, &letters[typed % (sizeof letters - 1)], 1);
-      if (++typed == RunLength) {
-        store->DeleteText(nullptr, 1, start, RunLength);
-        typed = 0;
-      }
+  const auto t0 = TClock::now();
+  for (int i = 0; i < Keystrokes; ++i) {
+    store->InsertText(nullptr, 1, start + typed, &Letters[typed % (sizeof Letters - 1)], 1);
+    if (++typed == RunLength) {
+      store->DeleteText(nullptr, 1, start, RunLength);
+      typed = 0;
     }
     if (fullRecalc) para->RecalcLines(store->WrapColumn(), store->TabSize());
     benchmark::DoNotOptimize(para->LineCount());
   }
-  state.counters["lines"] = para->LineCount();
+  return Ms(TClock::now() - t0) * 1e6 / Keystrokes;
 }
-BENCHMARK_CAPTURE(Typing, Keystroke, true, false)->Iterations(10000);
-BENCHMARK_CAPTURE(Typing, KeystrokeWithFullRecalc, true, true)->Iterations(10000);
-BENCHMARK_CAPTURE(Typing, FullRecalcLinesAlone, false, true)->Iterations(10000);
+
+// A full RecalcLines of the untouched paragraph, in nanoseconds.
+double FullRecalcRun() {
+  std::unique_ptr<TParaList> store = WrappedParagraph();
+  TParaNode* para = store->GetPara(1);
+  const auto t0 = TClock::now();
+  for (int i = 0; i < Keystrokes; ++i) {
+    para->RecalcLines(store->WrapColumn(), store->TabSize());
+    benchmark::DoNotOptimize(para->LineCount());
+  }
+  return Ms(TClock::now() - t0) * 1e6 / Keystrokes;
+}
+
+// Each iteration types a run into a fresh paragraph, types one with a full
+// recomputation after every keystroke, and times the full recomputation
+// alone. Counters (best of the iterations, in ns): keystroke_ns,
+// with_full_ns, full_ns; x_full = full_ns / keystroke_ns, the keystrokes
+// that cost as much as one full recomputation, and x_with_full the same
+// with the full recomputation measured inside the typing
+// (with_full_ns - keystroke_ns). The first iteration gets its memory fresh
+// from the kernel; keystroke_first_ns and x_full_first show it.
+void Typing(benchmark::State& state) {
+  double keystroke = 1e300, withFull = 1e300, full = 1e300, first = 0, firstFull = 0;
+  for (auto _ : state) {
+    const double k = TypeRun(false);
+    const double w = TypeRun(true);
+    const double f = FullRecalcRun();
+    if (first == 0) {
+      first = k;
+      firstFull = f;
+    }
+    keystroke = std::min(keystroke, k);
+    withFull = std::min(withFull, w);
+    full = std::min(full, f);
+  }
+  state.counters["keystroke_ns"] = keystroke;
+  state.counters["with_full_ns"] = withFull;
+  state.counters["full_ns"] = full;
+  state.counters["x_full"] = full / keystroke;
+  state.counters["x_with_full"] = (withFull - keystroke) / keystroke;
+  state.counters["keystroke_first_ns"] = first;
+  state.counters["x_full_first"] = firstFull / first;
+}
+BENCHMARK(Typing)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
