@@ -264,7 +264,8 @@ void TParaNode::RecalcLines(int wrapLimit, int tabSize, bool hasTab) {
   }
   // The usual case, the gap at the end: the text is one run.
   const auto next = [&](int s) {
-    return hasTab ? NextLineStart(text_, length_, s, wrapLimit, tabSize, true) : NextPlainLineStart(text_, length_, s, wrapLimit);
+    return hasTab ? NextLineStart(text_, length_, s, wrapLimit, tabSize, true)
+                  : NextPlainLineStart(text_, length_, s, wrapLimit);
   };
   int count = 1;
   for (int s = next(0); s < length_; s = next(s)) {
