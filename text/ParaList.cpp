@@ -288,7 +288,11 @@ void TParaList::MarkChangedFrom(int para) {
 
 // --- Edit operations ---------------------------------------------------------
 
-int TParaList::InsertText(TParaListObserver* editor, int para, int offset, const char* bytes, int count) {
+// Every keystroke comes through here: what it calls (the limits, the
+// paragraph's bytes and lines, the undo record, the notices) is compiled into
+// it, which saves the calls' cost on the path typing takes.
+[[gnu::flatten]] int TParaList::InsertText(TParaListObserver* editor, int para, int offset, const char* bytes,
+                                           int count) {
   TParaNode* node = GetPara(para);
   if (!node) return errNone;
   count = UsableCount(bytes, count);
