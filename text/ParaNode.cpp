@@ -351,6 +351,7 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
     return {k, k0};
   }
   bool realigned = false;
+  bool grown = false;
   for (int s = first;;) {
     const int next = NextStart(runs, s, wrapLimit, tabSize, hasTab);
     if (next >= runs.Length) break;
@@ -360,7 +361,10 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
       break;
     }
     if (w == j) {
-      const int room = std::max(8, w - from);
+      // Most edits that add lines add one: room for one first leaves the
+      // tail where it then belongs; more lines get room several at a time.
+      const int room = grown ? std::max(8, w - from) : 1;
+      grown = true;
       EnsureLineStarts(lines + room, wrapLimit);
       starts = lineStarts_;
       std::memmove(starts + j + room, starts + j, sizeof(std::uint16_t) * static_cast<std::size_t>(lines - j));
