@@ -71,6 +71,13 @@ void TParaList::Detach(TParaListObserver* observer) {
   observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
+// Markers that were never set need no adjusting, which spares typing the
+// walk over them in a text without bookmarks.
+template <class Adjust> void TParaList::ForEachMarker(Adjust adjust) {
+  if (!markerSet_) return;
+  for (TParaPos& m : markers_) adjust(m);
+}
+
 template <class Call> void TParaList::NotifyRing(TParaListObserver* editor, Call call) {
   const std::size_t n = observers_.size();
   if (n == 0) return;
@@ -84,31 +91,31 @@ template <class Call> void TParaList::NotifyRing(TParaListObserver* editor, Call
 
 void TParaList::NotifyParaDeleted(TParaListObserver* editor, int para) {
   if (!adjustMarkers_) return;
-  for (TParaPos& m : markers_) MarkerParaDeleted(m, para);
+  ForEachMarker([&](TParaPos& m) { MarkerParaDeleted(m, para); });
   NotifyRing(editor, [&](TParaListObserver* o, bool requester) { o->ParaDeleted(para, requester); });
 }
 
 void TParaList::NotifyTextDeleted(TParaListObserver* editor, int para, int offset, int count) {
   if (!adjustMarkers_) return;
-  for (TParaPos& m : markers_) MarkerTextDeleted(m, para, offset, count);
+  ForEachMarker([&](TParaPos& m) { MarkerTextDeleted(m, para, offset, count); });
   NotifyRing(editor, [&](TParaListObserver* o, bool requester) { o->TextDeleted(para, offset, count, requester); });
 }
 
 void TParaList::NotifySplit(TParaListObserver* editor, int para, int offset, int indent) {
   if (!adjustMarkers_) return;
-  for (TParaPos& m : markers_) AdjustForSplit(m, para, offset, indent);
+  ForEachMarker([&](TParaPos& m) { AdjustForSplit(m, para, offset, indent); });
   NotifyRing(editor, [&](TParaListObserver* o, bool requester) { o->ParaSplit(para, offset, indent, requester); });
 }
 
 void TParaList::NotifyTextInserted(TParaListObserver* editor, int para, int offset, int count) {
   if (!adjustMarkers_) return;
-  for (TParaPos& m : markers_) AdjustForInsertedText(m, para, offset, count);
+  ForEachMarker([&](TParaPos& m) { AdjustForInsertedText(m, para, offset, count); });
   NotifyRing(editor, [&](TParaListObserver* o, bool requester) { o->TextInserted(para, offset, count, requester); });
 }
 
 void TParaList::NotifyJoined(TParaListObserver* editor, int para, int offset) {
   if (!adjustMarkers_) return;
-  for (TParaPos& m : markers_) AdjustForJoin(m, para, offset);
+  ForEachMarker([&](TParaPos& m) { AdjustForJoin(m, para, offset); });
   NotifyRing(editor, [&](TParaListObserver* o, bool requester) { o->ParasJoined(para, offset, requester); });
 }
 
@@ -155,7 +162,9 @@ TParaPos TParaList::Marker(int index) const {
 }
 
 void TParaList::SetMarker(int index, int para, int offset) {
-  if (index >= 0 && index < MarkerCount) markers_[static_cast<std::size_t>(index)] = {para, offset};
+  if (index < 0 || index >= MarkerCount) return;
+  markers_[static_cast<std::size_t>(index)] = {para, offset};
+  markerSet_ = true;
 }
 
 void TParaList::SetMarkerAtLine(int index, int line, int lineColumn) {

@@ -205,6 +205,7 @@ private:
   void NotifySplit(TParaListObserver* editor, int para, int offset, int indent);
   void NotifyTextInserted(TParaListObserver* editor, int para, int offset, int count);
   void NotifyJoined(TParaListObserver* editor, int para, int offset);
+  template <class Adjust> void ForEachMarker(Adjust adjust);
   template <class Call> void NotifyRing(TParaListObserver* editor, Call call);
 
   TParaNodePool pool_;
@@ -226,6 +227,7 @@ private:
   int changedFirstLine_ = 0;
   int changedLastLine_ = 0;
   std::array<TParaPos, MarkerCount> markers_{};
+  bool markerSet_ = false; // some marker was set at some time
   std::unique_ptr<TUndoBuffer> undo_;
   std::vector<TParaListObserver*> observers_;
   std::function<void(bool)> busyCursor_;
