@@ -142,8 +142,7 @@ void TParaList::AdjustForSplit(TParaPos& pos, int para, int offset, int indent) 
 }
 
 void TParaList::AdjustForInsertedText(TParaPos& pos, int para, int offset, int count) {
-  // Written without a branch, so that the markers are adjusted side by side.
-  pos.Offset += pos.Para == para && pos.Offset >= offset ? count : 0;
+  if (pos.Para == para && pos.Offset >= offset) pos.Offset += count;
 }
 
 void TParaList::AdjustForJoin(TParaPos& pos, int para, int offset) {

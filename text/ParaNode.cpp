@@ -34,7 +34,7 @@ constexpr int MaxCapacity = 65535;
 
 int RoundUp(int n, int step) { return (n + step - 1) / step * step; }
 
-bool HasTab(const char* bytes, int n) { return n > 0 && std::memchr(bytes, '\t', static_cast<std::size_t>(n)) != nullptr; }
+bool HasTab(const char* bytes, int n) { return LocateByte(bytes, n, '\t') != nullptr; }
 
 // Reads the line from `start`, which runs into the gap, from a copy that
 // reaches as far as finding its break needs: the bytes after the gap are
@@ -187,14 +187,16 @@ bool TParaNode::GrowText(int needed) noexcept {
 bool TParaNode::ReplaceBytes(int pos, int oldCount, const char* bytes, int newCount) noexcept {
   if (oldCount <= 0 && newCount <= 0) return true;
   if (!Reserve(length_ - oldCount + newCount)) return false;
-  // The old bytes join the gap; the new ones fill it from its start.
+  // The old bytes join the gap; the new ones fill it from its start. Typing
+  // finds the gap in place already: then only its line is recorded, without
+  // the call.
   if (pos != gapStart_) MoveGap(pos);
   else gapLine_ = static_cast<std::uint16_t>(GapLine());
   if (newCount > 0) {
     // A keystroke's byte is stored without a call.
     if (newCount == 1) text_[pos] = *bytes;
     else std::memcpy(text_ + pos, bytes, static_cast<std::size_t>(newCount));
-    if (!mayHoldTab_ && LocateByte(bytes, newCount, '\t')) mayHoldTab_ = true;
+    if (!mayHoldTab_ && HasTab(bytes, newCount)) mayHoldTab_ = true;
   }
   length_ = static_cast<std::uint16_t>(length_ - oldCount + newCount);
   gapStart_ = static_cast<std::uint16_t>(pos + newCount);
