@@ -23,13 +23,9 @@ namespace {
 constexpr int DefaultWrapColumns = 80;
 constexpr int EditorFontSize = 10;
 
-std::string LocalName(const QString& name) {
-    return QFile::encodeName(name).toStdString();
-}
+std::string LocalName(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
-QString FromLocal(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
+QString FromLocal(const std::string& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
 
 bool ClipboardHasText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -47,8 +43,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent), tabs(new QTabWi
     connect(tabs, &QTabWidget::currentChanged, this, [this] { CurrentChanged(); });
     connect(tabs, &QTabWidget::tabCloseRequested, this, [this](int index) {
         auto* widget = qobject_cast<TTedWidget*>(tabs->widget(index));
-        if (widget && MayClose(*widget))
-            delete widget;
+        if (widget && MayClose(*widget)) delete widget;
     });
 
     QMenu* file = menuBar()->addMenu(tr("&File"));
@@ -73,8 +68,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent), tabs(new QTabWi
     // The shortcuts work whatever the menu last showed; each command checks
     // for itself whether it has something to act on.
     connect(edit, &QMenu::aboutToHide, this, [this] {
-        for (QAction* action : {Undo1, Redo1, Cut1, Copy1, Paste1})
-            action->setEnabled(true);
+        for (QAction* action : {Undo1, Redo1, Cut1, Copy1, Paste1}) action->setEnabled(true);
     });
     auto onEditor = [this](auto operation) {
         return [this, operation] {
@@ -88,29 +82,24 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent), tabs(new QTabWi
         };
     };
     Undo1 = edit->addAction(tr("&Undo"), this, onEditor([](TTedTextFileEditor& e) {
-        if (e.UndoAvailable())
-            e.UndoLast();
-    }));
+                                if (e.UndoAvailable()) e.UndoLast();
+                            }));
     Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     Redo1 = edit->addAction(tr("&Redo"), this, onEditor([](TTedTextFileEditor& e) {
-        if (e.RedoAvailable())
-            e.RedoNext();
-    }));
+                                if (e.RedoAvailable()) e.RedoNext();
+                            }));
     edit->addSeparator();
     Cut1 = edit->addAction(tr("Cu&t"), this, onEditor([](TTedTextFileEditor& e) {
-        if (e.HasSelection())
-            e.ClipboardCut();
-    }));
+                               if (e.HasSelection()) e.ClipboardCut();
+                           }));
     Cut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     Copy1 = edit->addAction(tr("&Copy"), this, onEditor([](TTedTextFileEditor& e) {
-        if (e.HasSelection())
-            e.ClipboardCopy();
-    }));
+                                if (e.HasSelection()) e.ClipboardCopy();
+                            }));
     Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     Paste1 = edit->addAction(tr("&Paste"), this, onEditor([](TTedTextFileEditor& e) {
-        if (ClipboardHasText())
-            e.ClipboardPaste();
-    }));
+                                 if (ClipboardHasText()) e.ClipboardPaste();
+                             }));
     Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     Undo1->setObjectName(QStringLiteral("Undo1"));
     Redo1->setObjectName(QStringLiteral("Redo1"));
@@ -129,15 +118,12 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent), tabs(new QTabWi
     LabelColumn->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")));
     for (QWidget* w : {static_cast<QWidget*>(new QLabel(QStringLiteral("Line: "))), static_cast<QWidget*>(LabelLine),
                        static_cast<QWidget*>(new QLabel(QStringLiteral("Col:"))), static_cast<QWidget*>(LabelColumn),
-                       static_cast<QWidget*>(new QLabel(QStringLiteral("Mode:"))),
-                       static_cast<QWidget*>(LabelInsMode)})
+                       static_cast<QWidget*>(new QLabel(QStringLiteral("Mode:"))), static_cast<QWidget*>(LabelInsMode)})
         statusBar()->addWidget(w);
     resize(800, 600);
 }
 
-TTedWidget* TMainWindow::CurrentEditor() const {
-    return qobject_cast<TTedWidget*>(tabs->currentWidget());
-}
+TTedWidget* TMainWindow::CurrentEditor() const { return qobject_cast<TTedWidget*>(tabs->currentWidget()); }
 
 void TMainWindow::SetUpEditor(TTedWidget& widget) {
     // As a document window sets up its editor.
@@ -186,35 +172,29 @@ void TMainWindow::OpenFiles(const QStringList& names) {
             TTedWidget::ReportException(this, error);
             continue;
         }
-        if (result.Status == TTextReadStatus::Complete)
-            continue;
+        if (result.Status == TTextReadStatus::Complete) continue;
         QMessageBox::warning(this, tr("Open File Error"),
                              tr("Could Not Open File") + QLatin1Char('\n') +
                                  FromLocal(TextReadProblem(result, LocalName(name))));
         // A refused file (a NUL byte) is no more open than an unreadable one.
-        if (result.Status != TTextReadStatus::LimitReached)
-            delete widget;
+        if (result.Status != TTextReadStatus::LimitReached) delete widget;
     }
 }
 
 bool TMainWindow::Save1Click() {
     TTedWidget* widget = CurrentEditor();
-    if (!widget)
-        return false;
+    if (!widget) return false;
     const std::string& name = widget->Editor().FileName();
-    if (name.empty())
-        return SaveAs1Click();
+    if (name.empty()) return SaveAs1Click();
     return SaveAs(*widget, FromLocal(name));
 }
 
 bool TMainWindow::SaveAs1Click() {
     TTedWidget* widget = CurrentEditor();
-    if (!widget)
-        return false;
+    if (!widget) return false;
     QString name = QFileDialog::getSaveFileName(this, tr("Save As"), FromLocal(widget->Editor().FileName()),
                                                 tr("Text files (*.txt);;All files (*)"));
-    if (name.isEmpty())
-        return false;
+    if (name.isEmpty()) return false;
     return SaveAs(*widget, name);
 }
 
@@ -234,17 +214,14 @@ bool TMainWindow::SaveAs(TTedWidget& widget, const QString& name) {
 }
 
 bool TMainWindow::MayClose(TTedWidget& widget) {
-    if (!widget.Editor().Dirty())
-        return true;
+    if (!widget.Editor().Dirty()) return true;
     tabs->setCurrentWidget(&widget);
     QString name = widget.Editor().FileName().empty() ? tabs->tabText(tabs->indexOf(&widget))
                                                       : FromLocal(widget.Editor().FileName());
     auto answer = QMessageBox::question(this, tr("Save Changes"), tr("Save changes to %1?").arg(name),
                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::Yes)
-        return Save1Click();
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::Yes) return Save1Click();
     return true;
 }
 
@@ -261,8 +238,7 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
 
 void TMainWindow::UpdateCaption(TTedWidget& widget) {
     int index = tabs->indexOf(&widget);
-    if (index < 0)
-        return;
+    if (index < 0) return;
     QString text = tabs->tabText(index);
     bool marked = text.endsWith(QLatin1Char('*'));
     bool dirty = widget.Editor().Dirty();
@@ -284,8 +260,7 @@ void TMainWindow::Edit1Click() {
 
 void TMainWindow::EditorShowStatus(TTedWidget& widget, int Line, int Column) {
     UpdateCaption(widget);
-    if (&widget != CurrentEditor())
-        return;
+    if (&widget != CurrentEditor()) return;
     LabelLine->setText(QString::number(Line));
     LabelColumn->setText(QString::number(Column));
     LabelInsMode->setText(widget.Editor().InsertMode() ? QStringLiteral("Insert") : QStringLiteral("Overwrite"));
@@ -293,6 +268,5 @@ void TMainWindow::EditorShowStatus(TTedWidget& widget, int Line, int Column) {
 
 void TMainWindow::CurrentChanged() {
     // The status line follows the document on show.
-    if (TTedWidget* widget = CurrentEditor())
-        widget->Editor().PlaceCaret();
+    if (TTedWidget* widget = CurrentEditor()) widget->Editor().PlaceCaret();
 }

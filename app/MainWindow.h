@@ -4,8 +4,8 @@
 // menu, and the status line with the caret's line, column and mode.
 
 #include <QMainWindow>
-#include <QTabWidget>
 #include <QStringList>
+#include <QTabWidget>
 
 class QLabel;
 class QTabWidget;

@@ -12,7 +12,6 @@ int main(int argc, char* argv[]) {
         frame.NewDocument();
     else
         frame.OpenFiles(files);
-    if (frame.Tabs()->count() == 0)
-        frame.NewDocument();
+    if (frame.Tabs()->count() == 0) frame.NewDocument();
     return app.exec();
 }

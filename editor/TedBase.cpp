@@ -2,21 +2,13 @@
 
 #include "editor/TedExcept.h"
 
-TTedCommandProcessor& TTedController::EntryCommands() {
-    return entryCommands;
-}
+TTedCommandProcessor& TTedController::EntryCommands() { return entryCommands; }
 
-const TTedCommandProcessor& TTedController::EntryCommands() const {
-    return entryCommands;
-}
+const TTedCommandProcessor& TTedController::EntryCommands() const { return entryCommands; }
 
-bool TTedController::InsertMode() const {
-    return insertMode;
-}
+bool TTedController::InsertMode() const { return insertMode; }
 
-void TTedController::SetInsertMode(bool value) {
-    insertMode = value;
-}
+void TTedController::SetInsertMode(bool value) { insertMode = value; }
 
 namespace {
 
@@ -56,13 +48,11 @@ TTedWindow& TTedBase::Window() const {
 }
 
 void TTedBase::SetWindow(TTedWindow* value) {
-    if (value && !controller)
-        throw ENoControllerAssigned();
+    if (value && !controller) throw ENoControllerAssigned();
     window = value;
 }
 
 TTedController& TTedBase::RequireController() const {
-    if (!controller)
-        throw ENoControllerAssigned();
+    if (!controller) throw ENoControllerAssigned();
     return *controller;
 }

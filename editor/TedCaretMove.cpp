@@ -8,14 +8,10 @@
 #include "editor/TedExcept.h"
 
 namespace {
-bool Before(TParaPos a, TParaPos b) {
-    return a.Para < b.Para || (a.Para == b.Para && a.Offset < b.Offset);
-}
+bool Before(TParaPos a, TParaPos b) { return a.Para < b.Para || (a.Para == b.Para && a.Offset < b.Offset); }
 } // namespace
 
-bool TTedCustomEditor::IsWordDelimiter(char Ch) {
-    return Ch != '\0' && std::strchr(WordDelimiters, Ch) != nullptr;
-}
+bool TTedCustomEditor::IsWordDelimiter(char Ch) { return Ch != '\0' && std::strchr(WordDelimiters, Ch) != nullptr; }
 
 void TTedCustomEditor::SetCaretDirect(int line, int column) {
     caretLine = std::clamp(line, 1, CountLines());
@@ -46,14 +42,12 @@ void TTedCustomEditor::MoveCaretBy(int DeltaColumn, int DeltaLine, bool KeepRow,
     int oldLine = caretLine;
     int newLine = std::max(1, caretLine + DeltaLine);
     if (newLine > count) {
-        if (caretLine == count)
-            return;
+        if (caretLine == count) return;
         newLine = count;
     }
     int column = caretCol;
     // No remembered column: a short line on the way clamps it for good.
-    if (newLine != caretLine && !Absolute)
-        column = ColumnAtDisplay(newLine, DisplayColumn(caretLine, caretCol));
+    if (newLine != caretLine && !Absolute) column = ColumnAtDisplay(newLine, DisplayColumn(caretLine, caretCol));
     caretLine = newLine;
     caretCol = std::clamp(column + DeltaColumn, 1, MaxColumn(newLine));
     TLineStart start = list->LineToPara(newLine);
@@ -89,8 +83,7 @@ void TTedCustomEditor::MoveCaretBy(int DeltaColumn, int DeltaLine, bool KeepRow,
         offset = u - columnsInView;
     // Going on to a later line (typing that wraps, moving down) returns the
     // view to the left edge, but only where the caret stays in view there.
-    if (offset != v && caretLine > oldLine && u <= columnsInView)
-        offset = 0;
+    if (offset != v && caretLine > oldLine && u <= columnsInView) offset = 0;
     ScrollBy(offset - v, top - topLine);
 }
 
@@ -104,8 +97,7 @@ void TTedCustomEditor::MoveCaretToPara(int Para, int Offset, bool Extend) {
 }
 
 void TTedCustomEditor::SetCaretLineCol(int Line, int Column) {
-    if (Line < 1 || Line > CountLines() || Column < 1)
-        throw EInvalidLineOrPara();
+    if (Line < 1 || Line > CountLines() || Column < 1) throw EInvalidLineOrPara();
     MoveCaretTo(Line, Column, false);
 }
 
@@ -119,14 +111,11 @@ void TTedCustomEditor::ExtendSelection(bool Repaint) {
         selStart = p;
     else
         selEnd = p;
-    if (Before(selEnd, selStart))
-        std::swap(selStart, selEnd);
+    if (Before(selEnd, selStart)) std::swap(selStart, selEnd);
     caretEnd = p;
-    if (selStart == oldStart && selEnd == oldEnd)
-        return;
+    if (selStart == oldStart && selEnd == oldEnd) return;
     UpdateSelectionLines();
-    if (!Repaint)
-        return;
+    if (!Repaint) return;
     int first = caretLine;
     int last = caretLine;
     auto include = [&](int line) {
@@ -150,22 +139,19 @@ void TTedCustomEditor::CollapseSelection(bool Repaint) {
     int oldLast = selEndLine.Line;
     selStart = selEnd = caretEnd = ClampToPara({caretPara, CaretOffset()});
     UpdateSelectionLines();
-    if (Repaint && had)
-        RepaintLines(oldFirst, oldLast);
+    if (Repaint && had) RepaintLines(oldFirst, oldLast);
 }
 
 void TTedCustomEditor::SetSelectionDirect(TParaPos from, TParaPos to) {
     selStart = from;
     selEnd = to;
-    if (Before(selEnd, selStart))
-        std::swap(selStart, selEnd);
+    if (Before(selEnd, selStart)) std::swap(selStart, selEnd);
     caretEnd = to;
     UpdateSelectionLines();
 }
 
 void TTedCustomEditor::SelectRange(int Line1, int Col1, int Line2, int Col2, bool CaretAtEnd) {
-    if (list->ByteCount() == 0)
-        return;
+    if (list->ByteCount() == 0) return;
     int count = CountLines();
     Line1 = std::clamp(Line1, 1, count);
     Line2 = std::clamp(Line2, 1, count);
@@ -182,34 +168,27 @@ void TTedCustomEditor::SelectRange(int Line1, int Col1, int Line2, int Col2, boo
     }
 }
 
-void TTedCustomEditor::SelectAll(bool CaretAtEnd) {
-    SelectRange(1, 1, MaxInt32, MaxParaLength, CaretAtEnd);
-}
+void TTedCustomEditor::SelectAll(bool CaretAtEnd) { SelectRange(1, 1, MaxInt32, MaxParaLength, CaretAtEnd); }
 
 // --- Markers -------------------------------------------------------------------
 
 void TTedCustomEditor::PlaceMarker(int Index) {
-    if (Index < 0 || Index >= TParaList::MarkerCount)
-        return;
+    if (Index < 0 || Index >= TParaList::MarkerCount) return;
     list->SetMarker(Index, caretPara, CaretOffset());
     InvalidateText(false);
 }
 
 void TTedCustomEditor::PlaceMarkerAt(int Index, int Line, int Column) {
-    if (Index < 0 || Index >= TParaList::MarkerCount)
-        return;
-    if (Line < 1 || Line > CountLines() || Column < 1)
-        throw EInvalidLineOrCol();
+    if (Index < 0 || Index >= TParaList::MarkerCount) return;
+    if (Line < 1 || Line > CountLines() || Column < 1) throw EInvalidLineOrCol();
     list->SetMarkerAtLine(Index, Line, Column);
     InvalidateText(false);
 }
 
 void TTedCustomEditor::JumpToMarker(int Index) {
-    if (Index < 0 || Index >= TParaList::MarkerCount)
-        return;
+    if (Index < 0 || Index >= TParaList::MarkerCount) return;
     TParaPos marker = list->Marker(Index);
-    if (marker.Para == 0 || marker.Offset == 0)
-        return;
+    if (marker.Para == 0 || marker.Offset == 0) return;
     MoveCaretToPara(marker.Para, marker.Offset, false);
 }
 
@@ -245,10 +224,8 @@ void TTedCustomEditor::MoveWordLeft(bool extend) {
         TParaNode* para = list->GetPara(caretPara);
         const char* text = para->Text();
         int i = std::min(a, para->Length() + 1) - 1;
-        while (i > 0 && IsWordDelimiter(text[i - 1]))
-            --i;
-        while (i > 0 && !IsWordDelimiter(text[i - 1]))
-            --i;
+        while (i > 0 && IsWordDelimiter(text[i - 1])) --i;
+        while (i > 0 && !IsWordDelimiter(text[i - 1])) --i;
         MoveCaretToPara(caretPara, i + 1, extend);
     } else if (caretPara > 1) {
         MoveCaretTo(caretLine - 1, list->LineLength(caretLine - 1) + 1, extend);
@@ -265,10 +242,8 @@ void TTedCustomEditor::MoveWordRight(bool extend) {
     }
     const char* text = para->Text();
     int i = a;
-    while (i <= n && !IsWordDelimiter(text[i - 1]))
-        ++i;
-    while (i <= n && IsWordDelimiter(text[i - 1]))
-        ++i;
+    while (i <= n && !IsWordDelimiter(text[i - 1])) ++i;
+    while (i <= n && IsWordDelimiter(text[i - 1])) ++i;
     MoveCaretToPara(caretPara, i, extend);
 }
 
@@ -307,12 +282,10 @@ bool TTedCustomEditor::MoveCommand(TTedCommand Command) {
             SetTopLine(std::max(1, caretLine - linesInView + 1));
         break;
     case ccExtTopOfPage:
-        if (CaretLineInWindow())
-            MoveCaretBy(0, topLine - caretLine, false, true, false);
+        if (CaretLineInWindow()) MoveCaretBy(0, topLine - caretLine, false, true, false);
         break;
     case ccExtBotOfPage:
-        if (CaretLineInWindow())
-            MoveCaretBy(0, topLine + linesInView - 1 - caretLine, false, true, false);
+        if (CaretLineInWindow()) MoveCaretBy(0, topLine + linesInView - 1 - caretLine, false, true, false);
         break;
     case ccFirstPage: MoveCaretTo(1, 1, false); break;
     case ccExtFirstPage: MoveCaretTo(1, 1, true); break;
@@ -343,8 +316,7 @@ void TTedCustomEditor::AdjustPositions(bool requester, bool topApplies, bool kee
         SetTopFromLine(std::min(topLine, CountLines()));
     } else {
         TParaPos top{topPara, topOffset + 1};
-        if (topApplies)
-            rule(top);
+        if (topApplies) rule(top);
         int line = list->ParaToLine(top.Para, top.Offset).Line;
         if (top.Para == para || paraDeleted) {
             SetTopFromLine(line);
@@ -367,16 +339,14 @@ void TTedCustomEditor::AdjustPositions(bool requester, bool topApplies, bool kee
         selStart = ClampToPara(selStart);
         selEnd = ClampToPara(selEnd);
         caretEnd = ClampToPara(caretEnd);
-        if (bothInDeleted)
-            selStart = selEnd = caretEnd = ClampToPara(caret);
+        if (bothInDeleted) selStart = selEnd = caretEnd = ClampToPara(caret);
         RederiveCaret(caret);
         SetCaretDirect(caretLine, caretCol);
         UpdateSelectionLines();
         InvalidateText(false);
     }
     refreshVRange = refreshVThumb = refreshHThumb = true;
-    if (topLine != oldTop)
-        TopLineNotify(topLine);
+    if (topLine != oldTop) TopLineNotify(topLine);
 }
 
 void TTedCustomEditor::ParaDeleted(int para, bool requester) {
@@ -386,15 +356,13 @@ void TTedCustomEditor::ParaDeleted(int para, bool requester) {
         // When the last paragraph goes, what stood in it ends up at the end
         // of the text, after everything before it, not at the start of the
         // new last paragraph: a selection keeps its ends in order.
-        if (inside && para > list->ParaCount())
-            pos = {list->ParaCount(), list->ParaLength(list->ParaCount()) + 1};
+        if (inside && para > list->ParaCount()) pos = {list->ParaCount(), list->ParaLength(list->ParaCount()) + 1};
     });
 }
 
 void TTedCustomEditor::TextDeleted(int para, int offset, int count, bool requester) {
-    AdjustPositions(requester, para <= topPara, false, false, para, [&](TParaPos& pos) {
-        TParaList::AdjustForDeletedText(pos, para, offset, count);
-    });
+    AdjustPositions(requester, para <= topPara, false, false, para,
+                    [&](TParaPos& pos) { TParaList::AdjustForDeletedText(pos, para, offset, count); });
 }
 
 void TTedCustomEditor::ParaSplit(int para, int offset, int indent, bool requester) {
@@ -407,9 +375,8 @@ void TTedCustomEditor::ParaSplit(int para, int offset, int indent, bool requeste
 
 void TTedCustomEditor::TextInserted(int para, int offset, int count, bool requester) {
     bool beforeTop = para < topPara || (para == topPara && offset < topOffset + 1);
-    AdjustPositions(requester, beforeTop, false, false, para, [&](TParaPos& pos) {
-        TParaList::AdjustForInsertedText(pos, para, offset, count);
-    });
+    AdjustPositions(requester, beforeTop, false, false, para,
+                    [&](TParaPos& pos) { TParaList::AdjustForInsertedText(pos, para, offset, count); });
 }
 
 void TTedCustomEditor::ParasJoined(int para, int offset, bool requester) {
@@ -424,6 +391,5 @@ void TTedCustomEditor::WrappingChanged() {
     int oldTop = topLine;
     SetTopFromLine(list->ParaToLine(topPara, topOffset + 1).Line);
     Relayout(false);
-    if (topLine != oldTop)
-        TopLineNotify(topLine);
+    if (topLine != oldTop) TopLineNotify(topLine);
 }

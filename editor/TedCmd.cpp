@@ -39,14 +39,12 @@ public:
         Put({key1, shift1, key2, ShiftNoneOrCtrl, static_cast<TTedCommand>(cmd)});
     }
     constexpr void Finish() const {
-        if (count != size)
-            throw std::logic_error("built-in table has the wrong number of entries");
+        if (count != size) throw std::logic_error("built-in table has the wrong number of entries");
     }
 
 private:
     constexpr void Put(const TTedCommandEntry& entry) {
-        if (count == size)
-            throw std::logic_error("built-in table overflows");
+        if (count == size) throw std::logic_error("built-in table overflows");
         out[count++] = entry;
     }
 
@@ -108,10 +106,8 @@ constexpr auto DefaultEntries = [] {
     t.Key(VK::Tab, 0, ccTab);
     t.Key(VK::Tab, Ctrl, ccTab);
     t.Key(VK::Letter('Z'), CtrlShift, ccRedo);
-    for (int n = 0; n <= 9; ++n)
-        t.Key(VK::Digit(n), Ctrl, ccGotoMarker0 + n);
-    for (int n = 0; n <= 9; ++n)
-        t.Key(VK::Digit(n), CtrlShift, ccSetMarker0 + n);
+    for (int n = 0; n <= 9; ++n) t.Key(VK::Digit(n), Ctrl, ccGotoMarker0 + n);
+    for (int n = 0; n <= 9; ++n) t.Key(VK::Digit(n), CtrlShift, ccSetMarker0 + n);
     t.Finish();
     return table;
 }();
@@ -140,10 +136,8 @@ constexpr auto WordStarEntries = [] {
     t.Key(VK::Letter('T'), Ctrl, ccDelWord);
     t.Key(VK::Letter('P'), Ctrl, ccCtrlChar);
     t.Sequence(q, Ctrl, VK::Letter('L'), ccRestore);
-    for (int n = 0; n <= 9; ++n)
-        t.Sequence(q, Ctrl, VK::Digit(n), ccGotoMarker0 + n);
-    for (int n = 0; n <= 9; ++n)
-        t.Sequence(VK::Letter('K'), Ctrl, VK::Digit(n), ccSetMarker0 + n);
+    for (int n = 0; n <= 9; ++n) t.Sequence(q, Ctrl, VK::Digit(n), ccGotoMarker0 + n);
+    for (int n = 0; n <= 9; ++n) t.Sequence(VK::Letter('K'), Ctrl, VK::Digit(n), ccSetMarker0 + n);
     t.Finish();
     return table;
 }();
@@ -196,10 +190,8 @@ bool IsShiftTypeKey(TVirtualKey key) {
     case VK::Menu:
     case VK::Capital:
     case VK::NumLock:
-    case VK::ScrollLock:
-        return true;
-    default:
-        return false;
+    case VK::ScrollLock: return true;
+    default: return false;
     }
 }
 
@@ -237,8 +229,8 @@ int AppendUniquelyNamed(std::vector<std::unique_ptr<TTedCommandTable>>& tables,
 }
 
 void PutU32(std::ostream& out, std::uint32_t value) {
-    const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
-                           static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+    const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 24)};
     out.write(bytes, sizeof bytes);
 }
 
@@ -248,8 +240,7 @@ void PutString(std::ostream& out, const std::string& text) {
 }
 
 void GetBytes(std::istream& in, char* buffer, std::size_t size) {
-    if (!in.read(buffer, static_cast<std::streamsize>(size)))
-        ThrowStreamError("Stream read error");
+    if (!in.read(buffer, static_cast<std::streamsize>(size))) ThrowStreamError("Stream read error");
 }
 
 std::uint32_t GetU32(std::istream& in) {
@@ -299,15 +290,12 @@ bool ParseEntryLine(std::string_view line, std::vector<TTedCommandEntry>& entrie
         unsigned long value = 0;
         const auto [ptr, ec] = std::from_chars(line.data() + pos, line.data() + end, value);
         const unsigned long limit = count < 4 ? 255 : std::numeric_limits<TTedCommand>::max();
-        if (count == 5 || ec != std::errc() || ptr != line.data() + end || value > limit)
-            return false;
+        if (count == 5 || ec != std::errc() || ptr != line.data() + end || value > limit) return false;
         values[count++] = value;
         pos = end;
     }
-    if (count == 0)
-        return true;
-    if (count != 5)
-        return false;
+    if (count == 0) return true;
+    if (count != 5) return false;
     entries.push_back({static_cast<TVirtualKey>(values[0]), static_cast<TShiftState>(values[1]),
                        static_cast<TVirtualKey>(values[2]), static_cast<TShiftState>(values[3]),
                        static_cast<TTedCommand>(values[4])});
@@ -321,8 +309,8 @@ std::uint32_t TTedCommandEntry::KeySequence() const {
 }
 
 TTedCommandEntry TTedCommandEntry::FromKeySequence(std::uint32_t keys, TTedCommand cmd) {
-    return {static_cast<TVirtualKey>(keys), static_cast<TShiftState>(keys >> 8),
-            static_cast<TVirtualKey>(keys >> 16), static_cast<TShiftState>(keys >> 24), cmd};
+    return {static_cast<TVirtualKey>(keys), static_cast<TShiftState>(keys >> 8), static_cast<TVirtualKey>(keys >> 16),
+            static_cast<TShiftState>(keys >> 24), cmd};
 }
 
 // ---------------------------------------------------------------------------
@@ -330,9 +318,7 @@ TTedCommandEntry TTedCommandEntry::FromKeySequence(std::uint32_t keys, TTedComma
 
 TTedCommandTable::TTedCommandTable(std::string name, bool active) : TableName(std::move(name)), IsActive(active) {}
 
-TTedCommandEntry TTedCommandTable::GetCommand(int index) const {
-    return entries.at(static_cast<std::size_t>(index));
-}
+TTedCommandEntry TTedCommandTable::GetCommand(int index) const { return entries.at(static_cast<std::size_t>(index)); }
 
 int TTedCommandTable::AddCommand(const TTedCommandEntry& entry) {
     entries.push_back(entry);
@@ -340,8 +326,7 @@ int TTedCommandTable::AddCommand(const TTedCommandEntry& entry) {
 }
 
 void TTedCommandTable::InsertCommand(int index, const TTedCommandEntry& entry) {
-    if (index < 0 || index > Count())
-        throw std::out_of_range("command index out of range");
+    if (index < 0 || index > Count()) throw std::out_of_range("command index out of range");
     entries.insert(entries.begin() + index, entry);
 }
 
@@ -350,8 +335,7 @@ void TTedCommandTable::PutCommand(int index, const TTedCommandEntry& entry) {
 }
 
 void TTedCommandTable::DeleteCommand(int index) {
-    if (index < 0 || index >= Count())
-        throw std::out_of_range("command index out of range");
+    if (index < 0 || index >= Count()) throw std::out_of_range("command index out of range");
     entries.erase(entries.begin() + index);
 }
 
@@ -365,8 +349,8 @@ const TTedCommandEntry* TTedCommandTable::FindFirstKey(TVirtualKey key, TShiftSt
     return it == entries.end() ? nullptr : &*it;
 }
 
-const TTedCommandEntry* TTedCommandTable::FindSecondKey(TVirtualKey firstKey, TShiftState firstShift,
-                                                       TVirtualKey key, TShiftState shift) const {
+const TTedCommandEntry* TTedCommandTable::FindSecondKey(TVirtualKey firstKey, TShiftState firstShift, TVirtualKey key,
+                                                        TShiftState shift) const {
     const bool plainOrCtrl = shift == ShiftFlag::None || shift == ShiftFlag::Ctrl;
     const auto it = std::ranges::find_if(entries, [&](const auto& e) {
         return e.Key1 == firstKey && e.Shift1 == firstShift && e.Key2 == key &&
@@ -378,12 +362,10 @@ const TTedCommandEntry* TTedCommandTable::FindSecondKey(TVirtualKey firstKey, TS
 void TTedCommandTable::LoadFromFile(const std::string& fileName) {
     errno = 0;
     std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        ThrowFileError("open", fileName);
+    if (!in) ThrowFileError("open", fileName);
     std::string name;
     std::getline(in, name);
-    if (!name.empty() && name.back() == '\r')
-        name.pop_back();
+    if (!name.empty() && name.back() == '\r') name.pop_back();
     std::vector<TTedCommandEntry> loaded;
     std::string line;
     for (int lineNumber = 2; std::getline(in, line); ++lineNumber) {
@@ -392,8 +374,7 @@ void TTedCommandTable::LoadFromFile(const std::string& fileName) {
                                              std::to_string(lineNumber),
                                          std::make_error_code(std::io_errc::stream));
     }
-    if (in.bad())
-        ThrowFileError("read", fileName);
+    if (in.bad()) ThrowFileError("read", fileName);
     TableName = std::move(name);
     entries = std::move(loaded);
 }
@@ -406,18 +387,16 @@ void TTedCommandTable::SaveToFile(const std::string& fileName) const {
     std::string text = TableName + '\n';
     for (const auto& e : entries) {
         char line[40];
-        const int length = std::snprintf(line, sizeof line, "%4d%4d%4d%4d%6d\n", e.Key1, e.Shift1, e.Key2,
-                                         e.Shift2, e.Cmd);
+        const int length =
+            std::snprintf(line, sizeof line, "%4d%4d%4d%4d%6d\n", e.Key1, e.Shift1, e.Key2, e.Shift2, e.Cmd);
         text.append(line, static_cast<std::size_t>(length));
     }
     errno = 0;
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out)
-        ThrowFileError("create", fileName);
+    if (!out) ThrowFileError("create", fileName);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
-    if (!out)
-        ThrowFileError("write", fileName);
+    if (!out) ThrowFileError("write", fileName);
 }
 
 void TTedCommandTable::WriteCommandList(std::ostream& out) const {
@@ -430,11 +409,9 @@ void TTedCommandTable::WriteCommandList(std::ostream& out) const {
         // command 0, then every binding the built-in table lacks or binds
         // to another command.
         for (const auto& b : builtIn)
-            if (IndexOfKeys(b) < 0)
-                pairs.push_back({b.Key1, b.Shift1, b.Key2, b.Shift2, ccNone});
+            if (IndexOfKeys(b) < 0) pairs.push_back({b.Key1, b.Shift1, b.Key2, b.Shift2, ccNone});
         for (const auto& e : entries)
-            if (std::ranges::find(builtIn, e) == builtIn.end())
-                pairs.push_back(e);
+            if (std::ranges::find(builtIn, e) == builtIn.end()) pairs.push_back(e);
     }
     PutString(out, TableName);
     out.put(IsActive ? 1 : 0);
@@ -443,8 +420,7 @@ void TTedCommandTable::WriteCommandList(std::ostream& out) const {
         PutU32(out, p.KeySequence());
         PutU32(out, p.Cmd);
     }
-    if (!out)
-        ThrowStreamError("Stream write error");
+    if (!out) ThrowStreamError("Stream write error");
 }
 
 void TTedCommandTable::ReadCommandList(std::istream& in) {
@@ -476,12 +452,9 @@ void TTedCommandTable::ReadCommandList(std::istream& in) {
 }
 
 std::span<const TTedCommandEntry> TTedCommandTable::BuiltInEntries(std::string_view tableName) {
-    if (SameText(tableName, "Default"))
-        return DefaultEntries;
-    if (SameText(tableName, "WordStar"))
-        return WordStarEntries;
-    if (SameText(tableName, "Grid"))
-        return GridEntries;
+    if (SameText(tableName, "Default")) return DefaultEntries;
+    if (SameText(tableName, "WordStar")) return WordStarEntries;
+    if (SameText(tableName, "Grid")) return GridEntries;
     return {};
 }
 
@@ -492,14 +465,12 @@ TTedCommandProcessor::TTedCommandProcessor() {
     for (const char* name : {"Default", "WordStar", "Grid"}) {
         const auto builtIn = TTedCommandTable::BuiltInEntries(name);
         auto& table = *tables.emplace_back(std::make_unique<TTedCommandTable>(name, tables.empty()));
-        for (const auto& entry : builtIn)
-            table.AddCommand(entry);
+        for (const auto& entry : builtIn) table.AddCommand(entry);
     }
 }
 
 TTedCommandTable& TTedCommandProcessor::Table(int index) {
-    if (index < 0 || index >= TableCount())
-        throw ETableNotFound();
+    if (index < 0 || index >= TableCount()) throw ETableNotFound();
     return *tables[static_cast<std::size_t>(index)];
 }
 
@@ -508,8 +479,7 @@ const TTedCommandTable& TTedCommandProcessor::Table(int index) const {
 }
 
 int TTedCommandProcessor::AddTable(std::unique_ptr<TTedCommandTable> table) {
-    if (!table)
-        throw std::invalid_argument("AddTable needs a table");
+    if (!table) throw std::invalid_argument("AddTable needs a table");
     return AppendUniquelyNamed(tables, std::move(table));
 }
 
@@ -528,10 +498,8 @@ const TTedCommandTable* TTedCommandProcessor::FindTable(std::string_view name) c
 
 int TTedCommandProcessor::AddCommandTo(std::string_view tableName, const TTedCommandEntry& entry) {
     TTedCommandTable* table = FindTable(tableName);
-    if (!table)
-        throw ETableNotFound();
-    if (table->IndexOfKeys(entry) >= 0)
-        throw EDuplicateCommand();
+    if (!table) throw ETableNotFound();
+    if (table->IndexOfKeys(entry) >= 0) throw EDuplicateCommand();
     return table->AddCommand(entry);
 }
 
@@ -543,20 +511,17 @@ TTedCommand TTedCommandProcessor::TranslateKey(TVirtualKey key, TShiftState shif
     shift &= ShiftFlag::All;
     // Shift, Ctrl and the lock keys go down on their own between the keys
     // of a sequence; they must neither complete nor cancel it.
-    if (IsShiftTypeKey(key))
-        return sequenceState == TSequenceState::FirstKeyPending ? ccPending : ccNoCommand;
+    if (IsShiftTypeKey(key)) return sequenceState == TSequenceState::FirstKeyPending ? ccPending : ccNoCommand;
     if (sequenceState == TSequenceState::PassNextKey) {
         sequenceState = TSequenceState::Idle;
         return ccNoCommand;
     }
     const bool pending = sequenceState == TSequenceState::FirstKeyPending;
     for (const auto& table : tables) {
-        if (!table->IsActive)
-            continue;
+        if (!table->IsActive) continue;
         const TTedCommandEntry* entry =
             pending ? table->FindSecondKey(pendingKey, pendingShift, key, shift) : table->FindFirstKey(key, shift);
-        if (!entry)
-            continue;
+        if (!entry) continue;
         if (!pending && entry->Key2 != VirtualKey::None) {
             sequenceState = TSequenceState::FirstKeyPending;
             pendingKey = key;
@@ -580,14 +545,12 @@ int TTedCommandProcessor::LoadTableFromFile(const std::string& fileName) {
 }
 
 void TTedCommandProcessor::SaveTableToFile(std::string_view tableName, const std::string& fileName) const {
-    if (const TTedCommandTable* table = FindTable(tableName))
-        table->SaveToFile(fileName);
+    if (const TTedCommandTable* table = FindTable(tableName)) table->SaveToFile(fileName);
 }
 
 void TTedCommandProcessor::WriteTableList(std::ostream& out) const {
     PutU32(out, static_cast<std::uint32_t>(tables.size()));
-    for (const auto& table : tables)
-        table->WriteCommandList(out);
+    for (const auto& table : tables) table->WriteCommandList(out);
 }
 
 void TTedCommandProcessor::ReadTableList(std::istream& in) {

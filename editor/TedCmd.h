@@ -148,8 +148,8 @@ public:
     const TTedCommandEntry* FindFirstKey(TVirtualKey key, TShiftState shift) const;
     // The first entry that completes the sequence begun by pendingKey+pendingShift
     // with key+shift, or null.
-    const TTedCommandEntry* FindSecondKey(TVirtualKey pendingKey, TShiftState pendingShift,
-                                          TVirtualKey key, TShiftState shift) const;
+    const TTedCommandEntry* FindSecondKey(TVirtualKey pendingKey, TShiftState pendingShift, TVirtualKey key,
+                                          TShiftState shift) const;
 
     // Text form: the name on the first line, then one entry per line as
     // five numbers. File errors throw std::system_error, a file that does

@@ -5,14 +5,12 @@
 void TTedCustomEditor::KeyDown(TKeyStroke Key) {
     if (OnKeyDown) {
         OnKeyDown(*this, Key.Key, Key.Shift);
-        if (Key.Key == VirtualKey::None)
-            return;
+        if (Key.Key == VirtualKey::None) return;
     }
     TTedCommand command = RequireController().EntryCommands().TranslateKey(Key.Key, Key.Shift);
     // A handled key leaves the flag alone, so the character of a key that
     // completes a sequence is not typed either.
-    if (RunCommand(command, Key.Key))
-        return;
+    if (RunCommand(command, Key.Key)) return;
     if (Key.Key == VirtualKey::Tab && wantTab)
         RunCommand(ccTab, Key.Key);
     else if (Key.Key == VirtualKey::Return && wantEnter)
@@ -23,22 +21,17 @@ void TTedCustomEditor::KeyDown(TKeyStroke Key) {
 void TTedCustomEditor::KeyPress(char Key) {
     if (OnKeyPress) {
         OnKeyPress(*this, Key);
-        if (Key == '\0')
-            return;
+        if (Key == '\0') return;
     }
-    if (suppressNextChar)
-        return;
+    if (suppressNextChar) return;
     // Control characters arrive only through the key tables.
-    if (static_cast<unsigned char>(Key) >= 32)
-        RunCommand(ccCharacter, static_cast<unsigned char>(Key));
+    if (static_cast<unsigned char>(Key) >= 32) RunCommand(ccCharacter, static_cast<unsigned char>(Key));
 }
 
 void TTedCustomEditor::SysKeyDown(TKeyStroke Key) {
-    if (Key.Key == VirtualKey::Tab || Key.Key == VirtualKey::Menu)
-        return;
+    if (Key.Key == VirtualKey::Tab || Key.Key == VirtualKey::Menu) return;
     TTedCommand command = RequireController().EntryCommands().TranslateKey(Key.Key, ShiftFlag::Alt);
-    if (command != ccNone)
-        RunCommand(command, Key.Key);
+    if (command != ccNone) RunCommand(command, Key.Key);
 }
 
 bool TTedCustomEditor::RunCommand(TTedCommand Command, int CharCode) {
@@ -46,8 +39,7 @@ bool TTedCustomEditor::RunCommand(TTedCommand Command, int CharCode) {
         UserCommandNotify(Command);
         return true;
     }
-    if (MoveCommand(Command))
-        return true;
+    if (MoveCommand(Command)) return true;
     // The marker commands take the marker's number from the digit key.
     int marker = CharCode - '0';
     bool changes = true;
@@ -69,15 +61,13 @@ bool TTedCustomEditor::RunCommand(TTedCommand Command, int CharCode) {
     case ccTab: InsertTab(); break;
     case ccUndo: UndoLast(); break;
     case ccCharacter:
-        if (!ReadOnly())
-            TypeChar(static_cast<char>(CharCode));
+        if (!ReadOnly()) TypeChar(static_cast<char>(CharCode));
         break;
     default:
         changes = false;
         switch (Command) {
         case ccCopy:
-            if (HasSelection())
-                ClipboardCopy();
+            if (HasSelection()) ClipboardCopy();
             break;
         case ccCtrlChar: break;
         case ccIns: SetInsertMode(!insertMode); break;
@@ -91,7 +81,6 @@ bool TTedCustomEditor::RunCommand(TTedCommand Command, int CharCode) {
             }
         }
     }
-    if (changes)
-        ChangeNotify();
+    if (changes) ChangeNotify();
     return true;
 }

@@ -15,9 +15,7 @@ TTedCustomEditor::TTedCustomEditor() {
     MakeStore(false, InitialUndoBufferSize);
 }
 
-TTedCustomEditor::~TTedCustomEditor() {
-    LeaveRing();
-}
+TTedCustomEditor::~TTedCustomEditor() { LeaveRing(); }
 
 void TTedCustomEditor::MakeStore(bool wordWrap, int undoSize) {
     list = std::make_shared<TParaList>(wordWrap, undoSize);
@@ -42,8 +40,7 @@ void TTedCustomEditor::LeaveRing() {
 
 void TTedCustomEditor::SetWindow(TTedWindow* value) {
     TTedEditBase::SetWindow(value);
-    if (!value)
-        return;
+    if (!value) return;
     Window().FrameChanged();
     RecalcMetrics();
     ApplyWrapToWindow();
@@ -52,64 +49,53 @@ void TTedCustomEditor::SetWindow(TTedWindow* value) {
 }
 
 void TTedCustomEditor::FocusGained() {
-    if (Controller())
-        insertMode = Controller()->InsertMode();
+    if (Controller()) insertMode = Controller()->InsertMode();
     Window().CreateCaret(charWidth, lineHeight, insertMode);
     PlaceCaret();
-    if (hideSelection && HasSelection())
-        InvalidateText(false);
+    if (hideSelection && HasSelection()) InvalidateText(false);
 }
 
 void TTedCustomEditor::FocusLost() {
     Window().DestroyCaret();
-    if (hideSelection && HasSelection())
-        InvalidateText(false);
-    if (Controller())
-        Controller()->SetInsertMode(insertMode);
+    if (hideSelection && HasSelection()) InvalidateText(false);
+    if (Controller()) Controller()->SetInsertMode(insertMode);
 }
 
 void TTedCustomEditor::Resized() {
     RecalcMetrics();
     ApplyWrapToWindow();
-    if (Window().HasFocus())
-        Window().CreateCaret(charWidth, lineHeight, insertMode);
+    if (Window().HasFocus()) Window().CreateCaret(charWidth, lineHeight, insertMode);
     PlaceCaret();
 }
 
 // --- Settings ----------------------------------------------------------------
 
 void TTedCustomEditor::SetBorderStyle(TBorderStyle value) {
-    if (value == borderStyle)
-        return;
+    if (value == borderStyle) return;
     borderStyle = value;
     Window().FrameChanged();
     Relayout(false);
 }
 
 void TTedCustomEditor::SetByteLimit(int value) {
-    if (value >= 0)
-        list->SetByteLimit(value);
+    if (value >= 0) list->SetByteLimit(value);
 }
 
 void TTedCustomEditor::SetHideSelection(bool value) {
-    if (value == hideSelection)
-        return;
+    if (value == hideSelection) return;
     hideSelection = value;
     InvalidateText(false);
 }
 
 void TTedCustomEditor::SetInsertMode(bool value) {
-    if (value == insertMode)
-        return;
+    if (value == insertMode) return;
     insertMode = value;
-    if (Window().HasFocus())
-        Window().CreateCaret(charWidth, lineHeight, insertMode);
+    if (Window().HasFocus()) Window().CreateCaret(charWidth, lineHeight, insertMode);
     PlaceCaret();
 }
 
 void TTedCustomEditor::SetLeftMargin(int value) {
-    if (value < 0 || value == leftMargin)
-        return;
+    if (value < 0 || value == leftMargin) return;
     leftMargin = value;
     RecalcMetrics();
     ApplyWrapToWindow();
@@ -117,8 +103,7 @@ void TTedCustomEditor::SetLeftMargin(int value) {
 }
 
 void TTedCustomEditor::SetRightMargin(int value) {
-    if (value < 0 || value == rightMargin)
-        return;
+    if (value < 0 || value == rightMargin) return;
     rightMargin = value;
     RecalcMetrics();
     ApplyWrapToWindow();
@@ -126,73 +111,60 @@ void TTedCustomEditor::SetRightMargin(int value) {
 }
 
 void TTedCustomEditor::SetParaLengthLimit(int value) {
-    if (value < 1 || value > MaxParaLength)
-        return;
+    if (value < 1 || value > MaxParaLength) return;
     list->SetParaLengthLimit(value);
     UpdateHorizontalScrollBar();
 }
 
 void TTedCustomEditor::SetParaLimit(int value) {
-    if (value > 0)
-        list->SetParaLimit(value);
+    if (value > 0) list->SetParaLimit(value);
 }
 
 void TTedCustomEditor::SetScrollBars(TScrollStyle value) {
-    if (value == scrollBars)
-        return;
+    if (value == scrollBars) return;
     scrollBars = value;
-    if (value == ssNone)
-        scrollBarsAlways = false;
+    if (value == ssNone) scrollBarsAlways = false;
     Window().FrameChanged();
     Relayout(false);
 }
 
 void TTedCustomEditor::SetScrollBarsAlways(bool value) {
-    if (value && scrollBars == ssNone)
-        return;
-    if (value == scrollBarsAlways)
-        return;
+    if (value && scrollBars == ssNone) return;
+    if (value == scrollBarsAlways) return;
     scrollBarsAlways = value;
     Window().FrameChanged();
     Relayout(false);
 }
 
 void TTedCustomEditor::SetScrollPastEnd(bool value) {
-    if (value == scrollPastEnd)
-        return;
-    if (value)
-        SetWordWrap(false);
+    if (value == scrollPastEnd) return;
+    if (value) SetWordWrap(false);
     scrollPastEnd = value;
     // A caret left standing beyond the end of its line would be a place the
     // editor no longer allows: bring it back to the line's end.
-    if (!value && caretCol > MaxColumn(caretLine))
-        MoveCaretTo(caretLine, caretCol, false);
+    if (!value && caretCol > MaxColumn(caretLine)) MoveCaretTo(caretLine, caretCol, false);
 }
 
 void TTedCustomEditor::SetShowBookmarks(bool value) {
-    if (value == showBookmarks)
-        return;
+    if (value == showBookmarks) return;
     showBookmarks = value;
     InvalidateText(false);
 }
 
 void TTedCustomEditor::SetTabSize(int value) {
-    if (value < 1 || value > 255)
-        return;
+    if (value < 1 || value > 255) return;
     list->SetTabSize(value);
     InvalidateText(false);
 }
 
 void TTedCustomEditor::SetTabType(TTabType value) {
-    if (value == tabType)
-        return;
+    if (value == tabType) return;
     tabType = value;
     InvalidateText(false);
 }
 
 void TTedCustomEditor::SetUndoBufferSize(int value) {
-    if (value < 0 || value > 65535)
-        return;
+    if (value < 0 || value > 65535) return;
     list->SetUndoBufferSize(value);
 }
 
@@ -204,45 +176,37 @@ void TTedCustomEditor::SetWordWrap(bool value) {
     list->SetWordWrap(value);
 }
 
-void TTedCustomEditor::SetWrapAtLeft(bool value) {
-    wrapAtLeft = value || list->WordWrap();
-}
+void TTedCustomEditor::SetWrapAtLeft(bool value) { wrapAtLeft = value || list->WordWrap(); }
 
 void TTedCustomEditor::SetWrapColumn(int value) {
-    if (value >= 1)
-        list->SetWrapColumn(value);
+    if (value >= 1) list->SetWrapColumn(value);
 }
 
 void TTedCustomEditor::SetWrapToWindow(bool value) {
-    if (value == wrapToWindow)
-        return;
+    if (value == wrapToWindow) return;
     wrapToWindow = value;
     ApplyWrapToWindow();
 }
 
 void TTedCustomEditor::ApplyWrapToWindow() {
-    if (wrapToWindow && list->WordWrap())
-        SetWrapColumn(columnsInView - 2);
+    if (wrapToWindow && list->WordWrap()) SetWrapColumn(columnsInView - 2);
 }
 
 // --- Reading -------------------------------------------------------------------
 
 int TTedCustomEditor::LengthOfLine(int Line) const {
-    if (Line < 1 || Line > CountLines())
-        throw EInvalidLineOrPara();
+    if (Line < 1 || Line > CountLines()) throw EInvalidLineOrPara();
     return list->LineLength(Line);
 }
 
 std::string TTedCustomEditor::LineText(int Line) const {
-    if (Line < 1 || Line > CountLines())
-        throw EInvalidLineOrPara();
+    if (Line < 1 || Line > CountLines()) throw EInvalidLineOrPara();
     TLineText text = list->GetLine(Line);
     return std::string(text.Text, static_cast<std::size_t>(text.Length));
 }
 
 int TTedCustomEditor::CopyLineText(int Line, char* Buffer, int MaxLen) const {
-    if (Line < 1 || Line > CountLines())
-        throw EInvalidLineOrPara();
+    if (Line < 1 || Line > CountLines()) throw EInvalidLineOrPara();
     std::string text = ExpandedLine(Line);
     int copied = std::clamp(static_cast<int>(text.size()), 0, std::max(MaxLen, 0));
     std::memcpy(Buffer, text.data(), static_cast<std::size_t>(copied));
@@ -252,8 +216,7 @@ int TTedCustomEditor::CopyLineText(int Line, char* Buffer, int MaxLen) const {
 
 const char* TTedCustomEditor::ParaText(int Para) const {
     TParaNode* node = list->GetPara(Para);
-    if (!node)
-        throw EInvalidLineOrPara();
+    if (!node) throw EInvalidLineOrPara();
     return node->Text();
 }
 
@@ -263,8 +226,7 @@ int TTedCustomEditor::GetCaretLineCol(int& Column) const {
 }
 
 bool TTedCustomEditor::GetSelectionBounds(int& Line1, int& Col1, int& Line2, int& Col2) const {
-    if (!HasSelection())
-        return false;
+    if (!HasSelection()) return false;
     Line1 = selStartLine.Line;
     Col1 = selStartLine.Column;
     Line2 = selEndLine.Line;
@@ -275,8 +237,7 @@ bool TTedCustomEditor::GetSelectionBounds(int& Line1, int& Col1, int& Line2, int
 // --- Shared text, emptying, layout -------------------------------------------
 
 void TTedCustomEditor::AttachTo(TTedCustomEditor& Editor) {
-    if (Editor.list == list)
-        return;
+    if (Editor.list == list) return;
     LeaveRing();
     list = Editor.list;
     list->Attach(this);
@@ -299,8 +260,7 @@ void TTedCustomEditor::ResetPositions() {
     repaintPending = refreshVRange = refreshVThumb = refreshHThumb = false;
     selStart = selEnd = caretEnd = {1, 1};
     UpdateSelectionLines();
-    if (oldTop != 1)
-        TopLineNotify(1);
+    if (oldTop != 1) TopLineNotify(1);
 }
 
 void TTedCustomEditor::ClearAll(bool Repaint) {
@@ -320,8 +280,7 @@ void TTedCustomEditor::ClearAll(bool Repaint) {
     list->SetWrapColumn(wrapColumn);
     list->SetTabSize(tabSize);
     ResetPositions();
-    if (Repaint)
-        Relayout(true);
+    if (Repaint) Relayout(true);
 }
 
 void TTedCustomEditor::Relayout(bool Repaint) {
@@ -334,28 +293,24 @@ void TTedCustomEditor::Relayout(bool Repaint) {
 }
 
 void TTedCustomEditor::SetDirty(bool Value) {
-    if (Value == list->Modified())
-        return;
+    if (Value == list->Modified()) return;
     list->SetModified(Value);
     TTedCustomEditor* editor = this;
     do {
         editor->InvalidateText(false);
         editor = editor->ringNext;
     } while (editor != this);
-    if (!Value)
-        list->MarkAllModified();
+    if (!Value) list->MarkAllModified();
 }
 
 // --- Notifications -------------------------------------------------------------
 
 void TTedCustomEditor::ChangeNotify() {
-    if (OnChange)
-        OnChange(*this);
+    if (OnChange) OnChange(*this);
 }
 
 void TTedCustomEditor::ErrorNotify(int Code) {
-    if (Code == 0)
-        return;
+    if (Code == 0) return;
     if (OnError) {
         int code = Code;
         OnError(*this, code);
@@ -365,16 +320,13 @@ void TTedCustomEditor::ErrorNotify(int Code) {
 }
 
 void TTedCustomEditor::StatusNotify(int LineNum, int ColNum) {
-    if (OnShowStatus)
-        OnShowStatus(*this, LineNum, ColNum);
+    if (OnShowStatus) OnShowStatus(*this, LineNum, ColNum);
 }
 
 void TTedCustomEditor::TopLineNotify(int Line) {
-    if (OnTopLineChanged)
-        OnTopLineChanged(*this, Line);
+    if (OnTopLineChanged) OnTopLineChanged(*this, Line);
 }
 
 void TTedCustomEditor::UserCommandNotify(TTedCommand Command) {
-    if (OnUserCommand)
-        OnUserCommand(*this, Command);
+    if (OnUserCommand) OnUserCommand(*this, Command);
 }

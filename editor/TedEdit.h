@@ -46,22 +46,22 @@ using TUserCommandEvent = std::function<void(TTedCustomEditor& Sender, TTedComma
 using TEditorErrorEvent = std::function<void(TTedCustomEditor& Sender, int& ErrorCode)>;
 using TKeyPressEvent = std::function<void(TTedCustomEditor& Sender, char& Key)>;
 using TKeyDownEvent = std::function<void(TTedCustomEditor& Sender, TVirtualKey& Key, TShiftState Shift)>;
-using TDrawLineEvent = std::function<void(TTedCustomEditor& Sender, TTedCanvas* EditorCanvas, const TTedRect& Rect,
-                                          const char* S, int Len, int Line, int Pos, int Count, int HBLine,
-                                          int HBCol, int HELine, int HECol, bool& WasDrawn)>;
+using TDrawLineEvent =
+    std::function<void(TTedCustomEditor& Sender, TTedCanvas* EditorCanvas, const TTedRect& Rect, const char* S, int Len,
+                       int Line, int Pos, int Count, int HBLine, int HBCol, int HELine, int HECol, bool& WasDrawn)>;
 
 // What one row of the window shows: everything painting needs except the
 // pixels themselves.
 struct TTedRowInfo {
-    int Row = 0;               // 1-based row of the window
-    int Line = 0;              // display line shown; 0 beyond the end of the text
-    TTedRect Rect;             // the row's part of the text area
-    std::string Expanded;      // the whole line, tabs expanded to blanks
-    std::string Visible;       // the part shown: from display column Pos + 1, at most Count characters
+    int Row = 0;                   // 1-based row of the window
+    int Line = 0;                  // display line shown; 0 beyond the end of the text
+    TTedRect Rect;                 // the row's part of the text area
+    std::string Expanded;          // the whole line, tabs expanded to blanks
+    std::string Visible;           // the part shown: from display column Pos + 1, at most Count characters
     int Pre = 0, Hi = 0, Post = 0; // Visible split into unselected, selected, unselected
     int HBLine = 0, HBCol = 0, HELine = 0, HECol = 0; // selection shown (display columns), all 0 when none
-    int Marker = -1;           // digit of the marker glyph in the left margin, -1 for none
-    int MarkerTop = 0;         // y of the glyph's top
+    int Marker = -1;                                  // digit of the marker glyph in the left margin, -1 for none
+    int MarkerTop = 0;                                // y of the glyph's top
 };
 
 class TTedEditBase : public TTedBase {};
@@ -251,8 +251,7 @@ public:
     // The number of replacements made; 0 when a match was only selected (or
     // there was nothing to search for); -1 when nothing was found; an error
     // code, after ErrorNotify, when a replacement failed.
-    virtual int FindAndReplace(const std::string& FindWhat, const std::string& ReplaceWith,
-                               TEditorFindOptions Options);
+    virtual int FindAndReplace(const std::string& FindWhat, const std::string& ReplaceWith, TEditorFindOptions Options);
 
     // --- Mouse (TedMouse.cpp) ---------------------------------------------------
     // The window passes client coordinates and the Shift state of the

@@ -15,9 +15,7 @@ constexpr std::size_t PasteChunk = 61440;
 // How far a chunk may reach past PasteChunk to keep a line break whole.
 constexpr std::size_t PasteChunkSlack = 4080;
 
-bool IsWhite(char ch) {
-    return ch == ' ' || ch == '\t';
-}
+bool IsWhite(char ch) { return ch == ' ' || ch == '\t'; }
 
 // Keeps an undo group open for the lifetime of the object.
 class TUndoGroup {
@@ -35,20 +33,17 @@ private:
 
 void TTedCustomEditor::RepaintChanged() {
     int last = list->ChangedLastLine();
-    if (last == ChangedToEnd)
-        UpdateVerticalScrollBar();
+    if (last == ChangedToEnd) UpdateVerticalScrollBar();
     RepaintLines(list->ChangedFirstLine(), last);
 }
 
 void TTedCustomEditor::PaintUnlessGrouped() {
     // Inside a group the caller paints once the group is closed.
-    if (!list->UndoBuffer().GroupOpen())
-        Window().UpdateNow();
+    if (!list->UndoBuffer().GroupOpen()) Window().UpdateNow();
 }
 
 void TTedCustomEditor::TypeChar(char Ch) {
-    if (ReadOnly())
-        return;
+    if (ReadOnly()) return;
     int para;
     int offset;
     int code;
@@ -88,8 +83,7 @@ int TTedCustomEditor::AutoIndentWidth() const {
     TLineText text = list->GetLine(caretLine);
     int most = std::min(caretCol - 1, text.Length);
     int n = 0;
-    while (n < most && IsWhite(text.Text[n]))
-        ++n;
+    while (n < most && IsWhite(text.Text[n])) ++n;
     return TextWidth(text.Text, n, list->TabSize());
 }
 
@@ -104,12 +98,11 @@ void TTedCustomEditor::BreakParagraph(bool Split, bool MoveCaret) {
     int indent = 0;
     bool splitMade = false;
     if (Split) {
-        if (autoIndent)
-            indent = AutoIndentWidth();
+        if (autoIndent) indent = AutoIndentWidth();
         int code = list->CheckLimits(0, 1, indent + 2);
         if (code == 0)
-            code = list->SplitPara(this, caretPara, CaretOffset(), true, indent,
-                                   tabType == ttReal ? list->TabSize() : 0);
+            code =
+                list->SplitPara(this, caretPara, CaretOffset(), true, indent, tabType == ttReal ? list->TabSize() : 0);
         if (code != 0) {
             ErrorNotify(code);
             return;
@@ -118,8 +111,7 @@ void TTedCustomEditor::BreakParagraph(bool Split, bool MoveCaret) {
         UpdateVerticalScrollBar();
         InvalidateText(false);
     }
-    if (!MoveCaret)
-        return;
+    if (!MoveCaret) return;
     if (splitMade || caretPara != CountParas())
         MoveCaretToPara(caretPara + 1, indent + 1, false);
     else
@@ -127,10 +119,8 @@ void TTedCustomEditor::BreakParagraph(bool Split, bool MoveCaret) {
 }
 
 void TTedCustomEditor::InsertTab() {
-    if (ReadOnly())
-        return;
-    if (HasSelection())
-        DeleteForward();
+    if (ReadOnly()) return;
+    if (HasSelection()) DeleteForward();
     switch (tabType) {
     case ttReal: TypeChar('\t'); break;
     case ttFixed: FixedTab(); break;
@@ -149,25 +139,19 @@ int TTedCustomEditor::SmartTabTarget(int line) const {
     std::string text = ExpandedLine(line);
     int width = static_cast<int>(text.size());
     int column = caretCol;
-    if (width == 0)
-        return 0;
-    if (width < column)
-        return column;
+    if (width == 0) return 0;
+    if (width < column) return column;
     int p = column;
     if (text[static_cast<std::size_t>(p - 1)] != ' ')
-        while (p <= width && text[static_cast<std::size_t>(p - 1)] != ' ')
-            ++p;
-    while (p <= width && text[static_cast<std::size_t>(p - 1)] == ' ')
-        ++p;
+        while (p <= width && text[static_cast<std::size_t>(p - 1)] != ' ') ++p;
+    while (p <= width && text[static_cast<std::size_t>(p - 1)] == ' ') ++p;
     return p;
 }
 
 void TTedCustomEditor::SmartTab() {
     int target = 0;
-    if (caretLine != 1)
-        target = SmartTabTarget(caretLine - 1);
-    if (target == 0 && caretLine != CountLines())
-        target = SmartTabTarget(caretLine + 1);
+    if (caretLine != 1) target = SmartTabTarget(caretLine - 1);
+    if (target == 0 && caretLine != CountLines()) target = SmartTabTarget(caretLine + 1);
     if (target > caretCol)
         InsertSpaces(target - caretCol);
     else
@@ -175,8 +159,7 @@ void TTedCustomEditor::SmartTab() {
 }
 
 void TTedCustomEditor::InsertSpaces(int Count) {
-    if (ReadOnly() || Count <= 0)
-        return;
+    if (ReadOnly() || Count <= 0) return;
     int code;
     int para;
     int offset;
@@ -210,11 +193,9 @@ void TTedCustomEditor::InsertSpaces(int Count) {
 }
 
 void TTedCustomEditor::Backspace() {
-    if (ReadOnly())
-        return;
+    if (ReadOnly()) return;
     if (!HasSelection()) {
-        if (caretLine == 1 && caretCol == 1)
-            return;
+        if (caretLine == 1 && caretCol == 1) return;
         int offset = CaretOffset();
         int length = list->ParaLength(caretPara);
         // Beyond the end of the line there is nothing to delete: only move,
@@ -226,19 +207,16 @@ void TTedCustomEditor::Backspace() {
         // At the start of a paragraph without WrapAtLeft the caret cannot
         // go back, and deleting what lies right of it is not what the key
         // means.
-        if (offset == 1 && !wrapAtLeft)
-            return;
+        if (offset == 1 && !wrapAtLeft) return;
         TParaPos before{caretPara, offset};
         MoveLeft(false);
-        if (TParaPos{caretPara, CaretOffset()} == before)
-            return;
+        if (TParaPos{caretPara, CaretOffset()} == before) return;
     }
     DeleteForward();
 }
 
 void TTedCustomEditor::DeleteForward() {
-    if (ReadOnly())
-        return;
+    if (ReadOnly()) return;
     int code = 0;
     TParaPos target;
     if (HasSelection()) {
@@ -274,8 +252,7 @@ void TTedCustomEditor::DeleteForward() {
 }
 
 void TTedCustomEditor::DeleteToLineEnd() {
-    if (ReadOnly())
-        return;
+    if (ReadOnly()) return;
     int length = list->LineLength(caretLine);
     if (length > 0 && length >= caretCol) {
         SetSelectionDirect({caretPara, CaretOffset()}, {caretPara, lineStart + length + 1});
@@ -286,12 +263,10 @@ void TTedCustomEditor::DeleteToLineEnd() {
 }
 
 void TTedCustomEditor::DeleteCaretLine() {
-    if (ReadOnly())
-        return;
+    if (ReadOnly()) return;
     int length = list->LineLength(caretLine);
     if (caretLine == CountLines()) {
-        if (length == 0)
-            return;
+        if (length == 0) return;
         SetSelectionDirect({caretPara, lineStart + 1}, {caretPara, lineStart + length + 1});
     } else {
         TLineStart next = list->LineToPara(caretLine + 1);
@@ -305,32 +280,26 @@ void TTedCustomEditor::DeleteCaretLine() {
 }
 
 void TTedCustomEditor::DeleteWord() {
-    if (ReadOnly())
-        return;
+    if (ReadOnly()) return;
     if (!HasSelection()) {
         TParaNode* para = list->GetPara(caretPara);
         const char* text = para->Text();
         int n = para->Length();
         int a = CaretOffset();
         int p = a;
-        while (p <= n && !IsWordDelimiter(text[p - 1]))
-            ++p;
-        while (p <= n && IsWhite(text[p - 1]))
-            ++p;
-        if (p > a)
-            SetSelectionDirect({caretPara, a}, {caretPara, p});
+        while (p <= n && !IsWordDelimiter(text[p - 1])) ++p;
+        while (p <= n && IsWhite(text[p - 1])) ++p;
+        if (p > a) SetSelectionDirect({caretPara, a}, {caretPara, p});
     }
     DeleteForward();
 }
 
 void TTedCustomEditor::DeleteSelected() {
-    if (HasSelection())
-        DeleteForward();
+    if (HasSelection()) DeleteForward();
 }
 
 int TTedCustomEditor::InsertAtCaret(const std::string& Text) {
-    if (ReadOnly() || Text.empty())
-        return 0;
+    if (ReadOnly() || Text.empty()) return 0;
     int para;
     int offset;
     int code;
@@ -382,18 +351,15 @@ void TTedCustomEditor::RedoNext() {
 // --- Clipboard -------------------------------------------------------------------
 
 void TTedCustomEditor::ClipboardCopy() {
-    if (!HasSelection())
-        return;
+    if (!HasSelection()) return;
     std::string text;
     for (int para = selStart.Para; para <= selEnd.Para; ++para) {
         TParaNode* node = list->GetPara(para);
         int from = para == selStart.Para ? selStart.Offset : 1;
         int to = para == selEnd.Para ? selEnd.Offset : node->Length() + 1;
         to = std::min(to, node->Length() + 1);
-        if (to > from)
-            text.append(node->Text() + from - 1, static_cast<std::size_t>(to - from));
-        if (para != selEnd.Para)
-            text += "\r\n";
+        if (to > from) text.append(node->Text() + from - 1, static_cast<std::size_t>(to - from));
+        if (para != selEnd.Para) text += "\r\n";
     }
     Window().SetClipboardText(text);
 }
@@ -408,8 +374,7 @@ void TTedCustomEditor::ClipboardCut() {
 }
 
 void TTedCustomEditor::ClipboardPaste() {
-    if (ReadOnly())
-        return;
+    if (ReadOnly()) return;
     std::optional<std::string> clip = Window().ClipboardText();
     int code = 0;
     if (clip) {
@@ -419,8 +384,7 @@ void TTedCustomEditor::ClipboardPaste() {
         while (start < text.size() && code == 0) {
             std::size_t end = std::min(text.size(), start + PasteChunk);
             std::size_t most = std::min(text.size(), end + PasteChunkSlack);
-            while (end < most && (text[end] == '\r' || text[end] == '\n'))
-                ++end;
+            while (end < most && (text[end] == '\r' || text[end] == '\n')) ++end;
             // A group of its own, so that a chunk never merges into the
             // record of the chunk (or the typing) before it.
             TUndoGroup group(*list);

@@ -32,14 +32,12 @@ public:
 
 class EDuplicateCommand : public ECmdProcessorError {
 public:
-    EDuplicateCommand()
-        : ECmdProcessorError("Duplicate command found while adding a new command to the table") {}
+    EDuplicateCommand() : ECmdProcessorError("Duplicate command found while adding a new command to the table") {}
 };
 
 class ETableNotFound : public ECmdProcessorError {
 public:
-    ETableNotFound()
-        : ECmdProcessorError("Command table not found or command table index out of range") {}
+    ETableNotFound() : ECmdProcessorError("Command table not found or command table index out of range") {}
 };
 
 class EEditorError : public ETedException {
@@ -85,6 +83,5 @@ public:
 class EInvalidFontParam : public EFixedFontError {
 public:
     // The message stands word for word, spelling included.
-    EInvalidFontParam()
-        : EFixedFontError("Invalid font assignemnt. Font must be a TFont or TTedFixedFont") {}
+    EInvalidFontParam() : EFixedFontError("Invalid font assignemnt. Font must be a TFont or TTedFixedFont") {}
 };

@@ -7,9 +7,7 @@
 #include "editor/TedEdit.h"
 
 namespace {
-bool IsWhite(char ch) {
-    return ch == ' ' || ch == '\t';
-}
+bool IsWhite(char ch) { return ch == ' ' || ch == '\t'; }
 } // namespace
 
 TLinePos TTedCustomEditor::MouseToLineCol(int X, int Y) const {
@@ -26,26 +24,22 @@ TLinePos TTedCustomEditor::MouseToLineCol(int X, int Y) const {
     // The nearest character boundary.
     int display = (X + charWidth / 2 - leftMargin) / charWidth + horizontalOffset + 1;
     int column = display > 0 ? ColumnAtDisplay(line, display) : 1;
-    if (!scrollPastEnd)
-        column = std::min(column, list->LineLength(line) + 1);
+    if (!scrollPastEnd) column = std::min(column, list->LineLength(line) + 1);
     int textRight = leftMargin + columnsInView * charWidth;
-    if (X >= textRight - charWidth / 2 && X < Window().ClientWidth())
-        column = horizontalOffset + columnsInView;
+    if (X >= textRight - charWidth / 2 && X < Window().ClientWidth()) column = horizontalOffset + columnsInView;
     return {line, column};
 }
 
 TTedCursorKind TTedCustomEditor::CursorAt(int X) {
     // While the button is held the press decides what a drag selects.
-    if (!mouseCaptured)
-        inMargin = X <= leftMargin;
+    if (!mouseCaptured) inMargin = X <= leftMargin;
     return X <= leftMargin ? TTedCursorKind::Margin : TTedCursorKind::IBeam;
 }
 
 void TTedCustomEditor::MouseDown(int X, int Y, bool Shift) {
     CursorAt(X);
     // A text without a character or a line break has nowhere to go.
-    if (CountParas() == 1 && list->ParaLength(1) == 0)
-        return;
+    if (CountParas() == 1 && list->ParaLength(1) == 0) return;
     Window().SetMouseCapture(true);
     mouseCaptured = true;
     marginDrag = inMargin;
@@ -62,15 +56,13 @@ void TTedCustomEditor::MouseDown(int X, int Y, bool Shift) {
 }
 
 bool TTedCustomEditor::MouseMove(int X, int Y) {
-    if (!mouseCaptured)
-        return false;
+    if (!mouseCaptured) return false;
     DragStep(X, Y, true);
     return X < 0 || Y < 0 || X >= Window().ClientWidth() || Y >= Window().ClientHeight();
 }
 
 void TTedCustomEditor::MouseUp() {
-    if (!mouseCaptured)
-        return;
+    if (!mouseCaptured) return;
     mouseCaptured = false;
     Window().SetMouseCapture(false);
 }
@@ -88,8 +80,7 @@ void TTedCustomEditor::DragStep(int X, int Y, bool Extend) {
                 SelectRange(dragAnchor.Line, dragAnchor.Column, at.Line, list->LineLength(at.Line) + 1, true);
             else
                 SelectRange(dragAnchor.Line, dragAnchor.Column, at.Line + 1, 1, true);
-            if (outside)
-                InvalidateText(true);
+            if (outside) InvalidateText(true);
         }
     } else if (at != dragLast) {
         MoveCaretTo(at.Line, at.Column, Extend);
@@ -100,8 +91,7 @@ void TTedCustomEditor::DragStep(int X, int Y, bool Extend) {
 
 void TTedCustomEditor::MouseDoubleClick(int X, int Y, bool Shift) {
     CursorAt(X);
-    if (CountParas() == 1 && list->ParaLength(1) == 0)
-        return;
+    if (CountParas() == 1 && list->ParaLength(1) == 0) return;
     TLinePos at = MouseToLineCol(X, Y);
     if (inMargin)
         SelectParaAt(at.Line, Shift);
@@ -134,17 +124,13 @@ void TTedCustomEditor::SelectWordAt(TLinePos At, bool Shift) {
     int first = i;
     if (i > 1 && n > 0) {
         // Back over the delimiters under the click, then over the word.
-        while (i > 0 && IsWordDelimiter(at(i)))
-            --i;
-        while (i > 0 && !IsWordDelimiter(at(i)))
-            --i;
+        while (i > 0 && IsWordDelimiter(at(i))) --i;
+        while (i > 0 && !IsWordDelimiter(at(i))) --i;
         first = i + 1;
     }
     int end = first;
-    while (end <= n && !IsWordDelimiter(at(end)))
-        ++end;
-    while (end <= n && IsWhite(at(end)))
-        ++end;
+    while (end <= n && !IsWordDelimiter(at(end))) ++end;
+    while (end <= n && IsWhite(at(end))) ++end;
 
     TParaPos wordStart{line.Para, first};
     TParaPos wordEnd{line.Para, end};

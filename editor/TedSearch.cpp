@@ -11,9 +11,7 @@
 
 namespace {
 
-bool Before(TParaPos a, TParaPos b) {
-    return std::pair(a.Para, a.Offset) < std::pair(b.Para, b.Offset);
-}
+bool Before(TParaPos a, TParaPos b) { return std::pair(a.Para, a.Offset) < std::pair(b.Para, b.Offset); }
 
 // The busy cursor for the length of a scan, restored however it ends.
 class TBusyScan {
@@ -33,8 +31,7 @@ private:
 
 TTedSearch::TTedSearch(std::string_view Pattern, bool MatchCase)
     : pattern(Pattern.substr(0, MaxSearchLength)), matchCase(MatchCase) {
-    for (char& ch : pattern)
-        ch = static_cast<char>(Fold(static_cast<unsigned char>(ch)));
+    for (char& ch : pattern) ch = static_cast<char>(Fold(static_cast<unsigned char>(ch)));
     const int n = Length();
     std::array<std::uint8_t, 256> table;
     std::array<std::uint8_t, 256> backTable;
@@ -42,19 +39,16 @@ TTedSearch::TTedSearch(std::string_view Pattern, bool MatchCase)
     backTable.fill(static_cast<std::uint8_t>(n));
     // A later occurrence of a character overrides an earlier one; the last
     // character itself keeps the full length unless it occurs before.
-    for (int i = 0; i + 1 < n; ++i)
-        table[Byte(i)] = static_cast<std::uint8_t>(n - 1 - i);
+    for (int i = 0; i + 1 < n; ++i) table[Byte(i)] = static_cast<std::uint8_t>(n - 1 - i);
     // Backward the roles swap: the nearest occurrence after the first
     // character counts.
-    for (int i = n - 1; i >= 1; --i)
-        backTable[Byte(i)] = static_cast<std::uint8_t>(i);
+    for (int i = n - 1; i >= 1; --i) backTable[Byte(i)] = static_cast<std::uint8_t>(i);
     for (std::size_t b = 0; b < 256; ++b) {
         const std::size_t key = Fold(static_cast<unsigned char>(b));
         skip[b] = table[key];
         backSkip[b] = backTable[key];
     }
-    if (n >= 2)
-        BuildPairHop();
+    if (n >= 2) BuildPairHop();
 }
 
 void TTedSearch::BuildPairHop() {
@@ -73,14 +67,14 @@ void TTedSearch::BuildPairHop() {
         for (unsigned second = 0; second < 256; ++second)
             if (matches(second, j))
                 for (unsigned first = 0; first < 256; ++first)
-                    if (matches(first, j - 1))
-                        pairHop[first | second << 8] = static_cast<std::uint8_t>(n - 1 - j);
+                    if (matches(first, j - 1)) pairHop[first | second << 8] = static_cast<std::uint8_t>(n - 1 - j);
 }
 
 namespace {
 // Fold with the choice made at compile time, so that the scan loops test
 // nothing about the case.
-template <bool Fold> unsigned char Folded(unsigned char c) {
+template <bool Fold>
+unsigned char Folded(unsigned char c) {
     if constexpr (Fold)
         return Cp1252UpperMap[c];
     else
@@ -92,7 +86,8 @@ template <bool Fold> unsigned char Folded(unsigned char c) {
 // characters; the window is then compared from there right to left, and
 // after a mismatch it moves on by the skip entry of the byte under the
 // search text's last position.
-template <bool Fold> int TTedSearch::Horspool(const unsigned char* text, int length) const {
+template <bool Fold>
+int TTedSearch::Horspool(const unsigned char* text, int length) const {
     const int n = Length();
     const auto* pat = reinterpret_cast<const unsigned char*>(pattern.data());
     const std::uint8_t* hop = pairHop.data();
@@ -101,18 +96,15 @@ template <bool Fold> int TTedSearch::Horspool(const unsigned char* text, int len
         int move;
         while ((move = hop[text[pos + n - 2] | text[pos + n - 1] << 8]) == n) {
             pos += n;
-            if (pos > end)
-                return -1;
+            if (pos > end) return -1;
         }
         if (move != 0) {
             pos += move;
             continue;
         }
         int j = n - 3;
-        while (j >= 0 && Folded<Fold>(text[pos + j]) == pat[j])
-            --j;
-        if (j < 0)
-            return pos;
+        while (j >= 0 && Folded<Fold>(text[pos + j]) == pat[j]) --j;
+        if (j < 0) return pos;
         pos += skip[text[pos + n - 1]];
     }
     return -1;
@@ -122,7 +114,8 @@ template <bool Fold> int TTedSearch::Horspool(const unsigned char* text, int len
 // is the last one. Repeating forward searches would give the same answer,
 // but a paragraph searched backward again and again (whole-word misses)
 // would then be read from its start every time.
-template <bool Fold> int TTedSearch::HorspoolBack(const unsigned char* text, int length) const {
+template <bool Fold>
+int TTedSearch::HorspoolBack(const unsigned char* text, int length) const {
     const int n = Length();
     const auto* pat = reinterpret_cast<const unsigned char*>(pattern.data());
     const unsigned char first = pat[0];
@@ -130,10 +123,8 @@ template <bool Fold> int TTedSearch::HorspoolBack(const unsigned char* text, int
         const unsigned char c = text[pos];
         if (Folded<Fold>(c) == first) {
             int j = 1;
-            while (j < n && Folded<Fold>(text[pos + j]) == pat[j])
-                ++j;
-            if (j == n)
-                return pos;
+            while (j < n && Folded<Fold>(text[pos + j]) == pat[j]) ++j;
+            if (j == n) return pos;
         }
         pos -= backSkip[c];
     }
@@ -147,35 +138,29 @@ int TTedSearch::FindByte(const unsigned char* text, int length) const {
         return hit ? static_cast<int>(static_cast<const unsigned char*>(hit) - text) : -1;
     }
     for (int i = 0; i < length; ++i)
-        if (Fold(text[i]) == wanted)
-            return i;
+        if (Fold(text[i]) == wanted) return i;
     return -1;
 }
 
 int TTedSearch::FindFirst(const char* Text, int Length) const {
     const int n = this->Length();
-    if (n == 0 || Length < n)
-        return -1;
+    if (n == 0 || Length < n) return -1;
     const auto* text = reinterpret_cast<const unsigned char*>(Text);
-    if (n == 1)
-        return FindByte(text, Length);
+    if (n == 1) return FindByte(text, Length);
     return matchCase ? Horspool<false>(text, Length) : Horspool<true>(text, Length);
 }
 
 int TTedSearch::FindLast(const char* Text, int Length) const {
     const int n = this->Length();
-    if (n == 0 || Length < n)
-        return -1;
+    if (n == 0 || Length < n) return -1;
     const auto* text = reinterpret_cast<const unsigned char*>(Text);
     return matchCase ? HorspoolBack<false>(text, Length) : HorspoolBack<true>(text, Length);
 }
 
 bool TTedSearch::Equals(const char* Text, int Length) const {
-    if (Length != this->Length())
-        return false;
+    if (Length != this->Length()) return false;
     for (int i = 0; i < Length; ++i)
-        if (Fold(static_cast<unsigned char>(Text[i])) != Byte(i))
-            return false;
+        if (Fold(static_cast<unsigned char>(Text[i])) != Byte(i)) return false;
     return true;
 }
 
@@ -200,26 +185,21 @@ void TTedCustomEditor::SelectParaRange(TParaPos From, TParaPos To, bool CaretAtE
 }
 
 bool TTedCustomEditor::SelectionIs(const TTedSearch& Search) const {
-    if (selStart.Para != selEnd.Para || selEnd.Offset - selStart.Offset != Search.Length())
-        return false;
+    if (selStart.Para != selEnd.Para || selEnd.Offset - selStart.Offset != Search.Length()) return false;
     TParaNode* node = list->GetPara(selStart.Para);
-    if (!node || selEnd.Offset > node->Length() + 1)
-        return false;
+    if (!node || selEnd.Offset > node->Length() + 1) return false;
     return Search.Equals(node->Text() + selStart.Offset - 1, Search.Length());
 }
 
-int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view ReplaceWith,
-                                TEditorFindOptions Options) {
-    if (FindWhat.empty())
-        return 0;
+int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view ReplaceWith, TEditorFindOptions Options) {
+    if (FindWhat.empty()) return 0;
     // A paragraph never holds a line break or a NUL, and the replace-all
     // path puts the replacement straight into one: the replacement ends
     // before the first of them.
     ReplaceWith = ReplaceWith.substr(0, ReplaceWith.find_first_of(std::string_view("\r\n\0", 3)));
     const bool replacing = (Options & (foReplace | foReplaceAll)) != 0;
     // Read-only text is never changed, so there is nothing to replace.
-    if (replacing && (ReplaceWith.empty() || ReadOnly()))
-        return 0;
+    if (replacing && (ReplaceWith.empty() || ReadOnly())) return 0;
     const bool backward = (Options & foBackward) != 0;
     const bool replaceAll = (Options & foReplaceAll) != 0;
     const bool wholeWord = (Options & foWholeWord) != 0;
@@ -236,8 +216,7 @@ int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view Repl
         // Checked here, before the selection goes: a replacement the limits
         // refuse must leave the occurrence in place.
         int code = list->CheckLimits(selStart.Para, 0, replacementLength - n);
-        if (code == 0)
-            code = InsertAtCaret(std::string(ReplaceWith));
+        if (code == 0) code = InsertAtCaret(std::string(ReplaceWith));
         if (code != 0) {
             ErrorNotify(code);
             return code;
@@ -272,8 +251,7 @@ int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view Repl
         return (m == 1 || IsWordDelimiter(text[m - 2])) && (m + n - 1 == length || IsWordDelimiter(text[m + n - 1]));
     };
     auto fits = [&](const TParaNode* node, int para, int m) {
-        if (wholeWord && !isWholeWord(node->Text(), node->Length(), m))
-            return false;
+        if (wholeWord && !isWholeWord(node->Text(), node->Length(), m)) return false;
         return !Before({para, m}, scopeStart) && !Before(scopeEnd, {para, m + n});
     };
     // One replacement during the scan: one undo record of its own, and the
@@ -281,14 +259,11 @@ int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view Repl
     auto replace = [&](int para, int m) {
         const int growth = replacementLength - n;
         int code = growth > 0 ? list->CheckLimits(para, 0, growth) : 0;
-        if (code == 0)
-            code = list->ReplaceText(this, para, m, n, ReplaceWith.data(), replacementLength);
-        if (code != 0)
-            return code;
+        if (code == 0) code = list->ReplaceText(this, para, m, n, ReplaceWith.data(), replacementLength);
+        if (code != 0) return code;
         ++count;
         for (TParaPos* end : {&scopeStart, &scopeEnd})
-            if (end->Para == para && end->Offset >= m + n)
-                end->Offset += growth;
+            if (end->Para == para && end->Offset >= m + n) end->Offset += growth;
         return 0;
     };
 
@@ -302,7 +277,8 @@ int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view Repl
             int offset = start.Offset;
             while (!found && error == 0 && node && para <= scopeEnd.Para) {
                 const int length = node->Length();
-                const int at = length - offset + 1 < n ? -1 : search.FindFirst(node->Text() + offset - 1, length - offset + 1);
+                const int at =
+                    length - offset + 1 < n ? -1 : search.FindFirst(node->Text() + offset - 1, length - offset + 1);
                 if (at < 0) {
                     node = node->Next();
                     ++para;
@@ -363,7 +339,6 @@ int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view Repl
         ErrorNotify(error);
         return error;
     }
-    if (count != 0)
-        return count;
+    if (count != 0) return count;
     return found ? 0 : -1;
 }

@@ -17,13 +17,13 @@
 // A set of eight flags passed as one byte.
 using TEditorFindOptions = std::uint8_t;
 
-inline constexpr TEditorFindOptions foFind = 1;          // the engine never looks at it
-inline constexpr TEditorFindOptions foBackward = 2;      // towards the start of the text
-inline constexpr TEditorFindOptions foMatchCase = 4;     // else both sides are upper-cased
-inline constexpr TEditorFindOptions foEntireScope = 8;   // from the start (end) instead of the caret
-inline constexpr TEditorFindOptions foReplace = 16;      // replace the selected occurrence, find the next
-inline constexpr TEditorFindOptions foReplaceAll = 32;   // replace every occurrence in the scope
-inline constexpr TEditorFindOptions foWholeWord = 64;    // a match must be a whole word
+inline constexpr TEditorFindOptions foFind = 1;           // the engine never looks at it
+inline constexpr TEditorFindOptions foBackward = 2;       // towards the start of the text
+inline constexpr TEditorFindOptions foMatchCase = 4;      // else both sides are upper-cased
+inline constexpr TEditorFindOptions foEntireScope = 8;    // from the start (end) instead of the caret
+inline constexpr TEditorFindOptions foReplace = 16;       // replace the selected occurrence, find the next
+inline constexpr TEditorFindOptions foReplaceAll = 32;    // replace every occurrence in the scope
+inline constexpr TEditorFindOptions foWholeWord = 64;     // a match must be a whole word
 inline constexpr TEditorFindOptions foSelectedText = 128; // only inside the selection
 
 // Search and replacement texts are cut to this many characters.
@@ -65,8 +65,10 @@ public:
     bool Equals(const char* Text, int Length) const;
 
 private:
-    template <bool Fold> int Horspool(const unsigned char* text, int length) const;
-    template <bool Fold> int HorspoolBack(const unsigned char* text, int length) const;
+    template <bool Fold>
+    int Horspool(const unsigned char* text, int length) const;
+    template <bool Fold>
+    int HorspoolBack(const unsigned char* text, int length) const;
     int FindByte(const unsigned char* text, int length) const;
     std::size_t Byte(int index) const { return static_cast<unsigned char>(pattern[static_cast<std::size_t>(index)]); }
     void BuildPairHop();

@@ -17,8 +17,7 @@ namespace {
 class TEditorLineSink final : public TTextLineSink {
 public:
     explicit TEditorLineSink(TTedCustomEditor& editor) : editor(editor) {}
-    int TakeLine(std::string_view line) override
-    {
+    int TakeLine(std::string_view line) override {
         return editor.AppendPara(line.data(), static_cast<int>(line.size()));
     }
     void PartDone() override { editor.Window().ProcessEvents(); }
@@ -46,8 +45,7 @@ public:
     ELoadStopped(const std::string& message, int code) : EEditorError(message) { ErrorCode = code; }
 };
 
-void ReportLoadStop(TTedCustomEditor& editor, const TTextReadResult& result, const std::string& name)
-{
+void ReportLoadStop(TTedCustomEditor& editor, const TTextReadResult& result, const std::string& name) {
     if (editor.OnError)
         editor.ErrorNotify(result.ErrorCode);
     else
@@ -67,8 +65,7 @@ int TTedCustomEditor::AppendPara(const char* Text, int Length) {
 }
 
 TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string& Name) {
-    if (Name.empty())
-        return {};
+    if (Name.empty()) return {};
     Editor.ClearAll(true);
     TTextReadResult result;
     {
@@ -77,23 +74,19 @@ TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string
         result = ReadTextFile(Name, sink, DocumentReadRules);
         // A NUL byte can be neither held nor written back: such a file is
         // refused as a whole rather than altered behind the user's back.
-        if (result.Status == TTextReadStatus::NulByte)
-            Editor.ClearAll(false);
+        if (result.Status == TTextReadStatus::NulByte) Editor.ClearAll(false);
         Editor.Relayout(true);
     }
     // A document that holds only part of a file, or none of a file that is
     // there, must not carry its name: a plain Save would then replace the
     // file with what little was read. A missing file is a new document.
-    bool partial = result.Status == TTextReadStatus::NulByte ||
-                   result.Status == TTextReadStatus::LimitReached ||
-                   (result.Status == TTextReadStatus::ReadFailed &&
-                    result.Io != std::errc::no_such_file_or_directory);
+    bool partial = result.Status == TTextReadStatus::NulByte || result.Status == TTextReadStatus::LimitReached ||
+                   (result.Status == TTextReadStatus::ReadFailed && result.Io != std::errc::no_such_file_or_directory);
     if (partial)
         Editor.fileName.clear();
     else
         Editor.fileName = Name;
-    if (result.Status == TTextReadStatus::LimitReached)
-        ReportLoadStop(Editor, result, Name);
+    if (result.Status == TTextReadStatus::LimitReached) ReportLoadStop(Editor, result, Name);
     return result;
 }
 
@@ -101,15 +94,13 @@ void TTedCustomTextFileEditor::SetFileName(const std::string& value) {
     // Names are compared exactly: on this file system two names that differ
     // only in letter case are two files.
     std::string name = NormaliseFileName(value);
-    if (name == fileName)
-        return;
+    if (name == fileName) return;
     isOpen = false;
     fileName = name;
 }
 
 void TTedCustomTextFileEditor::SetIsOpen(bool value) {
-    if (value == isOpen || fileName.empty())
-        return;
+    if (value == isOpen || fileName.empty()) return;
     if (value) {
         LoadFile(fileName);
     } else {
@@ -118,19 +109,15 @@ void TTedCustomTextFileEditor::SetIsOpen(bool value) {
     }
 }
 
-void TTedCustomTextFileEditor::SetBackupExt(const std::string& value) {
-    backupExt = value.substr(0, 3);
-}
+void TTedCustomTextFileEditor::SetBackupExt(const std::string& value) { backupExt = value.substr(0, 3); }
 
 void TTedCustomTextFileEditor::AttachTo(TTedCustomEditor& Editor) {
     TTedCustomEditor::AttachTo(Editor);
-    if (auto* other = dynamic_cast<TTedCustomTextFileEditor*>(&Editor))
-        fileName = other->fileName;
+    if (auto* other = dynamic_cast<TTedCustomTextFileEditor*>(&Editor)) fileName = other->fileName;
 }
 
 void TTedCustomTextFileEditor::LoadFile(const std::string& Name) {
-    if (Name.empty())
-        return;
+    if (Name.empty()) return;
     fileName = NormaliseFileName(Name);
     try {
         TBusy busy(Window());
@@ -154,12 +141,10 @@ void TTedCustomTextFileEditor::LoadFile(const std::string& Name) {
 }
 
 void TTedCustomTextFileEditor::SaveFile(const std::string& Name) {
-    if (Name.empty())
-        return;
+    if (Name.empty()) return;
     TBusy busy(Window());
     // A backup that cannot be made does not stop the save.
-    if (makeBackup)
-        MakeBackupFile(Name, backupExt);
+    if (makeBackup) MakeBackupFile(Name, backupExt);
     SaveTextFile(Store(), Name);
     SetDirty(false);
 }

@@ -33,8 +33,7 @@ void TTedCustomEditor::RecalcMetrics() {
             changed = true;
             if (width > 0) {
                 UpdateHorizontalScrollBar();
-                if (HorizontalRange() == 0)
-                    horizontalOffset = 0;
+                if (HorizontalRange() == 0) horizontalOffset = 0;
             }
         }
         int height = Window().ClientHeight();
@@ -42,8 +41,7 @@ void TTedCustomEditor::RecalcMetrics() {
         if (lines != linesInView) {
             linesInView = lines;
             changed = true;
-            if (height > 0)
-                UpdateVerticalScrollBar();
+            if (height > 0) UpdateVerticalScrollBar();
         }
     }
     InvalidateText(true);
@@ -54,17 +52,13 @@ void TTedCustomEditor::InvalidateText(bool UpdateNow) {
         repaintPending = true;
         Window().InvalidateAll();
     }
-    if (UpdateNow)
-        Window().UpdateNow();
+    if (UpdateNow) Window().UpdateNow();
 }
 
 void TTedCustomEditor::RepaintLines(int First, int Last) {
-    if (repaintPending)
-        return;
-    if (First > Last)
-        std::swap(First, Last);
-    if (Last < topLine || First > topLine + linesInView - 1)
-        return;
+    if (repaintPending) return;
+    if (First > Last) std::swap(First, Last);
+    if (Last < topLine || First > topLine + linesInView - 1) return;
     int firstRow = std::max(First - topLine, 0);
     int lastRow = std::min(Last - topLine, linesInView - 1);
     int bottom = lastRow == linesInView - 1 ? Window().ClientHeight() : (lastRow + 1) * lineHeight;
@@ -73,8 +67,7 @@ void TTedCustomEditor::RepaintLines(int First, int Last) {
 
 int TTedCustomEditor::HorizontalRange() const {
     int range = std::min(list->WordWrap() ? list->WrapColumn() : list->ParaLengthLimit(), MaxHorizontalRange);
-    if (range <= 0 && scrollBarsAlways)
-        range = 1;
+    if (range <= 0 && scrollBarsAlways) range = 1;
     return range;
 }
 
@@ -86,8 +79,7 @@ int TTedCustomEditor::VerticalDivisor() const {
 int TTedCustomEditor::VerticalRange() const {
     int n = std::max(0, CountLines() - linesInView + 1);
     int range = n / VerticalDivisor();
-    if (range <= 1 && scrollBarsAlways)
-        range = 2;
+    if (range <= 1 && scrollBarsAlways) range = 2;
     return range;
 }
 
@@ -181,18 +173,15 @@ void TTedCustomEditor::ScrollBy(int DeltaColumns, int DeltaLines) {
             InvalidateText(true);
         } else {
             Window().ScrollPixels(area, dx, dy);
-            if (showBookmarks && dy != 0)
-                Window().ScrollPixels({0, 0, leftMargin, area.Bottom}, 0, dy);
+            if (showBookmarks && dy != 0) Window().ScrollPixels({0, 0, leftMargin, area.Bottom}, 0, dy);
             Window().UpdateNow();
         }
         PlaceCaret();
     } catch (...) {
-        if (topLine != oldTop)
-            TopLineNotify(topLine);
+        if (topLine != oldTop) TopLineNotify(topLine);
         throw;
     }
-    if (topLine != oldTop)
-        TopLineNotify(topLine);
+    if (topLine != oldTop) TopLineNotify(topLine);
 }
 
 void TTedCustomEditor::SetTopFromLine(int line) {
@@ -203,21 +192,18 @@ void TTedCustomEditor::SetTopFromLine(int line) {
 }
 
 void TTedCustomEditor::SetTopLine(int Line) {
-    if (Line < 1 || Line > CountLines())
-        throw EInvalidLineOrPara();
+    if (Line < 1 || Line > CountLines()) throw EInvalidLineOrPara();
     ScrollBy(0, Line - topLine);
 }
 
 bool TTedCustomEditor::CaretVisible() const {
-    if (caretLine < topLine || caretLine > topLine + linesInView - 1)
-        return false;
+    if (caretLine < topLine || caretLine > topLine + linesInView - 1) return false;
     int column = CaretDisplayColumn();
     return column >= horizontalOffset + 1 && column <= horizontalOffset + columnsInView;
 }
 
 void TTedCustomEditor::PlaceCaret() {
-    if (caretLine > CountLines())
-        SetCaretDirect(CountLines(), caretCol);
+    if (caretLine > CountLines()) SetCaretDirect(CountLines(), caretCol);
     int column = CaretDisplayColumn();
     if (Window().HasFocus()) {
         if (CaretVisible())
@@ -231,8 +217,7 @@ void TTedCustomEditor::PlaceCaret() {
     std::weak_ptr<bool> token = alive;
     int line = caretLine;
     Window().PostCall([this, token, line, column] {
-        if (!token.expired())
-            StatusNotify(line, column);
+        if (!token.expired()) StatusNotify(line, column);
     });
 }
 
@@ -247,14 +232,13 @@ TTedRowInfo TTedCustomEditor::DescribeRow(int Row) const {
     info.Rect = {leftMargin, top, leftMargin + columnsInView * charWidth,
                  std::min(top + lineHeight, std::max(top, Window().ClientHeight()))};
     int line = topLine + Row - 1;
-    if (Row < 1 || line > CountLines())
-        return info;
+    if (Row < 1 || line > CountLines()) return info;
     info.Line = line;
     info.Expanded = ExpandedLine(line);
     int expandedLength = static_cast<int>(info.Expanded.size());
     if (horizontalOffset < expandedLength)
-        info.Visible = info.Expanded.substr(static_cast<std::size_t>(horizontalOffset),
-                                            static_cast<std::size_t>(columnsInView));
+        info.Visible =
+            info.Expanded.substr(static_cast<std::size_t>(horizontalOffset), static_cast<std::size_t>(columnsInView));
     int visible = static_cast<int>(info.Visible.size());
 
     if (SelectionShown()) {
@@ -271,8 +255,7 @@ TTedRowInfo TTedCustomEditor::DescribeRow(int Row) const {
         info.Hi = visible;
     } else if (line == info.HBLine) {
         info.Pre = clamp(info.HBCol - first, visible);
-        info.Hi = line == info.HELine ? clamp(info.HECol - first - info.Pre, visible - info.Pre)
-                                      : visible - info.Pre;
+        info.Hi = line == info.HELine ? clamp(info.HECol - first - info.Pre, visible - info.Pre) : visible - info.Pre;
         info.Post = visible - info.Pre - info.Hi;
     } else {
         info.Hi = clamp(info.HECol - first, visible);
@@ -284,8 +267,7 @@ TTedRowInfo TTedCustomEditor::DescribeRow(int Row) const {
     if (showBookmarks && leftMargin >= MarkerGlyphSize) {
         for (int k = 0; k < TParaList::MarkerCount; ++k) {
             TParaPos marker = list->Marker(k);
-            if (marker.Para == 0 || marker.Offset == 0)
-                continue;
+            if (marker.Para == 0 || marker.Offset == 0) continue;
             if (list->ParaToLine(marker.Para, marker.Offset).Line == line) {
                 info.Marker = k;
                 info.MarkerTop = top + (lineHeight >= MarkerGlyphSize + 2 ? (lineHeight - MarkerGlyphSize) / 2 : 0);
@@ -297,21 +279,18 @@ TTedRowInfo TTedCustomEditor::DescribeRow(int Row) const {
 }
 
 bool TTedCustomEditor::DrawLineHook(TTedCanvas* EditorCanvas, const TTedRowInfo& Row) {
-    if (!OnDrawLine)
-        return false;
+    if (!OnDrawLine) return false;
     bool wasDrawn = false;
     const char* shown = Row.Expanded.c_str();
-    OnDrawLine(*this, EditorCanvas, Row.Rect, shown, static_cast<int>(Row.Expanded.size()), Row.Line,
-               horizontalOffset, columnsInView, Row.HBLine, Row.HBCol, Row.HELine, Row.HECol, wasDrawn);
+    OnDrawLine(*this, EditorCanvas, Row.Rect, shown, static_cast<int>(Row.Expanded.size()), Row.Line, horizontalOffset,
+               columnsInView, Row.HBLine, Row.HBCol, Row.HELine, Row.HECol, wasDrawn);
     return wasDrawn;
 }
 
 void TTedCustomEditor::FinishPaint() {
     repaintPending = false;
-    if (refreshVRange || refreshVThumb)
-        UpdateVerticalScrollBar();
-    if (refreshHThumb)
-        UpdateHorizontalScrollBar();
+    if (refreshVRange || refreshVThumb) UpdateVerticalScrollBar();
+    if (refreshHThumb) UpdateHorizontalScrollBar();
     PlaceCaret();
 }
 
@@ -344,7 +323,6 @@ int TTedCustomEditor::ColumnAtDisplay(int line, int displayColumn) const {
 int TTedCustomEditor::MaxColumn(int line) const {
     int limit = list->ParaLengthLimit();
     int most = scrollPastEnd ? limit + 1 : list->LineLength(line) + 1;
-    if (DisplayColumn(line, most) > limit)
-        most = ColumnAtDisplay(line, limit) + 1;
+    if (DisplayColumn(line, most) > limit) most = ColumnAtDisplay(line, limit) + 1;
     return most;
 }

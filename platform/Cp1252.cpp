@@ -34,10 +34,6 @@ QString QStringFromCp1252(std::string_view bytes) {
     return text;
 }
 
-std::string Cp1252FromPasted(const QString& text) {
-    return Cp1252FromQString(text, '?');
-}
+std::string Cp1252FromPasted(const QString& text) { return Cp1252FromQString(text, '?'); }
 
-std::string Cp1252FromTyped(const QString& text) {
-    return Cp1252FromQString(text, std::nullopt);
-}
+std::string Cp1252FromTyped(const QString& text) { return Cp1252FromQString(text, std::nullopt); }

@@ -14,9 +14,7 @@ constexpr std::array<char32_t, 32> HighControlRange = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98
 };
 
-constexpr bool InHighControlRange(char32_t value) {
-    return value >= 0x80 && value <= 0x9F;
-}
+constexpr bool InHighControlRange(char32_t value) { return value >= 0x80 && value <= 0x9F; }
 
 } // namespace
 
@@ -27,10 +25,8 @@ char32_t UnicodeFromCp1252(unsigned char byte) {
 std::optional<unsigned char> Cp1252FromUnicode(char32_t codePoint) {
     // The unassigned bytes' own code points lie inside 80..9F, so they are
     // found by the table search below, not by this identity range.
-    if (codePoint <= 0xFF && !InHighControlRange(codePoint))
-        return static_cast<unsigned char>(codePoint);
+    if (codePoint <= 0xFF && !InHighControlRange(codePoint)) return static_cast<unsigned char>(codePoint);
     const auto it = std::ranges::find(HighControlRange, codePoint);
-    if (it == HighControlRange.end())
-        return std::nullopt;
+    if (it == HighControlRange.end()) return std::nullopt;
     return static_cast<unsigned char>(0x80 + std::distance(HighControlRange.begin(), it));
 }

@@ -9,13 +9,9 @@ std::size_t NameStart(std::string_view path) {
 
 } // namespace
 
-std::string_view DirectoryPart(std::string_view path) {
-    return path.substr(0, NameStart(path));
-}
+std::string_view DirectoryPart(std::string_view path) { return path.substr(0, NameStart(path)); }
 
-std::string_view FileNamePart(std::string_view path) {
-    return path.substr(NameStart(path));
-}
+std::string_view FileNamePart(std::string_view path) { return path.substr(NameStart(path)); }
 
 std::string_view ExtensionPart(std::string_view path) {
     const std::string_view name = FileNamePart(path);

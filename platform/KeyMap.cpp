@@ -11,14 +11,12 @@ constexpr quint32 XKeyCodeDigit1 = 10;
 constexpr quint32 XKeyCodeDigit0 = 19;
 
 TVirtualKey DigitRowKey(quint32 nativeScanCode) {
-    if (nativeScanCode < XKeyCodeDigit1 || nativeScanCode > XKeyCodeDigit0)
-        return VK::None;
+    if (nativeScanCode < XKeyCodeDigit1 || nativeScanCode > XKeyCodeDigit0) return VK::None;
     return VK::Digit(static_cast<int>((nativeScanCode - XKeyCodeDigit1 + 1) % 10));
 }
 
 TVirtualKey KeypadKey(int qtKey) {
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return VK::Numpad(qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return VK::Numpad(qtKey - Qt::Key_0);
     switch (qtKey) {
     case Qt::Key_Asterisk: return VK::Multiply;
     case Qt::Key_Plus: return VK::Add;
@@ -104,8 +102,7 @@ TVirtualKey FunctionKey(int qtKey) {
     case Qt::Key_ScrollLock: return VK::ScrollLock;
     default: break;
     }
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return VK::Function(qtKey - Qt::Key_F1 + 1);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK::Function(qtKey - Qt::Key_F1 + 1);
     return VK::None;
 }
 
@@ -113,24 +110,19 @@ TVirtualKey FunctionKey(int qtKey) {
 
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers) {
     TShiftState shift = ShiftFlag::None;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ShiftFlag::Shift;
-    if (modifiers & Qt::ControlModifier)
-        shift |= ShiftFlag::Ctrl;
-    if (modifiers & Qt::AltModifier)
-        shift |= ShiftFlag::Alt;
+    if (modifiers & Qt::ShiftModifier) shift |= ShiftFlag::Shift;
+    if (modifiers & Qt::ControlModifier) shift |= ShiftFlag::Ctrl;
+    if (modifiers & Qt::AltModifier) shift |= ShiftFlag::Alt;
     return shift;
 }
 
 TVirtualKey VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode) {
     if (modifiers & Qt::KeypadModifier) {
-        if (const TVirtualKey key = KeypadKey(qtKey))
-            return key;
+        if (const TVirtualKey key = KeypadKey(qtKey)) return key;
     } else if (const TVirtualKey key = DigitRowKey(nativeScanCode)) {
         return key;
     }
-    if (const TVirtualKey key = PrintableKey(qtKey))
-        return key;
+    if (const TVirtualKey key = PrintableKey(qtKey)) return key;
     return FunctionKey(qtKey);
 }
 

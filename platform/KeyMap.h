@@ -5,8 +5,8 @@
 
 #include "platform/VirtualKeys.h"
 
-#include <QtGlobal>
 #include <Qt>
+#include <QtGlobal>
 
 class QKeyEvent;
 

@@ -2,6 +2,4 @@
 
 #include <QCoreApplication>
 
-void ProcessPendingEvents() {
-    QCoreApplication::processEvents();
-}
+void ProcessPendingEvents() { QCoreApplication::processEvents(); }

@@ -2,6 +2,4 @@
 
 #include <QApplication>
 
-void SystemBeep() {
-    QApplication::beep();
-}
+void SystemBeep() { QApplication::beep(); }

@@ -24,4 +24,4 @@ std::int32_t GetI32(const std::uint8_t* Bytes);
 void PutU16(std::uint8_t* Bytes, std::uint16_t Value);
 void PutI32(std::uint8_t* Bytes, std::int32_t Value);
 
-}  // namespace DictFile
+} // namespace DictFile

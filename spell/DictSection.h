@@ -14,8 +14,8 @@
 
 // Node flags: bits 0..5 hold the letter code.
 inline constexpr std::uint8_t nfLetterMask = 0x3F;
-inline constexpr std::uint8_t nfLast = 0x40;     // last node of its sibling list
-inline constexpr std::uint8_t nfWordEnd = 0x80;  // a word ends with this letter
+inline constexpr std::uint8_t nfLast = 0x40;    // last node of its sibling list
+inline constexpr std::uint8_t nfWordEnd = 0x80; // a word ends with this letter
 
 // Child value of a free slot of a user dictionary; never reached from node 1.
 inline constexpr std::uint16_t FreeSlotChild = 65000;
@@ -28,13 +28,13 @@ inline constexpr int NodeBaseOffset = SectionHeaderSize - NodeSize;
 inline constexpr int MaxSectionNodes = 65535;
 
 struct TDictNode {
-  std::uint16_t Child = 0;  // first node of the list of letters that may follow; 0 = none
-  std::uint8_t Flags = 0;
+    std::uint16_t Child = 0; // first node of the list of letters that may follow; 0 = none
+    std::uint8_t Flags = 0;
 
-  std::uint8_t Letter() const { return Flags & nfLetterMask; }
-  bool IsLast() const { return (Flags & nfLast) != 0; }
-  bool IsWordEnd() const { return (Flags & nfWordEnd) != 0; }
-  bool operator==(const TDictNode&) const = default;
+    std::uint8_t Letter() const { return Flags & nfLetterMask; }
+    bool IsLast() const { return (Flags & nfLast) != 0; }
+    bool IsWordEnd() const { return (Flags & nfWordEnd) != 0; }
+    bool operator==(const TDictNode&) const = default;
 };
 
 // The node a read past the end of the file yields: a last node with no child
@@ -42,113 +42,113 @@ struct TDictNode {
 inline constexpr TDictNode UnreadableNode{0, nfLast};
 
 enum TSectionKind : std::uint8_t {
-  skMainFirst = 0,    // first section of a main dictionary; owns the file
-  skMainFurther = 1,  // further section of the same main dictionary; shares the file
-  skUser = 2,         // the one section of a user dictionary; owns its file
+    skMainFirst = 0,   // first section of a main dictionary; owns the file
+    skMainFurther = 1, // further section of the same main dictionary; shares the file
+    skUser = 2,        // the one section of a user dictionary; owns its file
 };
 
 // 1024 direct-mapped lines of 8 consecutive nodes (24 bytes) each.
 struct TNodeCache {
-  static constexpr int LineCount = 1024;
-  static constexpr int NodesPerLine = 8;
-  static constexpr int BlockBytes = NodesPerLine * NodeSize;
-  struct TLine {
-    std::int64_t Tag = -1;  // file offset of the block held, -1 when empty
-    std::array<std::uint8_t, BlockBytes> Block{};
-  };
-  std::array<TLine, LineCount> Lines;
+    static constexpr int LineCount = 1024;
+    static constexpr int NodesPerLine = 8;
+    static constexpr int BlockBytes = NodesPerLine * NodeSize;
+    struct TLine {
+        std::int64_t Tag = -1; // file offset of the block held, -1 when empty
+        std::array<std::uint8_t, BlockBytes> Block{};
+    };
+    std::array<TLine, LineCount> Lines;
 };
 
 class TDictSection {
- public:
-  // The header fields as stored in the file.
-  std::int32_t NodesUsed = 0;  // highest node index in use (user dictionaries)
-  std::int32_t NodeSlots = 0;  // node slots that follow the header
-  std::int32_t WordCount = 0;  // words added; carried, not used for lookup
-  std::uint8_t IsMain = 0;     // nonzero: read-only main dictionary section
-  std::int32_t HeaderPos = 0;  // file offset at which the header was read
+public:
+    // The header fields as stored in the file.
+    std::int32_t NodesUsed = 0; // highest node index in use (user dictionaries)
+    std::int32_t NodeSlots = 0; // node slots that follow the header
+    std::int32_t WordCount = 0; // words added; carried, not used for lookup
+    std::uint8_t IsMain = 0;    // nonzero: read-only main dictionary section
+    std::int32_t HeaderPos = 0; // file offset at which the header was read
 
-  std::int64_t NodeBase = 0;
-  std::string FileName;
-  bool Open = false;
-  TSectionKind SectionKind = skMainFirst;
-  std::int16_t UserId = -1;  // -1 for main sections
-  std::unique_ptr<TNodeCache> NodeCache;  // main sections only
+    std::int64_t NodeBase = 0;
+    std::string FileName;
+    bool Open = false;
+    TSectionKind SectionKind = skMainFirst;
+    std::int16_t UserId = -1;              // -1 for main sections
+    std::unique_ptr<TNodeCache> NodeCache; // main sections only
 
-  // The open file. A further main section holds a copy of its first
-  // section's descriptor and mapping and never closes them.
-  int Fd = -1;
-  const std::uint8_t* MapData = nullptr;  // read-only mapping of a main dictionary, if any
-  std::size_t MapSize = 0;
+    // The open file. A further main section holds a copy of its first
+    // section's descriptor and mapping and never closes them.
+    int Fd = -1;
+    const std::uint8_t* MapData = nullptr; // read-only mapping of a main dictionary, if any
+    std::size_t MapSize = 0;
 
-  TDictSection() = default;
-  TDictSection(const TDictSection&) = delete;
-  TDictSection& operator=(const TDictSection&) = delete;
-  ~TDictSection();
+    TDictSection() = default;
+    TDictSection(const TDictSection&) = delete;
+    TDictSection& operator=(const TDictSection&) = delete;
+    ~TDictSection();
 
-  // Highest node index a walk may read: NodeSlots for a main section,
-  // NodesUsed for a user section, never more than a Child can address.
-  // A corrupt header gives 0 (nothing to walk). Every walk over a section
-  // must stay within 1..NodeLimit(), which bounds each list scan even when
-  // a damaged list lacks nfLast or a Child points outside the section. A
-  // walk that follows Child links needs a bound of its own as well (word
-  // length, depth, nodes read), since damaged lists may link up in a cycle.
-  int NodeLimit() const {
-    const std::int32_t limit = SectionKind == skUser ? NodesUsed : NodeSlots;
-    return limit < 0 ? 0 : limit > MaxSectionNodes ? MaxSectionNodes : limit;
-  }
-  bool HasNode(int Index) const { return Index >= 1 && Index <= NodeLimit(); }
-
-  // Node Index of the section. Main sections go through NodeCache; user
-  // sections read the file. Read errors are not reported: what cannot be
-  // read comes back as UnreadableNode.
-  TDictNode ReadNode(int Index) {
-    if (Index < 0) return UnreadableNode;
-    if (!NodeCache) return ReadNodeFromFile(Index);
-    const int first = Index & ~(TNodeCache::NodesPerLine - 1);
-    return NodeOfBlock(CachedBlock(first), Index - first);
-  }
-
-  // The cached block of the 8 nodes from First (a multiple of 8) of a main
-  // section, read into its cache line on a miss. The pointer is good until
-  // the next read through the cache.
-  const std::uint8_t* CachedBlock(int First) {
-    const std::int64_t offset = NodeBase + std::int64_t{NodeSize} * First;
-    TNodeCache::TLine& line = NodeCache->Lines[static_cast<std::uint64_t>(offset / 8) % TNodeCache::LineCount];
-    if (line.Tag != offset) {
-      // Misses are frequent on a large dictionary: copy from the mapping
-      // in place, leaving file reads and blocks cut by the end of the file
-      // to FillLine.
-      if (MapData && offset + TNodeCache::BlockBytes <= static_cast<std::int64_t>(MapSize)) {
-        std::memcpy(line.Block.data(), MapData + offset, TNodeCache::BlockBytes);
-        line.Tag = offset;
-      } else {
-        FillLine(line, offset);
-      }
+    // Highest node index a walk may read: NodeSlots for a main section,
+    // NodesUsed for a user section, never more than a Child can address.
+    // A corrupt header gives 0 (nothing to walk). Every walk over a section
+    // must stay within 1..NodeLimit(), which bounds each list scan even when
+    // a damaged list lacks nfLast or a Child points outside the section. A
+    // walk that follows Child links needs a bound of its own as well (word
+    // length, depth, nodes read), since damaged lists may link up in a cycle.
+    int NodeLimit() const {
+        const std::int32_t limit = SectionKind == skUser ? NodesUsed : NodeSlots;
+        return limit < 0 ? 0 : limit > MaxSectionNodes ? MaxSectionNodes : limit;
     }
-    return line.Block.data();
-  }
-  static TDictNode NodeOfBlock(const std::uint8_t* Block, int Position) {
-    const std::uint8_t* bytes = Block + NodeSize * Position;
-    return TDictNode{static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8), bytes[2]};
-  }
+    bool HasNode(int Index) const { return Index >= 1 && Index <= NodeLimit(); }
 
-  // Writes node Index to the file at once (user sections only). Returns
-  // false when the write failed.
-  bool WriteNode(int Index, TDictNode Node);
+    // Node Index of the section. Main sections go through NodeCache; user
+    // sections read the file. Read errors are not reported: what cannot be
+    // read comes back as UnreadableNode.
+    TDictNode ReadNode(int Index) {
+        if (Index < 0) return UnreadableNode;
+        if (!NodeCache) return ReadNodeFromFile(Index);
+        const int first = Index & ~(TNodeCache::NodesPerLine - 1);
+        return NodeOfBlock(CachedBlock(first), Index - first);
+    }
 
-  // Reads the 17-byte header at Pos into the header fields and sets
-  // HeaderPos to Pos. Leaves the fields alone and returns false on a short
-  // read.
-  bool ReadHeader(std::int64_t Pos);
-  // Writes the header fields at HeaderPos.
-  bool WriteHeader();
+    // The cached block of the 8 nodes from First (a multiple of 8) of a main
+    // section, read into its cache line on a miss. The pointer is good until
+    // the next read through the cache.
+    const std::uint8_t* CachedBlock(int First) {
+        const std::int64_t offset = NodeBase + std::int64_t{NodeSize} * First;
+        TNodeCache::TLine& line = NodeCache->Lines[static_cast<std::uint64_t>(offset / 8) % TNodeCache::LineCount];
+        if (line.Tag != offset) {
+            // Misses are frequent on a large dictionary: copy from the mapping
+            // in place, leaving file reads and blocks cut by the end of the file
+            // to FillLine.
+            if (MapData && offset + TNodeCache::BlockBytes <= static_cast<std::int64_t>(MapSize)) {
+                std::memcpy(line.Block.data(), MapData + offset, TNodeCache::BlockBytes);
+                line.Tag = offset;
+            } else {
+                FillLine(line, offset);
+            }
+        }
+        return line.Block.data();
+    }
+    static TDictNode NodeOfBlock(const std::uint8_t* Block, int Position) {
+        const std::uint8_t* bytes = Block + NodeSize * Position;
+        return TDictNode{static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8), bytes[2]};
+    }
 
-  // Closes the file (unless it belongs to the first section) and frees the
-  // node cache.
-  void Close();
+    // Writes node Index to the file at once (user sections only). Returns
+    // false when the write failed.
+    bool WriteNode(int Index, TDictNode Node);
 
- private:
-  TDictNode ReadNodeFromFile(int Index) const;
-  void FillLine(TNodeCache::TLine& Line, std::int64_t Offset) const;
+    // Reads the 17-byte header at Pos into the header fields and sets
+    // HeaderPos to Pos. Leaves the fields alone and returns false on a short
+    // read.
+    bool ReadHeader(std::int64_t Pos);
+    // Writes the header fields at HeaderPos.
+    bool WriteHeader();
+
+    // Closes the file (unless it belongs to the first section) and frees the
+    // node cache.
+    void Close();
+
+private:
+    TDictNode ReadNodeFromFile(int Index) const;
+    void FillLine(TNodeCache::TLine& Line, std::int64_t Offset) const;
 };

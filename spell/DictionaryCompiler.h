@@ -11,37 +11,37 @@
 #include <vector>
 
 struct TCompileStats {
-  std::size_t Read = 0;        // words offered
-  std::size_t Kept = 0;        // words stored in the file
-  std::size_t Skipped = 0;     // words with a character outside the alphabet
-  std::size_t LeftOut = 0;     // words the lookup finds without storing them
-  std::size_t Duplicates = 0;  // words equal to another one once in capitals
-  std::size_t Sections = 0;
-  std::size_t Nodes = 0;
-  std::size_t Bytes = 0;
+    std::size_t Read = 0;       // words offered
+    std::size_t Kept = 0;       // words stored in the file
+    std::size_t Skipped = 0;    // words with a character outside the alphabet
+    std::size_t LeftOut = 0;    // words the lookup finds without storing them
+    std::size_t Duplicates = 0; // words equal to another one once in capitals
+    std::size_t Sections = 0;
+    std::size_t Nodes = 0;
+    std::size_t Bytes = 0;
 };
 
 class TDictionaryCompiler {
- public:
-  // A Child of 65000 marks a free slot in user dictionaries, so no section
-  // of a main dictionary goes that far.
-  static constexpr int DefaultSectionNodes = 64999;
+public:
+    // A Child of 65000 marks a free slot in user dictionaries, so no section
+    // of a main dictionary goes that far.
+    static constexpr int DefaultSectionNodes = 64999;
 
-  // Splits the contents of a word list into words, one per line, converted
-  // from UTF-8 when the whole text is valid UTF-8 and taken as
-  // Windows-1252 bytes otherwise. Empty lines are dropped.
-  static std::vector<std::string> WordsOfList(std::string_view Contents);
+    // Splits the contents of a word list into words, one per line, converted
+    // from UTF-8 when the whole text is valid UTF-8 and taken as
+    // Windows-1252 bytes otherwise. Empty lines are dropped.
+    static std::vector<std::string> WordsOfList(std::string_view Contents);
 
-  // Adds one word (Windows-1252, any case).
-  void AddWord(std::string_view Word);
+    // Adds one word (Windows-1252, any case).
+    void AddWord(std::string_view Word);
 
-  // The dictionary file, or an empty image when no word is to be stored or
-  // a single word needs more nodes than a section may hold.
-  std::vector<std::uint8_t> Compile(int MaxSectionNodes = DefaultSectionNodes);
+    // The dictionary file, or an empty image when no word is to be stored or
+    // a single word needs more nodes than a section may hold.
+    std::vector<std::uint8_t> Compile(int MaxSectionNodes = DefaultSectionNodes);
 
-  const TCompileStats& Stats() const { return Statistics; }
+    const TCompileStats& Stats() const { return Statistics; }
 
- private:
-  std::vector<std::string> Codes;  // each word as letter codes
-  TCompileStats Statistics;
+private:
+    std::vector<std::string> Codes; // each word as letter codes
+    TCompileStats Statistics;
 };

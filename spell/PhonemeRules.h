@@ -8,10 +8,10 @@
 // before them and the Right context after them, sound as Output. The context
 // characters are explained in Phoneme.cpp.
 struct TPhonemeRule {
-  std::string_view Left;
-  std::string_view Match;
-  std::string_view Right;
-  std::string_view Output;
+    std::string_view Left;
+    std::string_view Match;
+    std::string_view Right;
+    std::string_view Output;
 };
 
 constexpr std::size_t PhonemeRuleCount = 381;

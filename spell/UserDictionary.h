@@ -12,39 +12,37 @@
 #include "spell/DictSection.h"
 
 class TUserDictionary {
- public:
-  explicit TUserDictionary(TDictSection& Section) : Section(Section) {}
+public:
+    explicit TUserDictionary(TDictSection& Section) : Section(Section) {}
 
-  // Writes a new, empty user dictionary (preamble, header, the word A and
-  // free slots) to the start of the section's file, which must be empty,
-  // and sets the section's header fields and NodeBase to match.
-  static bool WriteNew(TDictSection& Section);
+    // Writes a new, empty user dictionary (preamble, header, the word A and
+    // free slots) to the start of the section's file, which must be empty,
+    // and sets the section's header fields and NodeBase to match.
+    static bool WriteNew(TDictSection& Section);
 
-  // Reads the header of the user dictionary in the section's file into the
-  // section. False when the file is no user dictionary: no byte 1A, a short
-  // header, IsMain set, or a node count no section can have.
-  static bool ReadExisting(TDictSection& Section);
+    // Reads the header of the user dictionary in the section's file into the
+    // section. False when the file is no user dictionary: no byte 1A, a short
+    // header, IsMain set, or a node count no section can have.
+    static bool ReadExisting(TDictSection& Section);
 
-  // Inserts a word given in capitals; the caller has checked its length and
-  // the room left. An empty word changes nothing.
-  void Insert(std::string_view Capitals);
+    // Inserts a word given in capitals; the caller has checked its length and
+    // the room left. An empty word changes nothing.
+    void Insert(std::string_view Capitals);
 
-  // Appends every stored word of two or more letters to Words.
-  void ListWords(std::vector<std::string>& Words);
+    // Appends every stored word of two or more letters to Words.
+    void ListWords(std::vector<std::string>& Words);
 
-  static constexpr std::int32_t NewNodeSlots = 500;
+    static constexpr std::int32_t NewNodeSlots = 500;
 
- private:
-  // Makes room for a node at A by moving nodes A..NodesUsed one place up
-  // and renumbering the children that pointed above A.
-  void InsertNodeAt(int A);
-  // Writes the letters as a chain starting at A; returns A.
-  int NewChain(int A, std::string_view Letters);
-  // Whether Child leads to a node in use.
-  bool IsChildInUse(std::uint16_t Child) const {
-    return Child != FreeSlotChild && Section.HasNode(Child);
-  }
-  void ListFrom(int Index, std::string& Prefix, std::vector<std::string>& Words, int& Budget);
+private:
+    // Makes room for a node at A by moving nodes A..NodesUsed one place up
+    // and renumbering the children that pointed above A.
+    void InsertNodeAt(int A);
+    // Writes the letters as a chain starting at A; returns A.
+    int NewChain(int A, std::string_view Letters);
+    // Whether Child leads to a node in use.
+    bool IsChildInUse(std::uint16_t Child) const { return Child != FreeSlotChild && Section.HasNode(Child); }
+    void ListFrom(int Index, std::string& Prefix, std::vector<std::string>& Words, int& Budget);
 
-  TDictSection& Section;
+    TDictSection& Section;
 };

@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-inline std::uint64_t RunSetting(const char* name, std::uint64_t fallback)
-{
+inline std::uint64_t RunSetting(const char* name, std::uint64_t fallback) {
     const char* value = std::getenv(name);
     return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
 }

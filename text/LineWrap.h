@@ -42,23 +42,24 @@ inline bool IsBreakByte(char c) { return c == ' ' || c == '\t' || c == '-'; }
 // count `fit` from there (the byte at start + fit is the first that does not
 // fit). Returns `length` when the line runs to the paragraph's end. The
 // bytes are read through at(p), so text held in two runs needs no copy.
-template <class At> int FindBreakIn(At at, int length, int start, int fit) {
-  const int limit = start + fit;
-  if (limit >= length) return length;
-  for (int p = limit; p >= start; --p) {
-    const char c = at(p);
-    if (IsBreakByte(c)) {
-      // A hyphen stays on its line; the blanks after the break go with it.
-      if (c == '-') ++p;
-      while (p < length && (at(p) == ' ' || at(p) == '\t')) ++p;
-      return p;
+template <class At>
+int FindBreakIn(At at, int length, int start, int fit) {
+    const int limit = start + fit;
+    if (limit >= length) return length;
+    for (int p = limit; p >= start; --p) {
+        const char c = at(p);
+        if (IsBreakByte(c)) {
+            // A hyphen stays on its line; the blanks after the break go with it.
+            if (c == '-') ++p;
+            while (p < length && (at(p) == ' ' || at(p) == '\t')) ++p;
+            return p;
+        }
     }
-  }
-  return limit;
+    return limit;
 }
 
 inline int FindBreak(const char* text, int length, int start, int fit) {
-  return FindBreakIn([text](int p) { return text[p]; }, length, start, fit);
+    return FindBreakIn([text](int p) { return text[p]; }, length, start, fit);
 }
 
 // Start of the display line that follows the one starting at `start`, or
@@ -73,7 +74,7 @@ int NextLineStart(const char* text, int length, int start, int wrapLimit, int ta
 // bytes), inline for the loops that walk a paragraph line by line. wrapLimit
 // must ask for wrapping.
 inline int NextPlainLineStart(const char* text, int length, int start, int wrapLimit) {
-  return wrapLimit >= length - start ? length : FindBreak(text, length, start, wrapLimit);
+    return wrapLimit >= length - start ? length : FindBreak(text, length, start, wrapLimit);
 }
 
 // The 0-based line starts of a paragraph, computed from scratch (first entry

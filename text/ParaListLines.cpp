@@ -10,17 +10,17 @@ namespace {
 // Shows the busy cursor for as long as it lives, whatever way the work ends.
 class TBusyCursor {
 public:
-  explicit TBusyCursor(const std::function<void(bool)>& busy) : busy_(busy) {
-    if (busy_) busy_(true);
-  }
-  ~TBusyCursor() {
-    if (busy_) busy_(false);
-  }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
+    explicit TBusyCursor(const std::function<void(bool)>& busy) : busy_(busy) {
+        if (busy_) busy_(true);
+    }
+    ~TBusyCursor() {
+        if (busy_) busy_(false);
+    }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
 
 private:
-  const std::function<void(bool)>& busy_;
+    const std::function<void(bool)>& busy_;
 };
 
 } // namespace
@@ -29,95 +29,95 @@ private:
 // paragraph lookup: from the remembered paragraph or the nearer end, one
 // paragraph's LineCount at a time.
 TParaList::TLookup TParaList::FindLine(int line) {
-  TLookup at = lookup_;
-  const int lastFirst = lineCount_ - last_->LineCount() + 1;
-  if (line >= lastFirst) {
-    at = {last_, paraCount_, lastFirst};
-  } else if (line < at.FirstLine && line - 1 < at.FirstLine - line) {
-    at = {first_, 1, 1};
-  } else if (line >= at.FirstLine + at.Node->LineCount() && lastFirst - line < line - at.FirstLine) {
-    at = {last_, paraCount_, lastFirst};
-  }
-  while (line >= at.FirstLine + at.Node->LineCount()) {
-    at.FirstLine += at.Node->LineCount();
-    at.Node = at.Node->next_;
-    ++at.Para;
-  }
-  while (line < at.FirstLine) {
-    at.Node = at.Node->prev_;
-    at.FirstLine -= at.Node->LineCount();
-    --at.Para;
-  }
-  lookup_ = at;
-  return at;
+    TLookup at = lookup_;
+    const int lastFirst = lineCount_ - last_->LineCount() + 1;
+    if (line >= lastFirst) {
+        at = {last_, paraCount_, lastFirst};
+    } else if (line < at.FirstLine && line - 1 < at.FirstLine - line) {
+        at = {first_, 1, 1};
+    } else if (line >= at.FirstLine + at.Node->LineCount() && lastFirst - line < line - at.FirstLine) {
+        at = {last_, paraCount_, lastFirst};
+    }
+    while (line >= at.FirstLine + at.Node->LineCount()) {
+        at.FirstLine += at.Node->LineCount();
+        at.Node = at.Node->next_;
+        ++at.Para;
+    }
+    while (line < at.FirstLine) {
+        at.Node = at.Node->prev_;
+        at.FirstLine -= at.Node->LineCount();
+        --at.Para;
+    }
+    lookup_ = at;
+    return at;
 }
 
 TLineText TParaList::GetLine(int line) {
-  if (line < 1 || line > lineCount_) return {};
-  const TLookup at = FindLine(line);
-  const int index = line - at.FirstLine;
-  const int length = at.Node->LineLength(index);
-  return {at.Node, at.Node->Span(at.Node->LineStart(index), length), length};
+    if (line < 1 || line > lineCount_) return {};
+    const TLookup at = FindLine(line);
+    const int index = line - at.FirstLine;
+    const int length = at.Node->LineLength(index);
+    return {at.Node, at.Node->Span(at.Node->LineStart(index), length), length};
 }
 
 // Only the length: the bytes stay where they are.
 int TParaList::LineLength(int line) {
-  if (line < 1 || line > lineCount_) return 0;
-  const TLookup at = FindLine(line);
-  return at.Node->LineLength(line - at.FirstLine);
+    if (line < 1 || line > lineCount_) return 0;
+    const TLookup at = FindLine(line);
+    return at.Node->LineLength(line - at.FirstLine);
 }
 
 int TParaList::LineWidth(int line) {
-  const TLineText text = GetLine(line);
-  return TextWidth(text.Text, text.Length, tabSize_);
+    const TLineText text = GetLine(line);
+    return TextWidth(text.Text, text.Length, tabSize_);
 }
 
 TLinePos TParaList::ParaToLine(int para, int offset) {
-  para = std::clamp(para, 1, paraCount_);
-  offset = std::max(offset, 1);
-  const TParaNode* node = GetPara(para);
-  const int index = node->LineOfOffset(offset);
-  return {lookup_.FirstLine + index, offset - node->LineStart(index)};
+    para = std::clamp(para, 1, paraCount_);
+    offset = std::max(offset, 1);
+    const TParaNode* node = GetPara(para);
+    const int index = node->LineOfOffset(offset);
+    return {lookup_.FirstLine + index, offset - node->LineStart(index)};
 }
 
 TLineStart TParaList::LineToPara(int line) {
-  if (line < 1 || line > lineCount_) return {};
-  const TLookup at = FindLine(line);
-  return {at.Para, at.Node->LineStart(line - at.FirstLine)};
+    if (line < 1 || line > lineCount_) return {};
+    const TLookup at = FindLine(line);
+    return {at.Para, at.Node->LineStart(line - at.FirstLine)};
 }
 
 void TParaList::RecalcWrapping() {
-  const TBusyCursor busy(byteCount_ > BusyRewrapBytes ? busyCursor_ : noBusyCursor_);
-  int lines = 0;
-  for (TParaNode* node = first_; node; node = node->next_) {
-    node->RecalcLines(LineBreakLimit(), tabSize_);
-    lines += node->LineCount();
-  }
-  lineCount_ = lines;
-  lookup_ = {first_, 1, 1};
+    const TBusyCursor busy(byteCount_ > BusyRewrapBytes ? busyCursor_ : noBusyCursor_);
+    int lines = 0;
+    for (TParaNode* node = first_; node; node = node->next_) {
+        node->RecalcLines(LineBreakLimit(), tabSize_);
+        lines += node->LineCount();
+    }
+    lineCount_ = lines;
+    lookup_ = {first_, 1, 1};
 }
 
 // Rewraps when asked and tells every editor to relayout.
 void TParaList::Rewrap(bool recalc) {
-  if (recalc) RecalcWrapping();
-  for (std::size_t i = 0; i < observers_.size(); ++i) observers_[i]->WrappingChanged();
+    if (recalc) RecalcWrapping();
+    for (std::size_t i = 0; i < observers_.size(); ++i) observers_[i]->WrappingChanged();
 }
 
 void TParaList::SetTabSize(int tabSize) {
-  if (tabSize < 1 || tabSize > 255 || tabSize == tabSize_) return;
-  tabSize_ = tabSize;
-  // Display columns move with the tab size even without wrapping.
-  Rewrap(wordWrap_);
+    if (tabSize < 1 || tabSize > 255 || tabSize == tabSize_) return;
+    tabSize_ = tabSize;
+    // Display columns move with the tab size even without wrapping.
+    Rewrap(wordWrap_);
 }
 
 void TParaList::SetWordWrap(bool wordWrap) {
-  if (wordWrap == wordWrap_) return;
-  wordWrap_ = wordWrap;
-  Rewrap(true);
+    if (wordWrap == wordWrap_) return;
+    wordWrap_ = wordWrap;
+    Rewrap(true);
 }
 
 void TParaList::SetWrapColumn(int column) {
-  if (column < 1 || column == wrapColumn_) return;
-  wrapColumn_ = column;
-  if (wordWrap_) Rewrap(true);
+    if (column < 1 || column == wrapColumn_) return;
+    wrapColumn_ = column;
+    if (wordWrap_) Rewrap(true);
 }

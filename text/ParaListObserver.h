@@ -7,15 +7,15 @@
 // (TParaList::AdjustForDeletedPara and its siblings).
 class TParaListObserver {
 public:
-  virtual ~TParaListObserver() = default;
+    virtual ~TParaListObserver() = default;
 
-  virtual void ParaDeleted(int para, bool requester) = 0;
-  virtual void TextDeleted(int para, int offset, int count, bool requester) = 0;
-  virtual void ParaSplit(int para, int offset, int indent, bool requester) = 0;
-  virtual void TextInserted(int para, int offset, int count, bool requester) = 0;
-  virtual void ParasJoined(int para, int offset, bool requester) = 0;
+    virtual void ParaDeleted(int para, bool requester) = 0;
+    virtual void TextDeleted(int para, int offset, int count, bool requester) = 0;
+    virtual void ParaSplit(int para, int offset, int indent, bool requester) = 0;
+    virtual void TextInserted(int para, int offset, int count, bool requester) = 0;
+    virtual void ParasJoined(int para, int offset, bool requester) = 0;
 
-  // The whole text was rewrapped (tab size, word wrap or wrap column
-  // changed): re-derive line positions from paragraph positions and relayout.
-  virtual void WrappingChanged() = 0;
+    // The whole text was rewrapped (tab size, word wrap or wrap column
+    // changed): re-derive line positions from paragraph positions and relayout.
+    virtual void WrappingChanged() = 0;
 };

@@ -14,14 +14,14 @@
 // lines are computed: storing a 16-bit line start would otherwise make the
 // node's 16-bit counters be read again.
 struct TParaRuns {
-  char* Text;        // the bytes before the gap, from offset 0, then the gap
-  const char* After; // the bytes after the gap, indexed by their offsets
-  int Gap;           // offset of the gap
-  int GapLength;
-  int Length;
-  // Where the byte at `offset` sits in the buffer: line starts are kept so.
-  int Placed(int offset) const { return offset < Gap ? offset : offset + GapLength; }
-  char At(int offset) const { return offset < Gap ? Text[offset] : After[offset]; }
+    char* Text;        // the bytes before the gap, from offset 0, then the gap
+    const char* After; // the bytes after the gap, indexed by their offsets
+    int Gap;           // offset of the gap
+    int GapLength;
+    int Length;
+    // Where the byte at `offset` sits in the buffer: line starts are kept so.
+    int Placed(int offset) const { return offset < Gap ? offset : offset + GapLength; }
+    char At(int offset) const { return offset < Gap ? Text[offset] : After[offset]; }
 };
 
 namespace {
@@ -41,22 +41,23 @@ bool HasTab(const char* bytes, int n) { return LocateByte(bytes, n, '\t') != nul
 // copied into the gap when it has room for them, else the line goes to a
 // scratch buffer.
 int NextAcrossGap(const TParaRuns runs, int start, int wrapLimit, int tabSize, bool hasTab) {
-  thread_local std::vector<char> line;
-  for (std::int64_t reach = std::int64_t{wrapLimit} + 16;; reach *= 2) {
-    const int end = static_cast<int>(std::min<std::int64_t>(runs.Length, std::max<std::int64_t>(start + reach, runs.Gap)));
-    const int after = end - runs.Gap;
-    const char* text = runs.Text + start;
-    if (after <= runs.GapLength) {
-      std::memcpy(runs.Text + runs.Gap, runs.After + runs.Gap, static_cast<std::size_t>(after));
-    } else {
-      if (line.size() < static_cast<std::size_t>(end - start)) line.resize(static_cast<std::size_t>(end - start));
-      std::memcpy(line.data(), text, static_cast<std::size_t>(runs.Gap - start));
-      std::memcpy(line.data() + runs.Gap - start, runs.After + runs.Gap, static_cast<std::size_t>(after));
-      text = line.data();
+    thread_local std::vector<char> line;
+    for (std::int64_t reach = std::int64_t{wrapLimit} + 16;; reach *= 2) {
+        const int end =
+            static_cast<int>(std::min<std::int64_t>(runs.Length, std::max<std::int64_t>(start + reach, runs.Gap)));
+        const int after = end - runs.Gap;
+        const char* text = runs.Text + start;
+        if (after <= runs.GapLength) {
+            std::memcpy(runs.Text + runs.Gap, runs.After + runs.Gap, static_cast<std::size_t>(after));
+        } else {
+            if (line.size() < static_cast<std::size_t>(end - start)) line.resize(static_cast<std::size_t>(end - start));
+            std::memcpy(line.data(), text, static_cast<std::size_t>(runs.Gap - start));
+            std::memcpy(line.data() + runs.Gap - start, runs.After + runs.Gap, static_cast<std::size_t>(after));
+            text = line.data();
+        }
+        const int found = start + NextLineStart(text, end - start, 0, wrapLimit, tabSize, hasTab);
+        if (found < end || end == runs.Length) return found;
     }
-    const int found = start + NextLineStart(text, end - start, 0, wrapLimit, tabSize, hasTab);
-    if (found < end || end == runs.Length) return found;
-  }
 }
 
 // Start of the line after the one at `start`, read where the bytes lie. A
@@ -66,21 +67,21 @@ int NextAcrossGap(const TParaRuns runs, int start, int wrapLimit, int tabSize, b
 // read across it when the text holds no tab, else from a copy. wrapLimit must
 // ask for wrapping.
 inline int NextStart(const TParaRuns& runs, int start, int wrapLimit, int tabSize, bool hasTab) {
-  if (!hasTab) {
-    if (start >= runs.Gap) return NextPlainLineStart(runs.After, runs.Length, start, wrapLimit);
-    if (wrapLimit >= runs.Length - start) return runs.Length;
-    if (start + wrapLimit < runs.Gap) {
-      const int next = FindBreak(runs.Text, runs.Gap, start, wrapLimit);
-      if (next < runs.Gap) return next;
+    if (!hasTab) {
+        if (start >= runs.Gap) return NextPlainLineStart(runs.After, runs.Length, start, wrapLimit);
+        if (wrapLimit >= runs.Length - start) return runs.Length;
+        if (start + wrapLimit < runs.Gap) {
+            const int next = FindBreak(runs.Text, runs.Gap, start, wrapLimit);
+            if (next < runs.Gap) return next;
+        }
+        return FindBreakIn([&runs](int p) { return runs.At(p); }, runs.Length, start, wrapLimit);
     }
-    return FindBreakIn([&runs](int p) { return runs.At(p); }, runs.Length, start, wrapLimit);
-  }
-  if (start >= runs.Gap) return NextLineStart(runs.After, runs.Length, start, wrapLimit, tabSize, hasTab);
-  if (runs.Gap == runs.Length || runs.Gap - start > wrapLimit) {
-    const int next = NextLineStart(runs.Text, runs.Gap, start, wrapLimit, tabSize, hasTab);
-    if (next < runs.Gap || runs.Gap == runs.Length) return next;
-  }
-  return NextAcrossGap(runs, start, wrapLimit, tabSize, hasTab);
+    if (start >= runs.Gap) return NextLineStart(runs.After, runs.Length, start, wrapLimit, tabSize, hasTab);
+    if (runs.Gap == runs.Length || runs.Gap - start > wrapLimit) {
+        const int next = NextLineStart(runs.Text, runs.Gap, start, wrapLimit, tabSize, hasTab);
+        if (next < runs.Gap || runs.Gap == runs.Length) return next;
+    }
+    return NextAcrossGap(runs, start, wrapLimit, tabSize, hasTab);
 }
 
 } // namespace
@@ -88,149 +89,156 @@ inline int NextStart(const TParaRuns& runs, int start, int wrapLimit, int tabSiz
 static_assert(sizeof(TParaNode) % 8 == 0, "inline text must stay 8-byte aligned");
 
 TParaNode* TParaNode::Create(const char* bytes, int count, TParaNodePool* pool) noexcept {
-  count = std::clamp(count, 0, MaxCapacity - 1);
-  const int capacity = count > 0 ? std::min(RoundUp(count + 1, 8), MaxCapacity) : 0;
-  const std::size_t size = sizeof(TParaNode) + static_cast<std::size_t>(capacity);
-  void* block = nullptr;
-  void* memory = pool ? pool->Carve(size, block) : nullptr;
-  if (!memory) {
-    block = nullptr;
-    memory = std::malloc(size);
-    if (!memory) return nullptr;
-  }
-  auto* node = new (memory) TParaNode;
-  node->block_ = block;
-  node->lineStarts_ = node->inlineStarts_;
-  // Until RecalcLines looks.
-  node->mayHoldTab_ = true;
-  if (capacity > 0) {
-    node->text_ = node->InlineText();
-    node->capacity_ = static_cast<std::uint16_t>(capacity);
-    std::memcpy(node->text_, bytes, static_cast<std::size_t>(count));
-    node->text_[count] = '\0';
-    node->length_ = static_cast<std::uint16_t>(count);
-    node->gapStart_ = static_cast<std::uint16_t>(count);
-  }
-  return node;
+    count = std::clamp(count, 0, MaxCapacity - 1);
+    const int capacity = count > 0 ? std::min(RoundUp(count + 1, 8), MaxCapacity) : 0;
+    const std::size_t size = sizeof(TParaNode) + static_cast<std::size_t>(capacity);
+    void* block = nullptr;
+    void* memory = pool ? pool->Carve(size, block) : nullptr;
+    if (!memory) {
+        block = nullptr;
+        memory = std::malloc(size);
+        if (!memory) return nullptr;
+    }
+    auto* node = new (memory) TParaNode;
+    node->block_ = block;
+    node->lineStarts_ = node->inlineStarts_;
+    // Until RecalcLines looks.
+    node->mayHoldTab_ = true;
+    if (capacity > 0) {
+        node->text_ = node->InlineText();
+        node->capacity_ = static_cast<std::uint16_t>(capacity);
+        std::memcpy(node->text_, bytes, static_cast<std::size_t>(count));
+        node->text_[count] = '\0';
+        node->length_ = static_cast<std::uint16_t>(count);
+        node->gapStart_ = static_cast<std::uint16_t>(count);
+    }
+    return node;
 }
 
 void TParaNode::Destroy(TParaNode* node) noexcept {
-  if (!node) return;
-  if (node->flags_ & TextOnHeap) std::free(node->text_);
-  if (node->lineStarts_ != node->inlineStarts_) delete[] (node->lineStarts_ - 1);
-  void* block = node->block_;
-  node->~TParaNode();
-  if (block)
-    TParaNodePool::Release(block);
-  else
-    std::free(node);
+    if (!node) return;
+    if (node->flags_ & TextOnHeap) std::free(node->text_);
+    if (node->lineStarts_ != node->inlineStarts_) delete[](node->lineStarts_ - 1);
+    void* block = node->block_;
+    node->~TParaNode();
+    if (block)
+        TParaNodePool::Release(block);
+    else
+        std::free(node);
 }
 
 void TParaNode::MoveGap(int to) const {
-  const int from = gapStart_;
-  const int gap = GapLength();
-  int i = GapLine();
-  gapLine_ = static_cast<std::uint16_t>(i);
-  if (to == from) return;
-  // The starts that change sides are the ones next to the gap's line.
-  if (to < from) {
-    if (gap > 0) std::memmove(text_ + to + gap, text_ + to, static_cast<std::size_t>(from - to));
-    for (; i > 1 && lineStarts_[i - 1] >= to; --i) lineStarts_[i - 1] = static_cast<std::uint16_t>(lineStarts_[i - 1] + gap);
-  } else {
-    if (gap > 0) std::memmove(text_ + from, text_ + from + gap, static_cast<std::size_t>(to - from));
-    for (; i < lineCount_ && lineStarts_[i] < to + gap; ++i) lineStarts_[i] = static_cast<std::uint16_t>(lineStarts_[i] - gap);
-  }
-  gapStart_ = static_cast<std::uint16_t>(to);
-  gapLine_ = static_cast<std::uint16_t>(i);
+    const int from = gapStart_;
+    const int gap = GapLength();
+    int i = GapLine();
+    gapLine_ = static_cast<std::uint16_t>(i);
+    if (to == from) return;
+    // The starts that change sides are the ones next to the gap's line.
+    if (to < from) {
+        if (gap > 0) std::memmove(text_ + to + gap, text_ + to, static_cast<std::size_t>(from - to));
+        for (; i > 1 && lineStarts_[i - 1] >= to; --i)
+            lineStarts_[i - 1] = static_cast<std::uint16_t>(lineStarts_[i - 1] + gap);
+    } else {
+        if (gap > 0) std::memmove(text_ + from, text_ + from + gap, static_cast<std::size_t>(to - from));
+        for (; i < lineCount_ && lineStarts_[i] < to + gap; ++i)
+            lineStarts_[i] = static_cast<std::uint16_t>(lineStarts_[i] - gap);
+    }
+    gapStart_ = static_cast<std::uint16_t>(to);
+    gapLine_ = static_cast<std::uint16_t>(i);
 }
 
 int TParaNode::LineOfOffset(int offset) const {
-  if (lineCount_ == 1) return 0;
-  const std::uint16_t* begin = lineStarts_;
-  const std::uint16_t* end = begin + lineCount_;
-  // The first start at or past offset, less one: the last start below it.
-  const auto* it = std::lower_bound(begin, end, Runs().Placed(std::max(offset, 1)));
-  return static_cast<int>(it - lineStarts_) - 1;
+    if (lineCount_ == 1) return 0;
+    const std::uint16_t* begin = lineStarts_;
+    const std::uint16_t* end = begin + lineCount_;
+    // The first start at or past offset, less one: the last start below it.
+    const auto* it = std::lower_bound(begin, end, Runs().Placed(std::max(offset, 1)));
+    return static_cast<int>(it - lineStarts_) - 1;
 }
 
 int TParaNode::LineLength(int index) const {
-  return (index + 1 < lineCount_ ? LineStart(index + 1) : length_) - LineStart(index);
+    return (index + 1 < lineCount_ ? LineStart(index + 1) : length_) - LineStart(index);
 }
 
 bool TParaNode::GrowText(int needed) noexcept {
-  if (needed + 1 > MaxCapacity) return false;
-  const int capacity = std::min(RoundUp(needed + 1, 16), MaxCapacity);
-  // The gap stays where it is and takes the new room: the bytes after it
-  // and their line starts move up by as much. A buffer of its own grows in
-  // place when the allocator can.
-  const int after = length_ - gapStart_;
-  char* text;
-  if (flags_ & TextOnHeap) {
-    text = static_cast<char*>(std::realloc(text_, static_cast<std::size_t>(capacity)));
-    if (!text) return false;
-    std::memmove(text + capacity - 1 - after, text + capacity_ - 1 - after, static_cast<std::size_t>(after));
-  } else {
-    text = static_cast<char*>(std::malloc(static_cast<std::size_t>(capacity)));
-    if (!text) return false;
-    if (text_) {
-      std::memcpy(text, text_, gapStart_);
-      std::memcpy(text + capacity - 1 - after, GapEnd(), static_cast<std::size_t>(after));
+    if (needed + 1 > MaxCapacity) return false;
+    const int capacity = std::min(RoundUp(needed + 1, 16), MaxCapacity);
+    // The gap stays where it is and takes the new room: the bytes after it
+    // and their line starts move up by as much. A buffer of its own grows in
+    // place when the allocator can.
+    const int after = length_ - gapStart_;
+    char* text;
+    if (flags_ & TextOnHeap) {
+        text = static_cast<char*>(std::realloc(text_, static_cast<std::size_t>(capacity)));
+        if (!text) return false;
+        std::memmove(text + capacity - 1 - after, text + capacity_ - 1 - after, static_cast<std::size_t>(after));
+    } else {
+        text = static_cast<char*>(std::malloc(static_cast<std::size_t>(capacity)));
+        if (!text) return false;
+        if (text_) {
+            std::memcpy(text, text_, gapStart_);
+            std::memcpy(text + capacity - 1 - after, GapEnd(), static_cast<std::size_t>(after));
+        }
     }
-  }
-  for (int i = GapLine(); i < lineCount_; ++i) lineStarts_[i] = static_cast<std::uint16_t>(lineStarts_[i] + capacity - capacity_);
-  text_ = text;
-  capacity_ = static_cast<std::uint16_t>(capacity);
-  flags_ |= TextOnHeap;
-  return true;
+    for (int i = GapLine(); i < lineCount_; ++i)
+        lineStarts_[i] = static_cast<std::uint16_t>(lineStarts_[i] + capacity - capacity_);
+    text_ = text;
+    capacity_ = static_cast<std::uint16_t>(capacity);
+    flags_ |= TextOnHeap;
+    return true;
 }
 
 bool TParaNode::ReplaceBytes(int pos, int oldCount, const char* bytes, int newCount) noexcept {
-  if (oldCount <= 0 && newCount <= 0) return true;
-  if (!Reserve(length_ - oldCount + newCount)) return false;
-  // The old bytes join the gap; the new ones fill it from its start. Typing
-  // finds the gap in place already: then only its line is recorded, without
-  // the call.
-  if (pos != gapStart_) MoveGap(pos);
-  else gapLine_ = static_cast<std::uint16_t>(GapLine());
-  if (newCount > 0) {
-    // A keystroke's byte is stored without a call.
-    if (newCount == 1) text_[pos] = *bytes;
-    else std::memcpy(text_ + pos, bytes, static_cast<std::size_t>(newCount));
-    if (!mayHoldTab_ && HasTab(bytes, newCount)) mayHoldTab_ = true;
-  }
-  length_ = static_cast<std::uint16_t>(length_ - oldCount + newCount);
-  gapStart_ = static_cast<std::uint16_t>(pos + newCount);
-  return true;
+    if (oldCount <= 0 && newCount <= 0) return true;
+    if (!Reserve(length_ - oldCount + newCount)) return false;
+    // The old bytes join the gap; the new ones fill it from its start. Typing
+    // finds the gap in place already: then only its line is recorded, without
+    // the call.
+    if (pos != gapStart_)
+        MoveGap(pos);
+    else
+        gapLine_ = static_cast<std::uint16_t>(GapLine());
+    if (newCount > 0) {
+        // A keystroke's byte is stored without a call.
+        if (newCount == 1)
+            text_[pos] = *bytes;
+        else
+            std::memcpy(text_ + pos, bytes, static_cast<std::size_t>(newCount));
+        if (!mayHoldTab_ && HasTab(bytes, newCount)) mayHoldTab_ = true;
+    }
+    length_ = static_cast<std::uint16_t>(length_ - oldCount + newCount);
+    gapStart_ = static_cast<std::uint16_t>(pos + newCount);
+    return true;
 }
 
 bool TParaNode::AppendBlanks(int n) noexcept {
-  if (n <= 0) return true;
-  if (!Reserve(length_ + n)) return false;
-  MoveGap(length_);
-  std::memset(text_ + length_, ' ', static_cast<std::size_t>(n));
-  length_ = static_cast<std::uint16_t>(length_ + n);
-  gapStart_ = length_;
-  return true;
+    if (n <= 0) return true;
+    if (!Reserve(length_ + n)) return false;
+    MoveGap(length_);
+    std::memset(text_ + length_, ' ', static_cast<std::size_t>(n));
+    length_ = static_cast<std::uint16_t>(length_ + n);
+    gapStart_ = length_;
+    return true;
 }
 
 int TParaNode::TrimTrailingBlanks() noexcept {
-  const char* text = Text();
-  int n = length_;
-  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) --n;
-  const int cut = length_ - n;
-  if (cut > 0) {
-    length_ = static_cast<std::uint16_t>(n);
-    gapStart_ = length_;
-    text_[n] = '\0';
-  }
-  return cut;
+    const char* text = Text();
+    int n = length_;
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) --n;
+    const int cut = length_ - n;
+    if (cut > 0) {
+        length_ = static_cast<std::uint16_t>(n);
+        gapStart_ = length_;
+        text_[n] = '\0';
+    }
+    return cut;
 }
 
 TParaRuns TParaNode::Runs() const { return {text_, GapEnd() - gapStart_, gapStart_, GapLength(), length_}; }
 
 bool TParaNode::HoldsTab() const {
-  if (gapStart_ == length_) return HasTab(text_, length_);
-  return HasTab(text_, gapStart_) || HasTab(GapEnd(), length_ - gapStart_);
+    if (gapStart_ == length_) return HasTab(text_, length_);
+    return HasTab(text_, gapStart_) || HasTab(GapEnd(), length_ - gapStart_);
 }
 
 // Room in the line-start array: the inline pair, or what the array of its
@@ -240,150 +248,149 @@ int TParaNode::LineStartsRoom() const { return lineStarts_ == inlineStarts_ ? 2 
 // Makes room for `count` line starts, at least as many as a paragraph of
 // this length is likely to need, keeping the present ones.
 void TParaNode::EnsureLineStarts(int count, int wrapLimit) {
-  const int room = LineStartsRoom();
-  if (count <= room) return;
-  const int capacity = std::min(std::max(RoundUp(count, 8), EstimateLineStarts(length_, wrapLimit)), MaxCapacity);
-  auto* array = new std::uint16_t[static_cast<std::size_t>(capacity) + 1]();
-  array[0] = static_cast<std::uint16_t>(capacity);
-  std::memcpy(array + 1, lineStarts_, sizeof(std::uint16_t) * static_cast<std::size_t>(room));
-  if (lineStarts_ != inlineStarts_) delete[] (lineStarts_ - 1);
-  lineStarts_ = array + 1;
+    const int room = LineStartsRoom();
+    if (count <= room) return;
+    const int capacity = std::min(std::max(RoundUp(count, 8), EstimateLineStarts(length_, wrapLimit)), MaxCapacity);
+    auto* array = new std::uint16_t[static_cast<std::size_t>(capacity) + 1]();
+    array[0] = static_cast<std::uint16_t>(capacity);
+    std::memcpy(array + 1, lineStarts_, sizeof(std::uint16_t) * static_cast<std::size_t>(room));
+    if (lineStarts_ != inlineStarts_) delete[](lineStarts_ - 1);
+    lineStarts_ = array + 1;
 }
 
 // A paragraph known to hold no tab is not searched for one.
-void TParaNode::RecalcLines(int wrapLimit, int tabSize) {
-  RecalcLines(wrapLimit, tabSize, mayHoldTab_ && HoldsTab());
-}
+void TParaNode::RecalcLines(int wrapLimit, int tabSize) { RecalcLines(wrapLimit, tabSize, mayHoldTab_ && HoldsTab()); }
 
 void TParaNode::RecalcLines(int wrapLimit, int tabSize, bool hasTab) {
-  mayHoldTab_ = hasTab;
-  lineCount_ = 1;
-  lineStarts_[0] = 0;
-  if (NoWrapping(wrapLimit) || length_ == 0 || (!hasTab && length_ <= wrapLimit)) return;
-  if (gapStart_ != length_) {
-    RecalcAroundGap(wrapLimit, tabSize, hasTab);
-    return;
-  }
-  // The usual case, the gap at the end: the text is one run.
-  const auto next = [&](int s) {
-    return hasTab ? NextLineStart(text_, length_, s, wrapLimit, tabSize, true)
-                  : NextPlainLineStart(text_, length_, s, wrapLimit);
-  };
-  int count = 1;
-  for (int s = next(0); s < length_; s = next(s)) {
-    if (count == LineStartsRoom()) EnsureLineStarts(count + 1, wrapLimit);
-    lineStarts_[count++] = static_cast<std::uint16_t>(s);
-  }
-  lineCount_ = static_cast<std::uint16_t>(count);
+    mayHoldTab_ = hasTab;
+    lineCount_ = 1;
+    lineStarts_[0] = 0;
+    if (NoWrapping(wrapLimit) || length_ == 0 || (!hasTab && length_ <= wrapLimit)) return;
+    if (gapStart_ != length_) {
+        RecalcAroundGap(wrapLimit, tabSize, hasTab);
+        return;
+    }
+    // The usual case, the gap at the end: the text is one run.
+    const auto next = [&](int s) {
+        return hasTab ? NextLineStart(text_, length_, s, wrapLimit, tabSize, true)
+                      : NextPlainLineStart(text_, length_, s, wrapLimit);
+    };
+    int count = 1;
+    for (int s = next(0); s < length_; s = next(s)) {
+        if (count == LineStartsRoom()) EnsureLineStarts(count + 1, wrapLimit);
+        lineStarts_[count++] = static_cast<std::uint16_t>(s);
+    }
+    lineCount_ = static_cast<std::uint16_t>(count);
 }
 
 void TParaNode::RecalcAroundGap(int wrapLimit, int tabSize, bool hasTab) {
-  const TParaRuns runs = Runs();
-  int count = 1;
-  int gapLine = 1;
-  for (int s = NextStart(runs, 0, wrapLimit, tabSize, hasTab); s < runs.Length;
-       s = NextStart(runs, s, wrapLimit, tabSize, hasTab)) {
-    if (count == LineStartsRoom()) EnsureLineStarts(count + 1, wrapLimit);
-    lineStarts_[count++] = static_cast<std::uint16_t>(runs.Placed(s));
-    if (s < runs.Gap) gapLine = count;
-  }
-  lineCount_ = static_cast<std::uint16_t>(count);
-  gapLine_ = static_cast<std::uint16_t>(gapLine);
+    const TParaRuns runs = Runs();
+    int count = 1;
+    int gapLine = 1;
+    for (int s = NextStart(runs, 0, wrapLimit, tabSize, hasTab); s < runs.Length;
+         s = NextStart(runs, s, wrapLimit, tabSize, hasTab)) {
+        if (count == LineStartsRoom()) EnsureLineStarts(count + 1, wrapLimit);
+        lineStarts_[count++] = static_cast<std::uint16_t>(runs.Placed(s));
+        if (s < runs.Gap) gapLine = count;
+    }
+    lineCount_ = static_cast<std::uint16_t>(count);
+    gapLine_ = static_cast<std::uint16_t>(gapLine);
 }
 
 TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wrapLimit, int tabSize) {
-  if (NoWrapping(wrapLimit)) {
-    lineCount_ = 1;
-    return {0, 0};
-  }
-  const TParaRuns runs = Runs();
-  const int gap = runs.GapLength;
-  // ReplaceBytes(pos, oldCount, ..., newCount) left the gap right after the
-  // new bytes, and every old start p from pos on where its byte was: it
-  // reads p + newCount - oldCount + gap. So the starts of the unchanged tail
-  // lie from the gap's end on, as their new offsets plus the gap, and those
-  // of the replaced bytes below it.
-  const int pos = runs.Gap - newCount;
-  const int gapEnd = runs.Gap + gap;
-  int lines = lineCount_;
-  std::uint16_t* starts = lineStarts_;
-  // Line that held the first changed byte (the last old start at or before
-  // pos), and the one before it: a deletion or a new break byte can pull the
-  // first word of that line up. Inserted bytes without a break byte cannot:
-  // the line before reads no byte from pos on but the first of a run without
-  // a break, which stays one, so its lines are not computed again. Nor can a
-  // change out of the line before's reach: that line reads at most
-  // wrapLimit + 1 bytes from its start, and past its break only the blanks
-  // up to the next start, so bytes changed past both read as before. The
-  // starts below gapLine_ are those below pos; the next one is at pos or
-  // past it (k0's entry then reads as after the new bytes).
-  const int b = gapLine_;
-  const int k0 = b - 1 + (b < lines && starts[b] <= gapEnd - oldCount);
-  const int k = std::max(k0 - 1, 0);
-  const bool pullUp = k0 > 0 && (pos - starts[k] <= wrapLimit || starts[k0] >= pos) &&
-                      (oldCount > 0 || std::any_of(runs.Text + pos, runs.Text + runs.Gap, IsBreakByte));
-  const int from = pullUp ? k : k0;
-  // The first old start in the unchanged tail; a new start equal to it
-  // means every later line is the old one moved, since a line's breaks
-  // depend only on the bytes from its start on.
-  int j = std::max(k0, 1);
-  while (j < lines && starts[j] < gapEnd) ++j;
+    if (NoWrapping(wrapLimit)) {
+        lineCount_ = 1;
+        return {0, 0};
+    }
+    const TParaRuns runs = Runs();
+    const int gap = runs.GapLength;
+    // ReplaceBytes(pos, oldCount, ..., newCount) left the gap right after the
+    // new bytes, and every old start p from pos on where its byte was: it
+    // reads p + newCount - oldCount + gap. So the starts of the unchanged tail
+    // lie from the gap's end on, as their new offsets plus the gap, and those
+    // of the replaced bytes below it.
+    const int pos = runs.Gap - newCount;
+    const int gapEnd = runs.Gap + gap;
+    int lines = lineCount_;
+    std::uint16_t* starts = lineStarts_;
+    // Line that held the first changed byte (the last old start at or before
+    // pos), and the one before it: a deletion or a new break byte can pull the
+    // first word of that line up. Inserted bytes without a break byte cannot:
+    // the line before reads no byte from pos on but the first of a run without
+    // a break, which stays one, so its lines are not computed again. Nor can a
+    // change out of the line before's reach: that line reads at most
+    // wrapLimit + 1 bytes from its start, and past its break only the blanks
+    // up to the next start, so bytes changed past both read as before. The
+    // starts below gapLine_ are those below pos; the next one is at pos or
+    // past it (k0's entry then reads as after the new bytes).
+    const int b = gapLine_;
+    const int k0 = b - 1 + (b < lines && starts[b] <= gapEnd - oldCount);
+    const int k = std::max(k0 - 1, 0);
+    const bool pullUp = k0 > 0 && (pos - starts[k] <= wrapLimit || starts[k0] >= pos) &&
+                        (oldCount > 0 || std::any_of(runs.Text + pos, runs.Text + runs.Gap, IsBreakByte));
+    const int from = pullUp ? k : k0;
+    // The first old start in the unchanged tail; a new start equal to it
+    // means every later line is the old one moved, since a line's breaks
+    // depend only on the bytes from its start on.
+    int j = std::max(k0, 1);
+    while (j < lines && starts[j] < gapEnd) ++j;
 
-  // The start of line `from` lies at or before pos; line k0 may start at
-  // pos itself, where its entry reads as after the new bytes. New starts
-  // go in after it, over the entries already passed; when there are more
-  // lines than before, room is opened in front of the tail.
-  const int first = from == 0 ? 0 : std::min<int>(starts[from], pos);
-  if (from > 0) starts[from] = static_cast<std::uint16_t>(runs.Placed(first));
-  const bool hasTab = mayHoldTab_;
-  // The offset the old start at index i now reads, or the text's length
-  // (past every new start) when the old starts are used up.
-  const auto oldAt = [&](int i) { return i < lines ? starts[i] - gap : runs.Length; };
-  int old = oldAt(j);
-  int w = from + 1;
-  // Bytes put inside a line that ends with a break byte within the wrap
-  // column (and no tab to widen it) leave that break where it was, moved
-  // along: looking back from the column meets the same byte first, as the
-  // bytes between it and the column were no break before, and the new bytes
-  // lie before it. Nothing else changes then, when the line before is out of
-  // reach, and the gap's line is the next one; most keystrokes end here.
-  if (oldCount == 0 && !pullUp && !hasTab && j == k0 + 1 && j < lines && old - 1 - first <= wrapLimit &&
-      IsBreakByte(runs.After[old - 1])) {
-    gapLine_ = static_cast<std::uint16_t>(j);
-    return {k, k0};
-  }
-  bool realigned = false;
-  bool grown = false;
-  for (int s = first;;) {
-    const int next = NextStart(runs, s, wrapLimit, tabSize, hasTab);
-    if (next >= runs.Length) break;
-    while (old < next) old = oldAt(++j);
-    if (old == next) {
-      realigned = true;
-      break;
+    // The start of line `from` lies at or before pos; line k0 may start at
+    // pos itself, where its entry reads as after the new bytes. New starts
+    // go in after it, over the entries already passed; when there are more
+    // lines than before, room is opened in front of the tail.
+    const int first = from == 0 ? 0 : std::min<int>(starts[from], pos);
+    if (from > 0) starts[from] = static_cast<std::uint16_t>(runs.Placed(first));
+    const bool hasTab = mayHoldTab_;
+    // The offset the old start at index i now reads, or the text's length
+    // (past every new start) when the old starts are used up.
+    const auto oldAt = [&](int i) { return i < lines ? starts[i] - gap : runs.Length; };
+    int old = oldAt(j);
+    int w = from + 1;
+    // Bytes put inside a line that ends with a break byte within the wrap
+    // column (and no tab to widen it) leave that break where it was, moved
+    // along: looking back from the column meets the same byte first, as the
+    // bytes between it and the column were no break before, and the new bytes
+    // lie before it. Nothing else changes then, when the line before is out of
+    // reach, and the gap's line is the next one; most keystrokes end here.
+    if (oldCount == 0 && !pullUp && !hasTab && j == k0 + 1 && j < lines && old - 1 - first <= wrapLimit &&
+        IsBreakByte(runs.After[old - 1])) {
+        gapLine_ = static_cast<std::uint16_t>(j);
+        return {k, k0};
     }
-    if (w == j) {
-      // Most edits that add lines add one: room for one first leaves the
-      // tail where it then belongs; more lines get room several at a time.
-      const int room = grown ? std::max(8, w - from) : 1;
-      grown = true;
-      EnsureLineStarts(lines + room, wrapLimit);
-      starts = lineStarts_;
-      std::memmove(starts + j + room, starts + j, sizeof(std::uint16_t) * static_cast<std::size_t>(lines - j));
-      j += room;
-      lines += room;
+    bool realigned = false;
+    bool grown = false;
+    for (int s = first;;) {
+        const int next = NextStart(runs, s, wrapLimit, tabSize, hasTab);
+        if (next >= runs.Length) break;
+        while (old < next) old = oldAt(++j);
+        if (old == next) {
+            realigned = true;
+            break;
+        }
+        if (w == j) {
+            // Most edits that add lines add one: room for one first leaves the
+            // tail where it then belongs; more lines get room several at a time.
+            const int room = grown ? std::max(8, w - from) : 1;
+            grown = true;
+            EnsureLineStarts(lines + room, wrapLimit);
+            starts = lineStarts_;
+            std::memmove(starts + j + room, starts + j, sizeof(std::uint16_t) * static_cast<std::size_t>(lines - j));
+            j += room;
+            lines += room;
+        }
+        starts[w++] = static_cast<std::uint16_t>(runs.Placed(next));
+        s = next;
     }
-    starts[w++] = static_cast<std::uint16_t>(runs.Placed(next));
-    s = next;
-  }
-  // The tail's entries stay as they are; they only move along the array
-  // when the line count changed.
-  const int tail = realigned ? lines - j : 0;
-  if (tail > 0 && w != j) std::memmove(starts + w, starts + j, sizeof(std::uint16_t) * static_cast<std::size_t>(tail));
-  const int count = w + tail;
-  lineCount_ = static_cast<std::uint16_t>(count);
-  int gapLine = std::max(from, 1);
-  while (gapLine < count && starts[gapLine] < runs.Gap) ++gapLine;
-  gapLine_ = static_cast<std::uint16_t>(gapLine);
-  return {k, std::max(realigned ? w - 1 : count - 1, k0)};
+    // The tail's entries stay as they are; they only move along the array
+    // when the line count changed.
+    const int tail = realigned ? lines - j : 0;
+    if (tail > 0 && w != j)
+        std::memmove(starts + w, starts + j, sizeof(std::uint16_t) * static_cast<std::size_t>(tail));
+    const int count = w + tail;
+    lineCount_ = static_cast<std::uint16_t>(count);
+    int gapLine = std::max(from, 1);
+    while (gapLine < count && starts[gapLine] < runs.Gap) ++gapLine;
+    gapLine_ = static_cast<std::uint16_t>(gapLine);
+    return {k, std::max(realigned ? w - 1 : count - 1, k0)};
 }

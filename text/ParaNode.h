@@ -30,136 +30,136 @@ struct TParaRuns;
 
 class TParaNode {
 public:
-  TParaNode(const TParaNode&) = delete;
-  TParaNode& operator=(const TParaNode&) = delete;
+    TParaNode(const TParaNode&) = delete;
+    TParaNode& operator=(const TParaNode&) = delete;
 
-  // The bytes followed by a NUL; the empty string when the paragraph never
-  // held a byte. Closes the gap, which moves the bytes after it: a pointer
-  // that Span() gave out for bytes after the gap no longer points at them.
-  const char* Text() const {
-    if (!text_) return EmptyText;
-    if (gapStart_ != length_) MoveGap(length_);
-    text_[length_] = '\0';
-    return text_;
-  }
-  // Bytes pos..pos+n-1 (0-based) in one run, not NUL-terminated. A run that
-  // straddles the gap makes the gap move to the run's end, which moves only
-  // the run's own bytes: pointers given out for other runs stay good.
-  const char* Span(int pos, int n) const {
-    if (!text_) return EmptyText;
-    if (pos < gapStart_ && pos + n > gapStart_) MoveGap(pos + n);
-    return pos + n <= gapStart_ ? text_ + pos : text_ + pos + GapLength();
-  }
-  // True when p points into this paragraph's buffer: such bytes move when
-  // the paragraph changes.
-  bool Holds(const char* p) const {
-    return reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(text_) < capacity_;
-  }
-  int Length() const { return length_; }
-  int Capacity() const { return capacity_; }
-  int LineCount() const { return lineCount_; }
-  // 0-based byte offset of display line `index` (0-based).
-  int LineStart(int index) const {
-    const int s = lineStarts_[index];
-    return s <= gapStart_ ? s : s - GapLength();
-  }
-  TParaNode* Next() const { return next_; }
-  TParaNode* Prev() const { return prev_; }
+    // The bytes followed by a NUL; the empty string when the paragraph never
+    // held a byte. Closes the gap, which moves the bytes after it: a pointer
+    // that Span() gave out for bytes after the gap no longer points at them.
+    const char* Text() const {
+        if (!text_) return EmptyText;
+        if (gapStart_ != length_) MoveGap(length_);
+        text_[length_] = '\0';
+        return text_;
+    }
+    // Bytes pos..pos+n-1 (0-based) in one run, not NUL-terminated. A run that
+    // straddles the gap makes the gap move to the run's end, which moves only
+    // the run's own bytes: pointers given out for other runs stay good.
+    const char* Span(int pos, int n) const {
+        if (!text_) return EmptyText;
+        if (pos < gapStart_ && pos + n > gapStart_) MoveGap(pos + n);
+        return pos + n <= gapStart_ ? text_ + pos : text_ + pos + GapLength();
+    }
+    // True when p points into this paragraph's buffer: such bytes move when
+    // the paragraph changes.
+    bool Holds(const char* p) const {
+        return reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(text_) < capacity_;
+    }
+    int Length() const { return length_; }
+    int Capacity() const { return capacity_; }
+    int LineCount() const { return lineCount_; }
+    // 0-based byte offset of display line `index` (0-based).
+    int LineStart(int index) const {
+        const int s = lineStarts_[index];
+        return s <= gapStart_ ? s : s - GapLength();
+    }
+    TParaNode* Next() const { return next_; }
+    TParaNode* Prev() const { return prev_; }
 
-  // 0-based index of the display line that holds the place before the byte
-  // at offset (1-based): the last line whose start is below offset, so an
-  // offset on a line start belongs to that later line.
-  int LineOfOffset(int offset) const;
-  // Bytes of display line `index` (0-based), up to the next line's start.
-  int LineLength(int index) const;
+    // 0-based index of the display line that holds the place before the byte
+    // at offset (1-based): the last line whose start is below offset, so an
+    // offset on a line start belongs to that later line.
+    int LineOfOffset(int offset) const;
+    // Bytes of display line `index` (0-based), up to the next line's start.
+    int LineLength(int index) const;
 
-  // A new unlinked paragraph holding count bytes with one display line (the
-  // caller computes its lines). Carved from pool when one is given; nullptr
-  // when no memory could be had.
-  static TParaNode* Create(const char* bytes, int count, TParaNodePool* pool = nullptr) noexcept;
-  // Releases the node and its buffers; a null node is ignored.
-  static void Destroy(TParaNode* node) noexcept;
+    // A new unlinked paragraph holding count bytes with one display line (the
+    // caller computes its lines). Carved from pool when one is given; nullptr
+    // when no memory could be had.
+    static TParaNode* Create(const char* bytes, int count, TParaNodePool* pool = nullptr) noexcept;
+    // Releases the node and its buffers; a null node is ignored.
+    static void Destroy(TParaNode* node) noexcept;
 
-  // Byte edits; UpdateLines or RecalcLines must follow each before the line
-  // starts are read again. Growing fails (false, text unchanged) only for
-  // lack of memory. `bytes` must not point into this paragraph.
-  bool Reserve(int length) noexcept { return length < capacity_ || GrowText(length); }
-  // Replaces oldCount bytes at pos (0-based) with newCount bytes; an
-  // insertion has oldCount 0, a deletion newCount 0.
-  bool ReplaceBytes(int pos, int oldCount, const char* bytes, int newCount) noexcept;
-  bool AppendBlanks(int n) noexcept;
-  // Cuts trailing blanks and tabs; returns how many were cut.
-  int TrimTrailingBlanks() noexcept;
+    // Byte edits; UpdateLines or RecalcLines must follow each before the line
+    // starts are read again. Growing fails (false, text unchanged) only for
+    // lack of memory. `bytes` must not point into this paragraph.
+    bool Reserve(int length) noexcept { return length < capacity_ || GrowText(length); }
+    // Replaces oldCount bytes at pos (0-based) with newCount bytes; an
+    // insertion has oldCount 0, a deletion newCount 0.
+    bool ReplaceBytes(int pos, int oldCount, const char* bytes, int newCount) noexcept;
+    bool AppendBlanks(int n) noexcept;
+    // Cuts trailing blanks and tabs; returns how many were cut.
+    int TrimTrailingBlanks() noexcept;
 
-  // Recomputes every line start from scratch. The second form is for a
-  // caller that already knows whether the text holds a tab.
-  void RecalcLines(int wrapLimit, int tabSize);
-  void RecalcLines(int wrapLimit, int tabSize, bool hasTab);
+    // Recomputes every line start from scratch. The second form is for a
+    // caller that already knows whether the text holds a tab.
+    void RecalcLines(int wrapLimit, int tabSize);
+    void RecalcLines(int wrapLimit, int tabSize, bool hasTab);
 
-  // After a ReplaceBytes that replaced oldCount bytes with newCount bytes
-  // (the new ones end at the gap), brings the line starts up to date by
-  // recomputing only from the line before the change up to the first line
-  // whose start realigns with its old start. Reports the first and last
-  // changed lines (0-based) for repainting.
-  struct TLineRange {
-    int First = 0;
-    int Last = 0;
-  };
-  TLineRange UpdateLines(int oldCount, int newCount, int wrapLimit, int tabSize);
+    // After a ReplaceBytes that replaced oldCount bytes with newCount bytes
+    // (the new ones end at the gap), brings the line starts up to date by
+    // recomputing only from the line before the change up to the first line
+    // whose start realigns with its old start. Reports the first and last
+    // changed lines (0-based) for repainting.
+    struct TLineRange {
+        int First = 0;
+        int Last = 0;
+    };
+    TLineRange UpdateLines(int oldCount, int newCount, int wrapLimit, int tabSize);
 
 private:
-  friend class TParaList;
-  friend class TParaNodePool;
+    friend class TParaList;
+    friend class TParaNodePool;
 
-  // One address for every empty text, so pointers into it compare equal.
-  static constexpr char EmptyText[1] = "";
+    // One address for every empty text, so pointers into it compare equal.
+    static constexpr char EmptyText[1] = "";
 
-  TParaNode() = default;
-  ~TParaNode() = default;
+    TParaNode() = default;
+    ~TParaNode() = default;
 
-  // Spare bytes of the buffer. A node without a buffer has no gap; the value
-  // is then never used, as no start lies past gapStart_ 0.
-  int GapLength() const { return capacity_ - 1 - length_; }
-  // Where the bytes after the gap start.
-  char* GapEnd() const { return text_ + gapStart_ + GapLength(); }
-  // The bytes around the gap, for computing lines (needs a buffer).
-  TParaRuns Runs() const;
-  // Moves the gap to offset `to`, carrying the line starts between its old
-  // and new place along with their bytes.
-  void MoveGap(int to) const;
-  bool HoldsTab() const;
-  void RecalcAroundGap(int wrapLimit, int tabSize, bool hasTab);
-  int GapLine() const { return gapStart_ == length_ || gapLine_ > lineCount_ ? lineCount_ : gapLine_; }
-  bool GrowText(int needed) noexcept;
-  int LineStartsRoom() const;
-  void EnsureLineStarts(int count, int wrapLimit);
-  char* InlineText() { return reinterpret_cast<char*>(this + 1); }
+    // Spare bytes of the buffer. A node without a buffer has no gap; the value
+    // is then never used, as no start lies past gapStart_ 0.
+    int GapLength() const { return capacity_ - 1 - length_; }
+    // Where the bytes after the gap start.
+    char* GapEnd() const { return text_ + gapStart_ + GapLength(); }
+    // The bytes around the gap, for computing lines (needs a buffer).
+    TParaRuns Runs() const;
+    // Moves the gap to offset `to`, carrying the line starts between its old
+    // and new place along with their bytes.
+    void MoveGap(int to) const;
+    bool HoldsTab() const;
+    void RecalcAroundGap(int wrapLimit, int tabSize, bool hasTab);
+    int GapLine() const { return gapStart_ == length_ || gapLine_ > lineCount_ ? lineCount_ : gapLine_; }
+    bool GrowText(int needed) noexcept;
+    int LineStartsRoom() const;
+    void EnsureLineStarts(int count, int wrapLimit);
+    char* InlineText() { return reinterpret_cast<char*>(this + 1); }
 
-  TParaNode* next_ = nullptr;
-  TParaNode* prev_ = nullptr;
-  char* text_ = nullptr;
-  // lineCount_ entries: offsets below the gap as they are, the others plus
-  // the gap's length (where their bytes sit); entry 0 is always 0. Either
-  // inlineStarts_ or an array of its own, whose entry before the first holds
-  // its room.
-  std::uint16_t* lineStarts_ = nullptr;
-  void* block_ = nullptr; // the pool block this node was carved from, if any
-  std::uint16_t length_ = 0;
-  std::uint16_t capacity_ = 0;
-  std::uint8_t flags_ = 0;
-  // The text may hold a tab: set when one comes in, cleared only by a full
-  // recomputation that finds none. Without it, breaks are found without
-  // looking for tabs line by line, and a full recomputation does not search
-  // the text for one.
-  bool mayHoldTab_ = true;
-  std::uint16_t lineCount_ = 1;
-  // Bytes before the gap; Length when the gap is at the end (closed).
-  mutable std::uint16_t gapStart_ = 0;
-  // Index of the first line start past the gap (from 1 on; LineCount when
-  // none is), so an edit at the gap finds its line without a search. Kept
-  // by every move of the gap and every update of the lines with the gap
-  // open; with the gap at the end every start lies before it, and with one
-  // line there is none past it, which GapLine() says without it.
-  mutable std::uint16_t gapLine_ = 1;
-  std::uint16_t inlineStarts_[2] = {0, 0};
+    TParaNode* next_ = nullptr;
+    TParaNode* prev_ = nullptr;
+    char* text_ = nullptr;
+    // lineCount_ entries: offsets below the gap as they are, the others plus
+    // the gap's length (where their bytes sit); entry 0 is always 0. Either
+    // inlineStarts_ or an array of its own, whose entry before the first holds
+    // its room.
+    std::uint16_t* lineStarts_ = nullptr;
+    void* block_ = nullptr; // the pool block this node was carved from, if any
+    std::uint16_t length_ = 0;
+    std::uint16_t capacity_ = 0;
+    std::uint8_t flags_ = 0;
+    // The text may hold a tab: set when one comes in, cleared only by a full
+    // recomputation that finds none. Without it, breaks are found without
+    // looking for tabs line by line, and a full recomputation does not search
+    // the text for one.
+    bool mayHoldTab_ = true;
+    std::uint16_t lineCount_ = 1;
+    // Bytes before the gap; Length when the gap is at the end (closed).
+    mutable std::uint16_t gapStart_ = 0;
+    // Index of the first line start past the gap (from 1 on; LineCount when
+    // none is), so an edit at the gap finds its line without a search. Kept
+    // by every move of the gap and every update of the lines with the gap
+    // open; with the gap at the end every start lies before it, and with one
+    // line there is none past it, which GapLine() says without it.
+    mutable std::uint16_t gapLine_ = 1;
+    std::uint16_t inlineStarts_[2] = {0, 0};
 };

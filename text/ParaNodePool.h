@@ -11,29 +11,29 @@
 
 class TParaNodePool {
 public:
-  TParaNodePool() = default;
-  TParaNodePool(const TParaNodePool&) = delete;
-  TParaNodePool& operator=(const TParaNodePool&) = delete;
-  ~TParaNodePool();
+    TParaNodePool() = default;
+    TParaNodePool(const TParaNodePool&) = delete;
+    TParaNodePool& operator=(const TParaNodePool&) = delete;
+    ~TParaNodePool();
 
-  // size bytes (a multiple of 8) from the current block, which is returned
-  // in `block`; nullptr when no memory could be had or size is too large to
-  // carve.
-  void* Carve(std::size_t size, void*& block) noexcept;
-  // Gives back one carving of `block`.
-  static void Release(void* block) noexcept;
+    // size bytes (a multiple of 8) from the current block, which is returned
+    // in `block`; nullptr when no memory could be had or size is too large to
+    // carve.
+    void* Carve(std::size_t size, void*& block) noexcept;
+    // Gives back one carving of `block`.
+    static void Release(void* block) noexcept;
 
-  // Bytes of the blocks that pools use (allocator statistics do not see
-  // them); blocks kept for reuse are not counted.
-  static std::size_t HeldBytes() noexcept;
+    // Bytes of the blocks that pools use (allocator statistics do not see
+    // them); blocks kept for reuse are not counted.
+    static std::size_t HeldBytes() noexcept;
 
-  static constexpr std::size_t BlockSize = std::size_t{2} << 20;
-  static constexpr std::size_t MaxCarve = BlockSize / 8;
+    static constexpr std::size_t BlockSize = std::size_t{2} << 20;
+    static constexpr std::size_t MaxCarve = BlockSize / 8;
 
 private:
-  struct TBlock;
-  void LeaveBlock() noexcept;
+    struct TBlock;
+    void LeaveBlock() noexcept;
 
-  TBlock* block_ = nullptr;
-  std::size_t used_ = 0;
+    TBlock* block_ = nullptr;
+    std::size_t used_ = 0;
 };

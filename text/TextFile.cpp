@@ -28,461 +28,452 @@ constexpr int MaxLinkHops = 40;
 // its state across the blocks the file is read in.
 class TLineSplitter {
 public:
-  TLineSplitter(TTextLineSink& sink, const TTextReadRules& rules)
-      : Sink(sink), PartLength(std::max<std::size_t>(rules.PartLength, 1)),
-        BareLfBreaks(rules.Breaks == TLineBreaks::CrOrLf) {}
+    TLineSplitter(TTextLineSink& sink, const TTextReadRules& rules)
+        : Sink(sink), PartLength(std::max<std::size_t>(rules.PartLength, 1)),
+          BareLfBreaks(rules.Breaks == TLineBreaks::CrOrLf) {}
 
-  // Takes bytes that hold neither Ctrl-Z nor NUL. False once the sink has
-  // refused a line.
-  bool Feed(const char* begin, const char* end);
-  // The end of the file: hands on a last line that had no break.
-  bool Finish();
+    // Takes bytes that hold neither Ctrl-Z nor NUL. False once the sink has
+    // refused a line.
+    bool Feed(const char* begin, const char* end);
+    // The end of the file: hands on a last line that had no break.
+    bool Finish();
 
-  std::int64_t LineNumber() const { return LineNo; }
-  int ErrorCode() const { return Code; }
+    std::int64_t LineNumber() const { return LineNo; }
+    int ErrorCode() const { return Code; }
 
 private:
-  bool TakePiece(const char* begin, std::size_t count, bool lineEnds);
-  bool Hand(const char* bytes, std::size_t count);
+    bool TakePiece(const char* begin, std::size_t count, bool lineEnds);
+    bool Hand(const char* bytes, std::size_t count);
 
-  TTextLineSink& Sink;
-  const std::size_t PartLength;
-  const bool BareLfBreaks;
-  std::string Pending; // the start of a line that runs past the current block
-  bool AfterCr = false;
-  std::int64_t LineNo = 1;
-  int Code = errNone;
+    TTextLineSink& Sink;
+    const std::size_t PartLength;
+    const bool BareLfBreaks;
+    std::string Pending; // the start of a line that runs past the current block
+    bool AfterCr = false;
+    std::int64_t LineNo = 1;
+    int Code = errNone;
 };
 
 const char* FindByte(const char* begin, const char* end, char byte) {
-  const void* hit = std::memchr(begin, byte, static_cast<std::size_t>(end - begin));
-  return hit ? static_cast<const char*>(hit) : end;
+    const void* hit = std::memchr(begin, byte, static_cast<std::size_t>(end - begin));
+    return hit ? static_cast<const char*>(hit) : end;
 }
 
 bool TLineSplitter::Feed(const char* begin, const char* end) {
-  // The next CR and LF are remembered until the scan passes them, so each
-  // byte of the block is searched once whatever the mix of breaks.
-  const char* nextCr = FindByte(begin, end, '\r');
-  const char* nextLf = BareLfBreaks ? FindByte(begin, end, '\n') : end;
-  while (begin < end) {
-    if (AfterCr) {
-      AfterCr = false;
-      if (*begin == '\n') {
-        ++begin;
-        continue;
-      }
+    // The next CR and LF are remembered until the scan passes them, so each
+    // byte of the block is searched once whatever the mix of breaks.
+    const char* nextCr = FindByte(begin, end, '\r');
+    const char* nextLf = BareLfBreaks ? FindByte(begin, end, '\n') : end;
+    while (begin < end) {
+        if (AfterCr) {
+            AfterCr = false;
+            if (*begin == '\n') {
+                ++begin;
+                continue;
+            }
+        }
+        if (nextCr < begin) nextCr = FindByte(begin, end, '\r');
+        if (nextLf < begin) nextLf = FindByte(begin, end, '\n');
+        const char* brk = std::min(nextCr, nextLf);
+        if (brk == end) return TakePiece(begin, static_cast<std::size_t>(end - begin), false);
+        if (!TakePiece(begin, static_cast<std::size_t>(brk - begin), true)) return false;
+        AfterCr = *brk == '\r';
+        begin = brk + 1;
     }
-    if (nextCr < begin) nextCr = FindByte(begin, end, '\r');
-    if (nextLf < begin) nextLf = FindByte(begin, end, '\n');
-    const char* brk = std::min(nextCr, nextLf);
-    if (brk == end) return TakePiece(begin, static_cast<std::size_t>(end - begin), false);
-    if (!TakePiece(begin, static_cast<std::size_t>(brk - begin), true)) return false;
-    AfterCr = *brk == '\r';
-    begin = brk + 1;
-  }
-  return true;
+    return true;
 }
 
 bool TLineSplitter::TakePiece(const char* begin, std::size_t count, bool lineEnds) {
-  // A full part is handed on only once more bytes of the same line are known
-  // to follow, so a line of exactly PartLength bytes stays one paragraph
-  // instead of gaining an empty one after it.
-  while (Pending.size() + count > PartLength) {
-    const std::size_t take = PartLength - Pending.size();
-    if (Pending.empty()) {
-      if (!Hand(begin, take)) return false;
-    } else {
-      Pending.append(begin, take);
-      if (!Hand(Pending.data(), Pending.size())) return false;
-      Pending.clear();
+    // A full part is handed on only once more bytes of the same line are known
+    // to follow, so a line of exactly PartLength bytes stays one paragraph
+    // instead of gaining an empty one after it.
+    while (Pending.size() + count > PartLength) {
+        const std::size_t take = PartLength - Pending.size();
+        if (Pending.empty()) {
+            if (!Hand(begin, take)) return false;
+        } else {
+            Pending.append(begin, take);
+            if (!Hand(Pending.data(), Pending.size())) return false;
+            Pending.clear();
+        }
+        begin += take;
+        count -= take;
+        Sink.PartDone();
     }
-    begin += take;
-    count -= take;
-    Sink.PartDone();
-  }
-  if (!lineEnds) {
-    Pending.append(begin, count);
-    return true;
-  }
-  bool taken;
-  if (Pending.empty()) {
-    taken = Hand(begin, count);
-  } else {
-    Pending.append(begin, count);
-    taken = Hand(Pending.data(), Pending.size());
-    Pending.clear();
-  }
-  if (taken) ++LineNo;
-  return taken;
+    if (!lineEnds) {
+        Pending.append(begin, count);
+        return true;
+    }
+    bool taken;
+    if (Pending.empty()) {
+        taken = Hand(begin, count);
+    } else {
+        Pending.append(begin, count);
+        taken = Hand(Pending.data(), Pending.size());
+        Pending.clear();
+    }
+    if (taken) ++LineNo;
+    return taken;
 }
 
 bool TLineSplitter::Finish() {
-  if (Pending.empty()) return true;
-  const bool taken = Hand(Pending.data(), Pending.size());
-  Pending.clear();
-  if (taken) ++LineNo;
-  return taken;
+    if (Pending.empty()) return true;
+    const bool taken = Hand(Pending.data(), Pending.size());
+    Pending.clear();
+    if (taken) ++LineNo;
+    return taken;
 }
 
 bool TLineSplitter::Hand(const char* bytes, std::size_t count) {
-  Code = Sink.TakeLine(std::string_view(bytes, count));
-  return Code == errNone;
+    Code = Sink.TakeLine(std::string_view(bytes, count));
+    return Code == errNone;
 }
 
 class TFileDescriptor {
 public:
-  explicit TFileDescriptor(int fd = -1) : Fd(fd) {}
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-  ~TFileDescriptor() {
-    if (Fd >= 0) ::close(Fd);
-  }
-  int Get() const { return Fd; }
-  // Closes now and reports the error of the close, which is where some file
-  // systems report a failed write.
-  int Close() {
-    const int result = ::close(Fd);
-    Fd = -1;
-    return result == 0 ? 0 : errno;
-  }
+    explicit TFileDescriptor(int fd = -1) : Fd(fd) {}
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    ~TFileDescriptor() {
+        if (Fd >= 0) ::close(Fd);
+    }
+    int Get() const { return Fd; }
+    // Closes now and reports the error of the close, which is where some file
+    // systems report a failed write.
+    int Close() {
+        const int result = ::close(Fd);
+        Fd = -1;
+        return result == 0 ? 0 : errno;
+    }
 
 private:
-  int Fd;
+    int Fd;
 };
 
-std::error_code LastError() {
-  return {errno, std::generic_category()};
-}
+std::error_code LastError() { return {errno, std::generic_category()}; }
 
 std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
 }
 
 std::string_view LastComponent(std::string_view path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // The file a save must replace: symbolic links are followed, so the link
 // stays a link and its target gets the new text. A name that does not exist
 // (or a link to nothing) names the file to create.
 std::string ResolveSaveTarget(const std::string& fileName) {
-  std::string path = fileName;
-  for (int hop = 0; hop < MaxLinkHops; ++hop) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0) {
-      if (errno == ENOENT) return path;
-      ThrowFileError(errno, "save", fileName);
+    std::string path = fileName;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT) return path;
+            ThrowFileError(errno, "save", fileName);
+        }
+        if (!S_ISLNK(info.st_mode)) return path;
+        std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+        const ssize_t got = ::readlink(path.c_str(), target.data(), target.size());
+        if (got < 0) ThrowFileError(errno, "save", fileName);
+        target.resize(static_cast<std::size_t>(got));
+        path = target.starts_with('/') ? target : DirectoryOf(path) + "/" + target;
     }
-    if (!S_ISLNK(info.st_mode)) return path;
-    std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    const ssize_t got = ::readlink(path.c_str(), target.data(), target.size());
-    if (got < 0) ThrowFileError(errno, "save", fileName);
-    target.resize(static_cast<std::size_t>(got));
-    path = target.starts_with('/') ? target : DirectoryOf(path) + "/" + target;
-  }
-  ThrowFileError(ELOOP, "save", fileName);
+    ThrowFileError(ELOOP, "save", fileName);
 }
 
 // Creates a file of a fresh name beside target, readable and writable by us.
 TFileDescriptor CreateTemporaryBeside(const std::string& fileName, const std::string& target, unsigned mode,
                                       std::string& tempName) {
-  static std::minstd_rand generator{std::random_device{}()};
-  const std::string stem = DirectoryOf(target) + "/." + std::string(LastComponent(target)) + ".tessaly-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = stem + std::to_string(generator() % 1000000000);
-    const int fd =
-        ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IRUSR | S_IWUSR);
-    if (fd >= 0) return TFileDescriptor(fd);
-    if (errno != EEXIST) ThrowFileError(errno, "save", fileName);
-  }
-  ThrowFileError(EEXIST, "save", fileName);
+    static std::minstd_rand generator{std::random_device{}()};
+    const std::string stem = DirectoryOf(target) + "/." + std::string(LastComponent(target)) + ".tessaly-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempName = stem + std::to_string(generator() % 1000000000);
+        const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IRUSR | S_IWUSR);
+        if (fd >= 0) return TFileDescriptor(fd);
+        if (errno != EEXIST) ThrowFileError(errno, "save", fileName);
+    }
+    ThrowFileError(EEXIST, "save", fileName);
 }
 
 void WriteAll(int fd, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t written = ::write(fd, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(LastError());
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(LastError());
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
     }
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
 }
 
 // Makes the rename that replaced a file survive a crash.
 void SyncDirectory(const std::string& directory) {
-  const TFileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0) ::fsync(dir.Get());
+    const TFileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) ::fsync(dir.Get());
 }
 
 // The usual save: a complete new file, then one rename over the old one.
 void ReplaceByRename(const std::string& fileName, const std::string& target, const struct stat* old,
                      const std::function<void(TBlockWriter&)>& produce, std::optional<unsigned> mode) {
-  if (!mode && old) mode = old->st_mode & 07777;
-  std::string tempName;
-  TFileDescriptor temp = CreateTemporaryBeside(fileName, target, mode.value_or(0666), tempName);
-  try {
-    // The create mode went through the umask, which only a new file of no
-    // given mode should feel.
-    if (mode && ::fchmod(temp.Get(), *mode) != 0) throw std::system_error(LastError());
-    if (old) {
-      // Only a privileged user may hand the file to its old owner; anyone
-      // else's save leaves the new file theirs, as any new file would be.
-      if (::fchown(temp.Get(), old->st_uid, old->st_gid) != 0 && errno != EPERM)
-        throw std::system_error(LastError());
+    if (!mode && old) mode = old->st_mode & 07777;
+    std::string tempName;
+    TFileDescriptor temp = CreateTemporaryBeside(fileName, target, mode.value_or(0666), tempName);
+    try {
+        // The create mode went through the umask, which only a new file of no
+        // given mode should feel.
+        if (mode && ::fchmod(temp.Get(), *mode) != 0) throw std::system_error(LastError());
+        if (old) {
+            // Only a privileged user may hand the file to its old owner; anyone
+            // else's save leaves the new file theirs, as any new file would be.
+            if (::fchown(temp.Get(), old->st_uid, old->st_gid) != 0 && errno != EPERM)
+                throw std::system_error(LastError());
+        }
+        TBlockWriter writer(temp.Get());
+        produce(writer);
+        writer.Flush();
+        if (::fsync(temp.Get()) != 0) throw std::system_error(LastError());
+        if (const int err = temp.Close()) throw std::system_error(err, std::generic_category());
+        if (::rename(tempName.c_str(), target.c_str()) != 0) throw std::system_error(LastError());
+    } catch (const std::system_error& error) {
+        ::unlink(tempName.c_str());
+        ThrowFileError(error.code().value(), "save", fileName);
+    } catch (...) {
+        ::unlink(tempName.c_str());
+        throw;
     }
-    TBlockWriter writer(temp.Get());
-    produce(writer);
-    writer.Flush();
-    if (::fsync(temp.Get()) != 0) throw std::system_error(LastError());
-    if (const int err = temp.Close()) throw std::system_error(err, std::generic_category());
-    if (::rename(tempName.c_str(), target.c_str()) != 0) throw std::system_error(LastError());
-  } catch (const std::system_error& error) {
-    ::unlink(tempName.c_str());
-    ThrowFileError(error.code().value(), "save", fileName);
-  } catch (...) {
-    ::unlink(tempName.c_str());
-    throw;
-  }
-  SyncDirectory(DirectoryOf(target));
+    SyncDirectory(DirectoryOf(target));
 }
 
 std::string ReadWhole(int fd) {
-  std::string bytes;
-  char block[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(LastError());
+    std::string bytes;
+    char block[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(LastError());
+        }
+        if (got == 0) return bytes;
+        bytes.append(block, static_cast<std::size_t>(got));
     }
-    if (got == 0) return bytes;
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
 }
 
 // A file with several names must stay one file, so it is overwritten where
 // it is; its old bytes are kept in memory and put back if the write fails.
 void ReplaceInPlace(const std::string& fileName, const std::string& target,
                     const std::function<void(TBlockWriter&)>& produce, std::optional<unsigned> mode) {
-  TFileDescriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC));
-  if (file.Get() < 0) ThrowFileError(errno, "save", fileName);
-  std::string oldBytes;
-  try {
-    oldBytes = ReadWhole(file.Get());
-  } catch (const std::system_error& error) {
-    ThrowFileError(error.code().value(), "save", fileName);
-  }
-  try {
-    if (::lseek(file.Get(), 0, SEEK_SET) != 0 || (mode && ::fchmod(file.Get(), *mode) != 0))
-      throw std::system_error(LastError());
-    TBlockWriter writer(file.Get());
-    produce(writer);
-    writer.Flush();
-    const off_t newSize = ::lseek(file.Get(), 0, SEEK_CUR);
-    if (newSize < 0 || ::ftruncate(file.Get(), newSize) != 0 || ::fsync(file.Get()) != 0)
-      throw std::system_error(LastError());
-  } catch (const std::system_error& error) {
-    // The old bytes fit in the blocks the file held before, so putting them
-    // back needs no space that the failed write could not get.
-    if (::lseek(file.Get(), 0, SEEK_SET) == 0) {
-      try {
-        WriteAll(file.Get(), oldBytes.data(), oldBytes.size());
-        if (::ftruncate(file.Get(), static_cast<off_t>(oldBytes.size())) == 0) ::fsync(file.Get());
-      } catch (const std::system_error&) {
-        // The save's own error is the one to report.
-      }
+    TFileDescriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC));
+    if (file.Get() < 0) ThrowFileError(errno, "save", fileName);
+    std::string oldBytes;
+    try {
+        oldBytes = ReadWhole(file.Get());
+    } catch (const std::system_error& error) {
+        ThrowFileError(error.code().value(), "save", fileName);
     }
-    ThrowFileError(error.code().value(), "save", fileName);
-  }
-  if (const int err = file.Close()) ThrowFileError(err, "save", fileName);
+    try {
+        if (::lseek(file.Get(), 0, SEEK_SET) != 0 || (mode && ::fchmod(file.Get(), *mode) != 0))
+            throw std::system_error(LastError());
+        TBlockWriter writer(file.Get());
+        produce(writer);
+        writer.Flush();
+        const off_t newSize = ::lseek(file.Get(), 0, SEEK_CUR);
+        if (newSize < 0 || ::ftruncate(file.Get(), newSize) != 0 || ::fsync(file.Get()) != 0)
+            throw std::system_error(LastError());
+    } catch (const std::system_error& error) {
+        // The old bytes fit in the blocks the file held before, so putting them
+        // back needs no space that the failed write could not get.
+        if (::lseek(file.Get(), 0, SEEK_SET) == 0) {
+            try {
+                WriteAll(file.Get(), oldBytes.data(), oldBytes.size());
+                if (::ftruncate(file.Get(), static_cast<off_t>(oldBytes.size())) == 0) ::fsync(file.Get());
+            } catch (const std::system_error&) {
+                // The save's own error is the one to report.
+            }
+        }
+        ThrowFileError(error.code().value(), "save", fileName);
+    }
+    if (const int err = file.Close()) ThrowFileError(err, "save", fileName);
 }
 
 } // namespace
 
 TTextReadResult ReadTextFile(const std::string& fileName, TTextLineSink& sink, const TTextReadRules& rules) {
-  TTextReadResult result;
-  const TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) {
-    result.Status = TTextReadStatus::ReadFailed;
-    result.Io = LastError();
-    return result;
-  }
-  ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  const std::unique_ptr<char[]> block(new char[ReadBlockSize]);
-  TLineSplitter splitter(sink, rules);
-  auto refused = [&] {
-    result.Status = TTextReadStatus::LimitReached;
-    result.ErrorCode = splitter.ErrorCode();
-    result.Line = splitter.LineNumber();
-    return result;
-  };
-  for (;;) {
-    const ssize_t got = ::read(file.Get(), block.get(), ReadBlockSize);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      result.Io = LastError();
-      // What was read stays in the document, its last line included.
-      if (!splitter.Finish()) return refused();
-      result.Status = TTextReadStatus::ReadFailed;
-      return result;
+    TTextReadResult result;
+    const TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        result.Status = TTextReadStatus::ReadFailed;
+        result.Io = LastError();
+        return result;
     }
-    if (got == 0) break;
-    const char* begin = block.get();
-    const char* end = FindByte(begin, begin + got, CtrlZ);
-    const bool endOfText = end != begin + got;
-    const char* nul = FindByte(begin, end, '\0');
-    if (!splitter.Feed(begin, nul)) return refused();
-    if (nul != end) {
-      result.Status = TTextReadStatus::NulByte;
-      result.Line = splitter.LineNumber();
-      return result;
+    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    const std::unique_ptr<char[]> block(new char[ReadBlockSize]);
+    TLineSplitter splitter(sink, rules);
+    auto refused = [&] {
+        result.Status = TTextReadStatus::LimitReached;
+        result.ErrorCode = splitter.ErrorCode();
+        result.Line = splitter.LineNumber();
+        return result;
+    };
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), block.get(), ReadBlockSize);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            result.Io = LastError();
+            // What was read stays in the document, its last line included.
+            if (!splitter.Finish()) return refused();
+            result.Status = TTextReadStatus::ReadFailed;
+            return result;
+        }
+        if (got == 0) break;
+        const char* begin = block.get();
+        const char* end = FindByte(begin, begin + got, CtrlZ);
+        const bool endOfText = end != begin + got;
+        const char* nul = FindByte(begin, end, '\0');
+        if (!splitter.Feed(begin, nul)) return refused();
+        if (nul != end) {
+            result.Status = TTextReadStatus::NulByte;
+            result.Line = splitter.LineNumber();
+            return result;
+        }
+        if (endOfText) break;
     }
-    if (endOfText) break;
-  }
-  if (!splitter.Finish()) return refused();
-  return result;
+    if (!splitter.Finish()) return refused();
+    return result;
 }
 
 std::string TextReadProblem(const TTextReadResult& result, std::string_view fileName) {
-  const std::string name(fileName);
-  switch (result.Status) {
-  case TTextReadStatus::Complete:
+    const std::string name(fileName);
+    switch (result.Status) {
+    case TTextReadStatus::Complete: return {};
+    case TTextReadStatus::LimitReached:
+        return "Loading " + name + " stopped at line " + std::to_string(result.Line) + ": " +
+               TextErrorMessage(result.ErrorCode);
+    case TTextReadStatus::NulByte:
+        return name + " holds a NUL byte in line " + std::to_string(result.Line) +
+               "; it is not a plain text file and was not opened";
+    case TTextReadStatus::ReadFailed: return "Cannot read " + name + ": " + result.Io.message();
+    }
     return {};
-  case TTextReadStatus::LimitReached:
-    return "Loading " + name + " stopped at line " + std::to_string(result.Line) + ": " +
-           TextErrorMessage(result.ErrorCode);
-  case TTextReadStatus::NulByte:
-    return name + " holds a NUL byte in line " + std::to_string(result.Line) +
-           "; it is not a plain text file and was not opened";
-  case TTextReadStatus::ReadFailed:
-    return "Cannot read " + name + ": " + result.Io.message();
-  }
-  return {};
 }
 
 TBlockWriter::TBlockWriter(int fd) : Fd(fd), Buffer(WriteBlockSize, '\0') {}
 
 void TBlockWriter::Write(const char* bytes, std::size_t count) {
-  if (Used + count > Buffer.size()) {
-    Flush();
-    // A piece as large as the buffer gains nothing from a copy.
-    if (count >= Buffer.size()) {
-      WriteOut(bytes, count);
-      return;
+    if (Used + count > Buffer.size()) {
+        Flush();
+        // A piece as large as the buffer gains nothing from a copy.
+        if (count >= Buffer.size()) {
+            WriteOut(bytes, count);
+            return;
+        }
     }
-  }
-  std::memcpy(Buffer.data() + Used, bytes, count);
-  Used += count;
+    std::memcpy(Buffer.data() + Used, bytes, count);
+    Used += count;
 }
 
 void TBlockWriter::Flush() {
-  WriteOut(Buffer.data(), Used);
-  Used = 0;
+    WriteOut(Buffer.data(), Used);
+    Used = 0;
 }
 
-void TBlockWriter::WriteOut(const char* bytes, std::size_t count) {
-  WriteAll(Fd, bytes, count);
-}
+void TBlockWriter::WriteOut(const char* bytes, std::size_t count) { WriteAll(Fd, bytes, count); }
 
 void WriteFileSafely(const std::string& fileName, const std::function<void(TBlockWriter&)>& produce,
                      std::optional<unsigned> mode) {
-  const std::string target = ResolveSaveTarget(fileName);
-  struct stat old;
-  if (::stat(target.c_str(), &old) != 0) {
-    if (errno != ENOENT) ThrowFileError(errno, "save", fileName);
-    ReplaceByRename(fileName, target, nullptr, produce, mode);
-  } else if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    // A file we may not write stays as it is, although the rename would be
-    // allowed by its directory.
-    ThrowFileError(errno, "save", fileName);
-  } else if (S_ISREG(old.st_mode) && old.st_nlink > 1) {
-    ReplaceInPlace(fileName, target, produce, mode);
-  } else {
-    ReplaceByRename(fileName, target, &old, produce, mode);
-  }
+    const std::string target = ResolveSaveTarget(fileName);
+    struct stat old;
+    if (::stat(target.c_str(), &old) != 0) {
+        if (errno != ENOENT) ThrowFileError(errno, "save", fileName);
+        ReplaceByRename(fileName, target, nullptr, produce, mode);
+    } else if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        // A file we may not write stays as it is, although the rename would be
+        // allowed by its directory.
+        ThrowFileError(errno, "save", fileName);
+    } else if (S_ISREG(old.st_mode) && old.st_nlink > 1) {
+        ReplaceInPlace(fileName, target, produce, mode);
+    } else {
+        ReplaceByRename(fileName, target, &old, produce, mode);
+    }
 }
 
 std::string BackupFileName(std::string_view fileName, std::string_view ext) {
-  const std::size_t nameStart = fileName.size() - LastComponent(fileName).size();
-  const std::size_t dot = fileName.rfind('.');
-  const bool hasExtension = dot != std::string_view::npos && dot > nameStart;
-  std::string backup(hasExtension ? fileName.substr(0, dot) : fileName);
-  backup += '.';
-  backup += ext;
-  return backup;
+    const std::size_t nameStart = fileName.size() - LastComponent(fileName).size();
+    const std::size_t dot = fileName.rfind('.');
+    const bool hasExtension = dot != std::string_view::npos && dot > nameStart;
+    std::string backup(hasExtension ? fileName.substr(0, dot) : fileName);
+    backup += '.';
+    backup += ext;
+    return backup;
 }
 
 std::error_code MakeBackupFile(const std::string& fileName, std::string_view ext) {
-  const std::string backup = BackupFileName(fileName, ext);
-  if (backup == fileName) return {};
-  const TFileDescriptor source(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (source.Get() < 0) return errno == ENOENT ? std::error_code() : LastError();
-  struct stat info;
-  if (::fstat(source.Get(), &info) != 0) return LastError();
-  try {
-    const std::string bytes = ReadWhole(source.Get());
-    WriteFileSafely(
-        backup, [&](TBlockWriter& writer) { writer.Write(bytes); }, info.st_mode & 07777);
-  } catch (const std::system_error& error) {
-    return error.code();
-  }
-  return {};
+    const std::string backup = BackupFileName(fileName, ext);
+    if (backup == fileName) return {};
+    const TFileDescriptor source(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.Get() < 0) return errno == ENOENT ? std::error_code() : LastError();
+    struct stat info;
+    if (::fstat(source.Get(), &info) != 0) return LastError();
+    try {
+        const std::string bytes = ReadWhole(source.Get());
+        WriteFileSafely(
+            backup, [&](TBlockWriter& writer) { writer.Write(bytes); }, info.st_mode & 07777);
+    } catch (const std::system_error& error) {
+        return error.code();
+    }
+    return {};
 }
 
 std::string NormaliseFileName(std::string_view fileName) {
-  if (fileName.size() < 2 || fileName.back() != '.') return std::string(fileName);
-  const std::string_view stripped = fileName.substr(0, fileName.size() - 1);
-  const std::string_view last = LastComponent(stripped);
-  // "dir/." and "..." must not turn into the directory itself or its parent.
-  if (last.empty() || last == "." || last == "..") return std::string(fileName);
-  return std::string(stripped);
+    if (fileName.size() < 2 || fileName.back() != '.') return std::string(fileName);
+    const std::string_view stripped = fileName.substr(0, fileName.size() - 1);
+    const std::string_view last = LastComponent(stripped);
+    // "dir/." and "..." must not turn into the directory itself or its parent.
+    if (last.empty() || last == "." || last == "..") return std::string(fileName);
+    return std::string(stripped);
 }
 
 int AppendParaToStore(TParaList& list, const char* bytes, std::size_t count, bool trim) {
-  auto checkLimits = [&list](std::size_t n) {
-    return list.CheckLimits(0, 1, static_cast<int>(std::min<std::size_t>(n + 2, MaxInt32)));
-  };
-  int code = checkLimits(count);
-  while (code == errNone) {
-    std::size_t n = count;
-    const auto limit = static_cast<std::size_t>(list.ParaLengthLimit());
-    if (n > limit) {
-      // Break after the last blank or tab that fits, as word wrap would.
-      n = limit;
-      while (n > 0 && bytes[n - 1] != ' ' && bytes[n - 1] != '\t') --n;
-      if (n == 0) n = limit;
+    auto checkLimits = [&list](std::size_t n) {
+        return list.CheckLimits(0, 1, static_cast<int>(std::min<std::size_t>(n + 2, MaxInt32)));
+    };
+    int code = checkLimits(count);
+    while (code == errNone) {
+        std::size_t n = count;
+        const auto limit = static_cast<std::size_t>(list.ParaLengthLimit());
+        if (n > limit) {
+            // Break after the last blank or tab that fits, as word wrap would.
+            n = limit;
+            while (n > 0 && bytes[n - 1] != ' ' && bytes[n - 1] != '\t') --n;
+            if (n == 0) n = limit;
+        }
+        code = list.AppendParaText(bytes, static_cast<int>(n), trim);
+        bytes += n;
+        count -= n;
+        if (code != errNone || count == 0) break;
+        code = checkLimits(count);
     }
-    code = list.AppendParaText(bytes, static_cast<int>(n), trim);
-    bytes += n;
-    count -= n;
-    if (code != errNone || count == 0) break;
-    code = checkLimits(count);
-  }
-  return code;
+    return code;
 }
 
-int TStoreLineSink::TakeLine(std::string_view line) {
-  return AppendParaToStore(List, line.data(), line.size(), Trim);
-}
+int TStoreLineSink::TakeLine(std::string_view line) { return AppendParaToStore(List, line.data(), line.size(), Trim); }
 
 void SaveTextFile(const TParaList& list, const std::string& fileName) {
-  WriteFileSafely(fileName, [&list](TBlockWriter& writer) {
-    for (const TParaNode* para = list.First(); para; para = para->Next()) {
-      // The empty paragraph every loaded text ends with is not a line of the file.
-      if (!para->Next() && para->Length() == 0) break;
-      writer.Write(para->Text(), static_cast<std::size_t>(para->Length()));
-      writer.Write("\r\n");
-    }
-  });
+    WriteFileSafely(fileName, [&list](TBlockWriter& writer) {
+        for (const TParaNode* para = list.First(); para; para = para->Next()) {
+            // The empty paragraph every loaded text ends with is not a line of the file.
+            if (!para->Next() && para->Length() == 0) break;
+            writer.Write(para->Text(), static_cast<std::size_t>(para->Length()));
+            writer.Write("\r\n");
+        }
+    });
 }
 
 void ThrowFileError(int err, std::string_view action, std::string_view fileName) {
-  throw std::system_error(err, std::generic_category(),
-                          "Cannot " + std::string(action) + " " + std::string(fileName));
+    throw std::system_error(err, std::generic_category(),
+                            "Cannot " + std::string(action) + " " + std::string(fileName));
 }

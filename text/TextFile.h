@@ -26,13 +26,13 @@ inline constexpr std::size_t TextFilePartLength = 32762;
 inline constexpr std::size_t ControlFilePartLength = 32767;
 
 enum class TLineBreaks {
-  CrOrLf, // CR, LF and CR LF each end a line
-  CrOnly, // only CR (with an LF right after it) ends a line; a bare LF is a byte of the line
+    CrOrLf, // CR, LF and CR LF each end a line
+    CrOnly, // only CR (with an LF right after it) ends a line; a bare LF is a byte of the line
 };
 
 struct TTextReadRules {
-  TLineBreaks Breaks = TLineBreaks::CrOrLf;
-  std::size_t PartLength = TextFilePartLength;
+    TLineBreaks Breaks = TLineBreaks::CrOrLf;
+    std::size_t PartLength = TextFilePartLength;
 };
 
 // The rules of the document loader and of the editor control's loader.
@@ -42,26 +42,26 @@ inline constexpr TTextReadRules ControlReadRules{TLineBreaks::CrOnly, ControlFil
 // Receives the lines of a file in order.
 class TTextLineSink {
 public:
-  virtual ~TTextLineSink() = default;
-  // One line without its break, or one part of an over-long line. Returns an
-  // editor error code; anything but 0 stops the reading.
-  virtual int TakeLine(std::string_view line) = 0;
-  // Called after each full part of an over-long line.
-  virtual void PartDone() {}
+    virtual ~TTextLineSink() = default;
+    // One line without its break, or one part of an over-long line. Returns an
+    // editor error code; anything but 0 stops the reading.
+    virtual int TakeLine(std::string_view line) = 0;
+    // Called after each full part of an over-long line.
+    virtual void PartDone() {}
 };
 
 enum class TTextReadStatus {
-  Complete,     // every line up to the end of the file (or its Ctrl-Z) was taken
-  LimitReached, // the sink refused a line with an editor error code
-  NulByte,      // the file holds a NUL byte before its end: not a text file
-  ReadFailed,   // the file could not be opened or read
+    Complete,     // every line up to the end of the file (or its Ctrl-Z) was taken
+    LimitReached, // the sink refused a line with an editor error code
+    NulByte,      // the file holds a NUL byte before its end: not a text file
+    ReadFailed,   // the file could not be opened or read
 };
 
 struct TTextReadResult {
-  TTextReadStatus Status = TTextReadStatus::Complete;
-  int ErrorCode = 0;     // the sink's code when LimitReached
-  std::int64_t Line = 0; // 1-based line of the file where reading stopped (LimitReached, NulByte)
-  std::error_code Io;    // why opening or reading failed (ReadFailed)
+    TTextReadStatus Status = TTextReadStatus::Complete;
+    int ErrorCode = 0;     // the sink's code when LimitReached
+    std::int64_t Line = 0; // 1-based line of the file where reading stopped (LimitReached, NulByte)
+    std::error_code Io;    // why opening or reading failed (ReadFailed)
 };
 
 // Reads the file and hands its lines to the sink. A line the sink refuses and
@@ -88,29 +88,29 @@ int AppendParaToStore(TParaList& list, const char* bytes, std::size_t count, boo
 // A sink that appends every line to a store, for loading without an editor.
 class TStoreLineSink : public TTextLineSink {
 public:
-  TStoreLineSink(TParaList& list, bool trim) : List(list), Trim(trim) {}
-  int TakeLine(std::string_view line) override;
+    TStoreLineSink(TParaList& list, bool trim) : List(list), Trim(trim) {}
+    int TakeLine(std::string_view line) override;
 
 private:
-  TParaList& List;
-  bool Trim;
+    TParaList& List;
+    bool Trim;
 };
 
 // Gathers output into large blocks before it reaches the file descriptor.
 class TBlockWriter {
 public:
-  explicit TBlockWriter(int fd);
-  void Write(const char* bytes, std::size_t count);
-  void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
-  // Writes out what is buffered; throws std::system_error on failure.
-  void Flush();
+    explicit TBlockWriter(int fd);
+    void Write(const char* bytes, std::size_t count);
+    void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+    // Writes out what is buffered; throws std::system_error on failure.
+    void Flush();
 
 private:
-  void WriteOut(const char* bytes, std::size_t count);
+    void WriteOut(const char* bytes, std::size_t count);
 
-  int Fd;
-  std::string Buffer;
-  std::size_t Used = 0;
+    int Fd;
+    std::string Buffer;
+    std::size_t Used = 0;
 };
 
 // Writes a file so that a failure never costs the previous version: the

@@ -9,17 +9,17 @@
 // (paragraph, offset): offset k is the place before the k-th byte of the
 // paragraph, Length + 1 its end.
 struct TParaPos {
-  int Para = 0;
-  int Offset = 0;
-  friend bool operator==(const TParaPos&, const TParaPos&) = default;
+    int Para = 0;
+    int Offset = 0;
+    friend bool operator==(const TParaPos&, const TParaPos&) = default;
 };
 
 // (display line, line column): the column is a byte position inside the line,
 // not tab-expanded.
 struct TLinePos {
-  int Line = 0;
-  int Column = 0;
-  friend bool operator==(const TLinePos&, const TLinePos&) = default;
+    int Line = 0;
+    int Column = 0;
+    friend bool operator==(const TLinePos&, const TLinePos&) = default;
 };
 
 // Error codes returned by the store's edit operations; 0 is success.
@@ -41,10 +41,10 @@ constexpr int ChangedToEnd = MaxInt32;
 // Where byte c first occurs in the n bytes, or nullptr: memchr, without the
 // call for the byte or two a keystroke brings.
 inline const char* LocateByte(const char* bytes, int n, char c) {
-  if (n > 8) return static_cast<const char*>(std::memchr(bytes, c, static_cast<std::size_t>(n)));
-  for (int i = 0; i < n; ++i)
-    if (bytes[i] == c) return bytes + i;
-  return nullptr;
+    if (n > 8) return static_cast<const char*>(std::memchr(bytes, c, static_cast<std::size_t>(n)));
+    for (int i = 0; i < n; ++i)
+        if (bytes[i] == c) return bytes + i;
+    return nullptr;
 }
 
 // The message an editor shows for an error code of the store.

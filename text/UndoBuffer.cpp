@@ -19,13 +19,17 @@ constexpr std::uint8_t ModifiedFlag = 0x80;
 
 constexpr int MaxSize = 65535;
 
-template <class T> T Load(const std::uint8_t* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
+template <class T>
+T Load(const std::uint8_t* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
 }
 
-template <class T> void Store(std::uint8_t* p, T value) { std::memcpy(p, &value, sizeof value); }
+template <class T>
+void Store(std::uint8_t* p, T value) {
+    std::memcpy(p, &value, sizeof value);
+}
 
 bool HoldsPara(TUndoKind kind) { return kind == ukParaBefore || kind == ukParaAfter || kind == ukDeletePara; }
 
@@ -35,92 +39,90 @@ bool HoldsPara(TUndoKind kind) { return kind == ukParaBefore || kind == ukParaAf
 
 int TUndoNode::PrevSize(int pos) const { return Load<std::uint16_t>(&buffer_.buffer_[pos + AtPrevSize]); }
 TUndoKind TUndoNode::Kind(int pos) const {
-  return static_cast<TUndoKind>(buffer_.buffer_[pos + AtKind] & ~ModifiedFlag);
+    return static_cast<TUndoKind>(buffer_.buffer_[pos + AtKind] & ~ModifiedFlag);
 }
 bool TUndoNode::ModifiedBit(int pos) const { return buffer_.buffer_[pos + AtKind] & ModifiedFlag; }
 void TUndoNode::SetModifiedBit(int pos, bool modified) {
-  std::uint8_t& kind = buffer_.buffer_[pos + AtKind];
-  kind = static_cast<std::uint8_t>(modified ? kind | ModifiedFlag : kind & ~ModifiedFlag);
+    std::uint8_t& kind = buffer_.buffer_[pos + AtKind];
+    kind = static_cast<std::uint8_t>(modified ? kind | ModifiedFlag : kind & ~ModifiedFlag);
 }
 int TUndoNode::Group(int pos) const { return buffer_.buffer_[pos + AtGroup]; }
 int TUndoNode::Para(int pos) const { return Load<std::int32_t>(&buffer_.buffer_[pos + AtPara]); }
 int TUndoNode::Offset(int pos) const { return Load<std::int32_t>(&buffer_.buffer_[pos + AtOffset]); }
 int TUndoNode::DataLen(int pos) const { return Load<std::uint16_t>(&buffer_.buffer_[pos + AtDataLen]); }
-const char* TUndoNode::Data(int pos) const {
-  return reinterpret_cast<const char*>(&buffer_.buffer_[pos + HeaderSize]);
-}
+const char* TUndoNode::Data(int pos) const { return reinterpret_cast<const char*>(&buffer_.buffer_[pos + HeaderSize]); }
 
 TParaNode* TUndoNode::Held(int pos) const {
-  return buffer_.held_[Load<std::uint32_t>(&buffer_.buffer_[pos + HeaderSize])];
+    return buffer_.held_[Load<std::uint32_t>(&buffer_.buffer_[pos + HeaderSize])];
 }
 
 void TUndoNode::SetHeld(int pos, TParaNode* node) {
-  buffer_.held_[Load<std::uint32_t>(&buffer_.buffer_[pos + HeaderSize])] = node;
+    buffer_.held_[Load<std::uint32_t>(&buffer_.buffer_[pos + HeaderSize])] = node;
 }
 
 void TUndoNode::Fill(int pos, int prevSize, TUndoKind kind, bool modified, int group, int para, int offset,
                      const char* data, int n) {
-  std::uint8_t* p = &buffer_.buffer_[pos];
-  Store<std::uint16_t>(p + AtPrevSize, static_cast<std::uint16_t>(prevSize));
-  p[AtKind] = static_cast<std::uint8_t>(kind | (modified ? ModifiedFlag : 0));
-  p[AtGroup] = static_cast<std::uint8_t>(group);
-  Store<std::int32_t>(p + AtPara, para);
-  Store<std::int32_t>(p + AtOffset, offset);
-  Store<std::uint16_t>(p + AtDataLen, static_cast<std::uint16_t>(n));
-  Store<std::uint16_t>(p + AtDataLen + 2, 0);
-  if (n > 0) std::memcpy(p + HeaderSize, data, static_cast<std::size_t>(n));
+    std::uint8_t* p = &buffer_.buffer_[pos];
+    Store<std::uint16_t>(p + AtPrevSize, static_cast<std::uint16_t>(prevSize));
+    p[AtKind] = static_cast<std::uint8_t>(kind | (modified ? ModifiedFlag : 0));
+    p[AtGroup] = static_cast<std::uint8_t>(group);
+    Store<std::int32_t>(p + AtPara, para);
+    Store<std::int32_t>(p + AtOffset, offset);
+    Store<std::uint16_t>(p + AtDataLen, static_cast<std::uint16_t>(n));
+    Store<std::uint16_t>(p + AtDataLen + 2, 0);
+    if (n > 0) std::memcpy(p + HeaderSize, data, static_cast<std::size_t>(n));
 }
 
-void TUndoNode::FillReplace(int pos, int prevSize, bool modified, int group, int para, int offset,
-                            const char* oldBytes, int oldCount, const char* newBytes, int newCount) {
-  Fill(pos, prevSize, ukReplace, modified, group, para, offset, nullptr, 0);
-  std::uint8_t* p = &buffer_.buffer_[pos];
-  char* data = reinterpret_cast<char*>(p + HeaderSize);
-  std::memcpy(data, oldBytes, static_cast<std::size_t>(oldCount));
-  data[oldCount] = '\0';
-  std::memcpy(data + oldCount + 1, newBytes, static_cast<std::size_t>(newCount));
-  data[oldCount + 1 + newCount] = '\0';
-  Store<std::uint16_t>(p + AtDataLen, static_cast<std::uint16_t>(oldCount + newCount + 2));
+void TUndoNode::FillReplace(int pos, int prevSize, bool modified, int group, int para, int offset, const char* oldBytes,
+                            int oldCount, const char* newBytes, int newCount) {
+    Fill(pos, prevSize, ukReplace, modified, group, para, offset, nullptr, 0);
+    std::uint8_t* p = &buffer_.buffer_[pos];
+    char* data = reinterpret_cast<char*>(p + HeaderSize);
+    std::memcpy(data, oldBytes, static_cast<std::size_t>(oldCount));
+    data[oldCount] = '\0';
+    std::memcpy(data + oldCount + 1, newBytes, static_cast<std::size_t>(newCount));
+    data[oldCount + 1 + newCount] = '\0';
+    Store<std::uint16_t>(p + AtDataLen, static_cast<std::uint16_t>(oldCount + newCount + 2));
 }
 
 void TUndoNode::Release(int pos, bool undoable) {
-  const TUndoKind kind = Kind(pos);
-  if (!HoldsPara(kind)) return;
-  const auto slot = Load<std::uint32_t>(&buffer_.buffer_[pos + HeaderSize]);
-  // A removed paragraph belongs to the record that can bring it back.
-  const bool owns = kind == ukDeletePara ? undoable : !undoable;
-  if (owns) TParaNode::Destroy(buffer_.held_[slot]);
-  buffer_.held_[slot] = nullptr;
-  buffer_.freeHeld_.push_back(slot);
+    const TUndoKind kind = Kind(pos);
+    if (!HoldsPara(kind)) return;
+    const auto slot = Load<std::uint32_t>(&buffer_.buffer_[pos + HeaderSize]);
+    // A removed paragraph belongs to the record that can bring it back.
+    const bool owns = kind == ukDeletePara ? undoable : !undoable;
+    if (owns) TParaNode::Destroy(buffer_.held_[slot]);
+    buffer_.held_[slot] = nullptr;
+    buffer_.freeHeld_.push_back(slot);
 }
 
 // --- TUndoBuffer -------------------------------------------------------------
 
 TUndoBuffer::TUndoBuffer(int size) {
-  size = std::clamp(size, 0, MaxSize);
-  while (size > 0) {
-    buffer_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
-    if (buffer_) break;
-    size = size > 16 ? size - size / 2 : 0;
-  }
-  size_ = size;
-  free_ = size;
+    size = std::clamp(size, 0, MaxSize);
+    while (size > 0) {
+        buffer_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
+        if (buffer_) break;
+        size = size > 16 ? size - size / 2 : 0;
+    }
+    size_ = size;
+    free_ = size;
 }
 
 TUndoBuffer::~TUndoBuffer() { Clear(); }
 
 bool TUndoBuffer::BeginGroup() {
-  const bool previous = groupOpen_;
-  if (!groupOpen_) {
-    groupOpen_ = true;
-    groupId_ = (groupId_ + 1) & 0xFF;
-  }
-  return previous;
+    const bool previous = groupOpen_;
+    if (!groupOpen_) {
+        groupOpen_ = true;
+        groupId_ = (groupId_ + 1) & 0xFF;
+    }
+    return previous;
 }
 
 void TUndoBuffer::EndGroup(bool previous) {
-  groupOpen_ = previous;
-  if (!previous) suspended_ = false;
+    groupOpen_ = previous;
+    if (!previous) suspended_ = false;
 }
 
 int TUndoBuffer::UsedEnd() const { return undoCount_ > 0 ? current_ + accessor_.Cost(current_) : 0; }
@@ -128,235 +130,229 @@ int TUndoBuffer::UsedEnd() const { return undoCount_ > 0 ? current_ + accessor_.
 int TUndoBuffer::NextRedo() const { return UsedEnd(); }
 
 void TUndoBuffer::DiscardRedo() {
-  if (redoCount_ == 0) return;
-  int pos = UsedEnd();
-  for (; redoCount_ > 0; --redoCount_) {
-    const int cost = accessor_.Cost(pos);
-    accessor_.Release(pos, false);
-    pos += cost;
-  }
+    if (redoCount_ == 0) return;
+    int pos = UsedEnd();
+    for (; redoCount_ > 0; --redoCount_) {
+        const int cost = accessor_.Cost(pos);
+        accessor_.Release(pos, false);
+        pos += cost;
+    }
 }
 
 void TUndoBuffer::Clear() {
-  DiscardRedo();
-  int pos = 0;
-  for (int i = 0; i < undoCount_; ++i) {
-    const int cost = accessor_.Cost(pos);
-    accessor_.Release(pos, true);
-    pos += cost;
-  }
-  free_ = size_;
-  undoCount_ = 0;
-  current_ = 0;
-  groupId_ = 0;
+    DiscardRedo();
+    int pos = 0;
+    for (int i = 0; i < undoCount_; ++i) {
+        const int cost = accessor_.Cost(pos);
+        accessor_.Release(pos, true);
+        pos += cost;
+    }
+    free_ = size_;
+    undoCount_ = 0;
+    current_ = 0;
+    groupId_ = 0;
 }
 
 void TUndoBuffer::MarkAllModified() {
-  int pos = 0;
-  for (int i = 0; i < undoCount_ + redoCount_; ++i) {
-    accessor_.SetModifiedBit(pos, true);
-    pos += accessor_.Cost(pos);
-  }
+    int pos = 0;
+    for (int i = 0; i < undoCount_ + redoCount_; ++i) {
+        accessor_.SetModifiedBit(pos, true);
+        pos += accessor_.Cost(pos);
+    }
 }
 
 TUndoBuffer::TRoom TUndoBuffer::MakeRoom(int m, bool keepCurrent) {
-  if (suspended_) return TRoom::Failed;
-  if (m > size_) {
-    Clear();
-    suspended_ = groupOpen_;
-    return TRoom::Failed;
-  }
-  if (free_ >= m) return TRoom::Made;
-  const int target = std::max(size_ / 16, m);
-  int pos = 0;
-  int dropped = 0;
-  bool reachedCurrent = false;
-  while (free_ < target && dropped < undoCount_) {
-    const int group = accessor_.Group(pos);
-    int end = pos;
-    int count = 0;
-    while (dropped + count < undoCount_ && accessor_.Group(end) == group) {
-      end += accessor_.Cost(end);
-      ++count;
+    if (suspended_) return TRoom::Failed;
+    if (m > size_) {
+        Clear();
+        suspended_ = groupOpen_;
+        return TRoom::Failed;
     }
-    if (keepCurrent && end > current_) {
-      reachedCurrent = true;
-      break;
+    if (free_ >= m) return TRoom::Made;
+    const int target = std::max(size_ / 16, m);
+    int pos = 0;
+    int dropped = 0;
+    bool reachedCurrent = false;
+    while (free_ < target && dropped < undoCount_) {
+        const int group = accessor_.Group(pos);
+        int end = pos;
+        int count = 0;
+        while (dropped + count < undoCount_ && accessor_.Group(end) == group) {
+            end += accessor_.Cost(end);
+            ++count;
+        }
+        if (keepCurrent && end > current_) {
+            reachedCurrent = true;
+            break;
+        }
+        for (int at = pos; at < end;) {
+            const int cost = accessor_.Cost(at);
+            accessor_.Release(at, true);
+            free_ += cost;
+            at += cost;
+        }
+        dropped += count;
+        pos = end;
     }
-    for (int at = pos; at < end;) {
-      const int cost = accessor_.Cost(at);
-      accessor_.Release(at, true);
-      free_ += cost;
-      at += cost;
+    if (dropped == undoCount_) {
+        Clear();
+        suspended_ = groupOpen_;
+        return groupOpen_ ? TRoom::Failed : TRoom::Made;
     }
-    dropped += count;
-    pos = end;
-  }
-  if (dropped == undoCount_) {
-    Clear();
-    suspended_ = groupOpen_;
-    return groupOpen_ ? TRoom::Failed : TRoom::Made;
-  }
-  if (dropped > 0) {
-    const int used = UsedEnd();
-    std::memmove(&buffer_[0], &buffer_[pos], static_cast<std::size_t>(used - pos));
-    Store<std::uint16_t>(&buffer_[AtPrevSize], 0);
-    undoCount_ -= dropped;
-    current_ -= pos;
-  }
-  if (free_ >= m) return TRoom::Made;
-  return reachedCurrent ? TRoom::WouldDropCurrent : TRoom::Failed;
+    if (dropped > 0) {
+        const int used = UsedEnd();
+        std::memmove(&buffer_[0], &buffer_[pos], static_cast<std::size_t>(used - pos));
+        Store<std::uint16_t>(&buffer_[AtPrevSize], 0);
+        undoCount_ -= dropped;
+        current_ -= pos;
+    }
+    if (free_ >= m) return TRoom::Made;
+    return reachedCurrent ? TRoom::WouldDropCurrent : TRoom::Failed;
 }
 
 std::uint32_t TUndoBuffer::HoldPara(TParaNode* node) {
-  if (!freeHeld_.empty()) {
-    const std::uint32_t slot = freeHeld_.back();
-    freeHeld_.pop_back();
-    held_[slot] = node;
-    return slot;
-  }
-  held_.push_back(node);
-  return static_cast<std::uint32_t>(held_.size() - 1);
+    if (!freeHeld_.empty()) {
+        const std::uint32_t slot = freeHeld_.back();
+        freeHeld_.pop_back();
+        held_[slot] = node;
+        return slot;
+    }
+    held_.push_back(node);
+    return static_cast<std::uint32_t>(held_.size() - 1);
 }
 
 // Puts a record of `cost` bytes after Current, opening a group of its own
 // for an ungrouped change; returns its position, or -1 when it does not fit.
 int TUndoBuffer::Append(int cost) {
-  if (!groupOpen_) groupId_ = (groupId_ + 1) & 0xFF;
-  if (MakeRoom(cost, false) != TRoom::Made) return -1;
-  const int pos = UsedEnd();
-  return pos;
+    if (!groupOpen_) groupId_ = (groupId_ + 1) & 0xFF;
+    if (MakeRoom(cost, false) != TRoom::Made) return -1;
+    const int pos = UsedEnd();
+    return pos;
 }
 
 void TUndoBuffer::Appended(int pos) {
-  current_ = pos;
-  ++undoCount_;
-  free_ -= accessor_.Cost(pos);
+    current_ = pos;
+    ++undoCount_;
+    free_ -= accessor_.Cost(pos);
 }
 
 bool TUndoBuffer::Record(TUndoKind kind, bool modified, int para, int offset, const char* data, int n) {
-  DiscardRedo();
-  if (size_ == 0) return false;
-  n = std::max(n, 0);
-  if (!groupOpen_ && TryMerge(kind, para, offset, data, n, nullptr, 0)) return true;
-  const int pos = Append(n + TUndoNode::HeaderSize);
-  if (pos < 0) return false;
-  accessor_.Fill(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, kind, modified, groupId_, para, offset,
-                 data, n);
-  Appended(pos);
-  return true;
+    DiscardRedo();
+    if (size_ == 0) return false;
+    n = std::max(n, 0);
+    if (!groupOpen_ && TryMerge(kind, para, offset, data, n, nullptr, 0)) return true;
+    const int pos = Append(n + TUndoNode::HeaderSize);
+    if (pos < 0) return false;
+    accessor_.Fill(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, kind, modified, groupId_, para, offset, data, n);
+    Appended(pos);
+    return true;
 }
 
 bool TUndoBuffer::RecordPara(TUndoKind kind, bool modified, int para, TParaNode* node) {
-  DiscardRedo();
-  if (size_ == 0 || !HoldsPara(kind)) return false;
-  const int pos = Append(4 + TUndoNode::HeaderSize);
-  if (pos < 0) return false;
-  const std::uint32_t slot = HoldPara(node);
-  accessor_.Fill(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, kind, modified, groupId_, para, 1,
-                 reinterpret_cast<const char*>(&slot), 4);
-  Appended(pos);
-  return true;
+    DiscardRedo();
+    if (size_ == 0 || !HoldsPara(kind)) return false;
+    const int pos = Append(4 + TUndoNode::HeaderSize);
+    if (pos < 0) return false;
+    const std::uint32_t slot = HoldPara(node);
+    accessor_.Fill(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, kind, modified, groupId_, para, 1,
+                   reinterpret_cast<const char*>(&slot), 4);
+    Appended(pos);
+    return true;
 }
 
 bool TUndoBuffer::RecordReplace(bool modified, int para, int offset, const char* oldBytes, int oldCount,
                                 const char* newBytes, int newCount) {
-  DiscardRedo();
-  if (size_ == 0) return false;
-  oldCount = std::max(oldCount, 0);
-  newCount = std::max(newCount, 0);
-  if (!groupOpen_ && TryMerge(ukReplace, para, offset, oldBytes, oldCount, newBytes, newCount)) return true;
-  const int pos = Append(oldCount + newCount + 2 + TUndoNode::HeaderSize);
-  if (pos < 0) return false;
-  accessor_.FillReplace(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, modified, groupId_, para, offset,
-                        oldBytes, oldCount, newBytes, newCount);
-  Appended(pos);
-  return true;
+    DiscardRedo();
+    if (size_ == 0) return false;
+    oldCount = std::max(oldCount, 0);
+    newCount = std::max(newCount, 0);
+    if (!groupOpen_ && TryMerge(ukReplace, para, offset, oldBytes, oldCount, newBytes, newCount)) return true;
+    const int pos = Append(oldCount + newCount + 2 + TUndoNode::HeaderSize);
+    if (pos < 0) return false;
+    accessor_.FillReplace(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, modified, groupId_, para, offset,
+                          oldBytes, oldCount, newBytes, newCount);
+    Appended(pos);
+    return true;
 }
 
 // Extends Current when the change continues it (typing, Delete, Backspace or
 // overwriting at the place where Current ended). True when the change is
 // taken care of, recorded or not; false when it needs a record of its own.
-bool TUndoBuffer::TryMerge(TUndoKind kind, int para, int offset, const char* data, int n, const char* data2,
-                           int n2) {
-  if (undoCount_ == 0) return false;
-  // Read in place rather than through the accessor, which would fetch the
-  // buffer's address again for every field: this runs on every keystroke.
-  std::uint8_t* record = &buffer_[current_];
-  if ((record[AtKind] & ~ModifiedFlag) != kind || Load<std::int32_t>(record + AtPara) != para) return false;
-  const int curOffset = Load<std::int32_t>(record + AtOffset);
-  const int curLen = Load<std::uint16_t>(record + AtDataLen);
-  int oldPart = 0; // ukReplace: length of Current's old bytes
-  bool prepend = false;
-  switch (kind) {
-  case ukInsert:
-    if (offset != curOffset + curLen) return false;
-    break;
-  case ukDelete:
-    if (offset == curOffset) break;
-    if (offset + n != curOffset) return false;
-    prepend = true;
-    break;
-  case ukReplace:
-    // Continues where the previous replacement's new bytes end. (Measuring
-    // from its old bytes would merge changes that are not adjacent whenever
-    // the two lengths differ, and Undo would then restore the wrong bytes.)
-    oldPart = static_cast<int>(std::strlen(reinterpret_cast<const char*>(record + TUndoNode::HeaderSize)));
-    if (offset != curOffset + (curLen - oldPart - 2)) return false;
-    break;
-  default:
-    return false;
-  }
-  const int added = n + n2;
-  if (added == 0) return true;
-  // Typing mostly finds the room there already.
-  switch (!suspended_ && free_ >= added ? TRoom::Made : MakeRoom(added, true)) {
-  case TRoom::Failed:
+bool TUndoBuffer::TryMerge(TUndoKind kind, int para, int offset, const char* data, int n, const char* data2, int n2) {
+    if (undoCount_ == 0) return false;
+    // Read in place rather than through the accessor, which would fetch the
+    // buffer's address again for every field: this runs on every keystroke.
+    std::uint8_t* record = &buffer_[current_];
+    if ((record[AtKind] & ~ModifiedFlag) != kind || Load<std::int32_t>(record + AtPara) != para) return false;
+    const int curOffset = Load<std::int32_t>(record + AtOffset);
+    const int curLen = Load<std::uint16_t>(record + AtDataLen);
+    int oldPart = 0; // ukReplace: length of Current's old bytes
+    bool prepend = false;
+    switch (kind) {
+    case ukInsert:
+        if (offset != curOffset + curLen) return false;
+        break;
+    case ukDelete:
+        if (offset == curOffset) break;
+        if (offset + n != curOffset) return false;
+        prepend = true;
+        break;
+    case ukReplace:
+        // Continues where the previous replacement's new bytes end. (Measuring
+        // from its old bytes would merge changes that are not adjacent whenever
+        // the two lengths differ, and Undo would then restore the wrong bytes.)
+        oldPart = static_cast<int>(std::strlen(reinterpret_cast<const char*>(record + TUndoNode::HeaderSize)));
+        if (offset != curOffset + (curLen - oldPart - 2)) return false;
+        break;
+    default: return false;
+    }
+    const int added = n + n2;
+    if (added == 0) return true;
+    // Typing mostly finds the room there already.
+    switch (!suspended_ && free_ >= added ? TRoom::Made : MakeRoom(added, true)) {
+    case TRoom::Failed: return true;
+    case TRoom::WouldDropCurrent: return false;
+    case TRoom::Made: break;
+    }
+    // Making room may have moved Current.
+    record = &buffer_[current_];
+    char* d = reinterpret_cast<char*>(record + TUndoNode::HeaderSize);
+    if (kind == ukReplace) {
+        // old1 NUL new1 NUL  ->  old1 old2 NUL new1 new2 NUL
+        std::memmove(d + oldPart + n, d + oldPart, static_cast<std::size_t>(curLen - oldPart));
+        std::memcpy(d + oldPart, data, static_cast<std::size_t>(n));
+        char* newEnd = d + curLen + n - 1; // the trailing NUL of new1
+        std::memcpy(newEnd, data2, static_cast<std::size_t>(n2));
+        newEnd[n2] = '\0';
+    } else if (prepend) {
+        std::memmove(d + n, d, static_cast<std::size_t>(curLen));
+        std::memcpy(d, data, static_cast<std::size_t>(n));
+        Store<std::int32_t>(record + AtOffset, offset);
+    } else if (n == 1) {
+        // A keystroke's byte is stored without a call.
+        d[curLen] = *data;
+    } else {
+        std::memcpy(d + curLen, data, static_cast<std::size_t>(n));
+    }
+    Store<std::uint16_t>(record + AtDataLen, static_cast<std::uint16_t>(curLen + added));
+    free_ -= added;
     return true;
-  case TRoom::WouldDropCurrent:
-    return false;
-  case TRoom::Made:
-    break;
-  }
-  // Making room may have moved Current.
-  record = &buffer_[current_];
-  char* d = reinterpret_cast<char*>(record + TUndoNode::HeaderSize);
-  if (kind == ukReplace) {
-    // old1 NUL new1 NUL  ->  old1 old2 NUL new1 new2 NUL
-    std::memmove(d + oldPart + n, d + oldPart, static_cast<std::size_t>(curLen - oldPart));
-    std::memcpy(d + oldPart, data, static_cast<std::size_t>(n));
-    char* newEnd = d + curLen + n - 1; // the trailing NUL of new1
-    std::memcpy(newEnd, data2, static_cast<std::size_t>(n2));
-    newEnd[n2] = '\0';
-  } else if (prepend) {
-    std::memmove(d + n, d, static_cast<std::size_t>(curLen));
-    std::memcpy(d, data, static_cast<std::size_t>(n));
-    Store<std::int32_t>(record + AtOffset, offset);
-  } else if (n == 1) {
-    // A keystroke's byte is stored without a call.
-    d[curLen] = *data;
-  } else {
-    std::memcpy(d + curLen, data, static_cast<std::size_t>(n));
-  }
-  Store<std::uint16_t>(record + AtDataLen, static_cast<std::uint16_t>(curLen + added));
-  free_ -= added;
-  return true;
 }
 
 int TUndoBuffer::TakeUndo() {
-  const int pos = current_;
-  --undoCount_;
-  ++redoCount_;
-  free_ += accessor_.Cost(pos);
-  if (undoCount_ > 0) current_ = pos - accessor_.PrevSize(pos);
-  return pos;
+    const int pos = current_;
+    --undoCount_;
+    ++redoCount_;
+    free_ += accessor_.Cost(pos);
+    if (undoCount_ > 0) current_ = pos - accessor_.PrevSize(pos);
+    return pos;
 }
 
 int TUndoBuffer::TakeRedo() {
-  const int pos = NextRedo();
-  ++undoCount_;
-  --redoCount_;
-  free_ -= accessor_.Cost(pos);
-  current_ = pos;
-  return pos;
+    const int pos = NextRedo();
+    ++undoCount_;
+    --redoCount_;
+    free_ -= accessor_.Cost(pos);
+    current_ = pos;
+    return pos;
 }

@@ -25,13 +25,13 @@
 class TParaNode;
 
 enum TUndoKind : std::uint8_t {
-  ukPosition = 0,
-  ukInsert = 1,
-  ukParaBefore = 2,
-  ukParaAfter = 3,
-  ukDelete = 4,
-  ukDeletePara = 5,
-  ukReplace = 6,
+    ukPosition = 0,
+    ukInsert = 1,
+    ukParaBefore = 2,
+    ukParaAfter = 3,
+    ukDelete = 4,
+    ukDeletePara = 5,
+    ukReplace = 6,
 };
 
 class TUndoBuffer;
@@ -39,108 +39,108 @@ class TUndoBuffer;
 // Reads and writes one record in place, given its byte position.
 class TUndoNode {
 public:
-  static constexpr int HeaderSize = 16;
+    static constexpr int HeaderSize = 16;
 
-  explicit TUndoNode(TUndoBuffer& buffer) : buffer_(buffer) {}
+    explicit TUndoNode(TUndoBuffer& buffer) : buffer_(buffer) {}
 
-  int PrevSize(int pos) const;
-  TUndoKind Kind(int pos) const;
-  bool ModifiedBit(int pos) const;
-  void SetModifiedBit(int pos, bool modified);
-  int Group(int pos) const;
-  int Para(int pos) const;
-  int Offset(int pos) const;
-  int DataLen(int pos) const;
-  const char* Data(int pos) const;
-  // DataLen + the header: what the record costs.
-  int Cost(int pos) const { return DataLen(pos) + HeaderSize; }
-  // The paragraph held by a record of kind ukParaBefore, ukParaAfter or
-  // ukDeletePara.
-  TParaNode* Held(int pos) const;
-  void SetHeld(int pos, TParaNode* node);
+    int PrevSize(int pos) const;
+    TUndoKind Kind(int pos) const;
+    bool ModifiedBit(int pos) const;
+    void SetModifiedBit(int pos, bool modified);
+    int Group(int pos) const;
+    int Para(int pos) const;
+    int Offset(int pos) const;
+    int DataLen(int pos) const;
+    const char* Data(int pos) const;
+    // DataLen + the header: what the record costs.
+    int Cost(int pos) const { return DataLen(pos) + HeaderSize; }
+    // The paragraph held by a record of kind ukParaBefore, ukParaAfter or
+    // ukDeletePara.
+    TParaNode* Held(int pos) const;
+    void SetHeld(int pos, TParaNode* node);
 
-  void Fill(int pos, int prevSize, TUndoKind kind, bool modified, int group, int para, int offset,
-            const char* data, int n);
-  void FillReplace(int pos, int prevSize, bool modified, int group, int para, int offset,
-                   const char* oldBytes, int oldCount, const char* newBytes, int newCount);
-  // Frees what the record owns: the paragraph of an ukDeletePara record that
-  // can be undone, or of an ukParaBefore/ukParaAfter record that can be
-  // redone.
-  void Release(int pos, bool undoable);
+    void Fill(int pos, int prevSize, TUndoKind kind, bool modified, int group, int para, int offset, const char* data,
+              int n);
+    void FillReplace(int pos, int prevSize, bool modified, int group, int para, int offset, const char* oldBytes,
+                     int oldCount, const char* newBytes, int newCount);
+    // Frees what the record owns: the paragraph of an ukDeletePara record that
+    // can be undone, or of an ukParaBefore/ukParaAfter record that can be
+    // redone.
+    void Release(int pos, bool undoable);
 
 private:
-  TUndoBuffer& buffer_;
+    TUndoBuffer& buffer_;
 };
 
 class TUndoBuffer {
 public:
-  // Asks for size bytes (at most 65535), halving the request on failure; Size
-  // is 0 when no buffer could be had, and then nothing is ever recorded.
-  explicit TUndoBuffer(int size);
-  ~TUndoBuffer();
-  TUndoBuffer(const TUndoBuffer&) = delete;
-  TUndoBuffer& operator=(const TUndoBuffer&) = delete;
+    // Asks for size bytes (at most 65535), halving the request on failure; Size
+    // is 0 when no buffer could be had, and then nothing is ever recorded.
+    explicit TUndoBuffer(int size);
+    ~TUndoBuffer();
+    TUndoBuffer(const TUndoBuffer&) = delete;
+    TUndoBuffer& operator=(const TUndoBuffer&) = delete;
 
-  int Size() const { return size_; }
-  int Free() const { return free_; }
-  int UndoCount() const { return undoCount_; }
-  int RedoCount() const { return redoCount_; }
-  int GroupId() const { return groupId_; }
-  bool GroupOpen() const { return groupOpen_; }
-  bool Suspended() const { return suspended_; }
-  // Position of the newest record that can be undone (0 when none can).
-  int Current() const { return current_; }
-  TUndoNode& Accessor() { return accessor_; }
-  const TUndoNode& Accessor() const { return accessor_; }
+    int Size() const { return size_; }
+    int Free() const { return free_; }
+    int UndoCount() const { return undoCount_; }
+    int RedoCount() const { return redoCount_; }
+    int GroupId() const { return groupId_; }
+    bool GroupOpen() const { return groupOpen_; }
+    bool Suspended() const { return suspended_; }
+    // Position of the newest record that can be undone (0 when none can).
+    int Current() const { return current_; }
+    TUndoNode& Accessor() { return accessor_; }
+    const TUndoNode& Accessor() const { return accessor_; }
 
-  // Returns the previous GroupOpen, to hand back to EndGroup; nested groups
-  // join the outermost one.
-  bool BeginGroup();
-  void EndGroup(bool previous);
+    // Returns the previous GroupOpen, to hand back to EndGroup; nested groups
+    // join the outermost one.
+    bool BeginGroup();
+    void EndGroup(bool previous);
 
-  // Best effort: false when the change could not be recorded (then the
-  // history is shorter, nothing else happens). A paragraph record's node is
-  // owned by the record from then on when the record says so.
-  bool Record(TUndoKind kind, bool modified, int para, int offset, const char* data, int n);
-  bool RecordPara(TUndoKind kind, bool modified, int para, TParaNode* node);
-  bool RecordReplace(bool modified, int para, int offset, const char* oldBytes, int oldCount,
-                     const char* newBytes, int newCount);
+    // Best effort: false when the change could not be recorded (then the
+    // history is shorter, nothing else happens). A paragraph record's node is
+    // owned by the record from then on when the record says so.
+    bool Record(TUndoKind kind, bool modified, int para, int offset, const char* data, int n);
+    bool RecordPara(TUndoKind kind, bool modified, int para, TParaNode* node);
+    bool RecordReplace(bool modified, int para, int offset, const char* oldBytes, int oldCount, const char* newBytes,
+                       int newCount);
 
-  void Clear();
-  void MarkAllModified();
+    void Clear();
+    void MarkAllModified();
 
-  // Replay steps used by the store's Undo and Redo. TakeUndo moves Current's
-  // record to the redo side and returns its position; TakeRedo moves the next
-  // record to redo back and returns its position.
-  int TakeUndo();
-  int NextRedo() const;
-  int TakeRedo();
+    // Replay steps used by the store's Undo and Redo. TakeUndo moves Current's
+    // record to the redo side and returns its position; TakeRedo moves the next
+    // record to redo back and returns its position.
+    int TakeUndo();
+    int NextRedo() const;
+    int TakeRedo();
 
 private:
-  friend class TUndoNode;
+    friend class TUndoNode;
 
-  enum class TRoom { Made, Failed, WouldDropCurrent };
+    enum class TRoom { Made, Failed, WouldDropCurrent };
 
-  int UsedEnd() const;
-  TRoom MakeRoom(int m, bool keepCurrent);
-  bool TryMerge(TUndoKind kind, int para, int offset, const char* data, int n, const char* data2, int n2);
-  int Append(int cost);
-  void Appended(int pos);
-  void DiscardRedo();
-  std::uint32_t HoldPara(TParaNode* node);
+    int UsedEnd() const;
+    TRoom MakeRoom(int m, bool keepCurrent);
+    bool TryMerge(TUndoKind kind, int para, int offset, const char* data, int n, const char* data2, int n2);
+    int Append(int cost);
+    void Appended(int pos);
+    void DiscardRedo();
+    std::uint32_t HoldPara(TParaNode* node);
 
-  std::unique_ptr<std::uint8_t[]> buffer_;
-  int size_ = 0;
-  int free_ = 0;
-  int current_ = 0;
-  int undoCount_ = 0;
-  int redoCount_ = 0;
-  int groupId_ = 0;
-  bool groupOpen_ = false;
-  bool suspended_ = false;
-  // Paragraphs referred to by records; records store an index here. Freed
-  // slots are reused.
-  std::vector<TParaNode*> held_;
-  std::vector<std::uint32_t> freeHeld_;
-  TUndoNode accessor_{*this};
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    int size_ = 0;
+    int free_ = 0;
+    int current_ = 0;
+    int undoCount_ = 0;
+    int redoCount_ = 0;
+    int groupId_ = 0;
+    bool groupOpen_ = false;
+    bool suspended_ = false;
+    // Paragraphs referred to by records; records store an index here. Freed
+    // slots are reused.
+    std::vector<TParaNode*> held_;
+    std::vector<std::uint32_t> freeHeld_;
+    TUndoNode accessor_{*this};
 };

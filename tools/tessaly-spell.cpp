@@ -29,333 +29,319 @@ constexpr std::string_view ProgramName = "tessaly-spell";
 constexpr int FailureStatus = 2;
 
 int Usage() {
-  std::cout << "usage: tessaly-spell -l [OPTION...] [FILE...]\n"
-         "       tessaly-spell -a [OPTION...]\n"
-         "Checks spelling with Tessaly's dictionaries.\n"
-         "\n"
-         "  -l               print every word of the FILEs (or of standard input) that is\n"
-         "                   not in the dictionaries, one per line\n"
-         "  -a               answer in the ispell pipe protocol, one input line at a time\n"
-         "  -d FILE          main dictionary (default US_LARGE.DCT of the data directory)\n"
-         "  -p FILE          user dictionary (default $XDG_DATA_HOME/tessaly/CUSTOM.DCT);\n"
-         "                   created when missing\n"
-         "  --method close|phoneme\n"
-         "                   how suggestions are found: by spelling (default) or by sound\n"
-         "  -n N             offer at most N suggestions, 0..255 (default 15)\n"
-         "  --utf8           read and write UTF-8 instead of Windows-1252\n"
-         "  --help           show this help\n"
-         "  --version        show the version\n"
-         "\n"
-         "In -a mode a line starting with * or & adds the word to the user dictionary, @\n"
-         "accepts it for this session, # saves (additions are saved at once), ! and % turn\n"
-         "terse mode on and off, + - and ~ (markup modes) are ignored, and ^ checks the\n"
-         "rest of the line as text.\n"
-         "Exit status: 0 when the check ran, 2 on a usage error or an unusable dictionary.\n";
-  return 0;
+    std::cout << "usage: tessaly-spell -l [OPTION...] [FILE...]\n"
+                 "       tessaly-spell -a [OPTION...]\n"
+                 "Checks spelling with Tessaly's dictionaries.\n"
+                 "\n"
+                 "  -l               print every word of the FILEs (or of standard input) that is\n"
+                 "                   not in the dictionaries, one per line\n"
+                 "  -a               answer in the ispell pipe protocol, one input line at a time\n"
+                 "  -d FILE          main dictionary (default US_LARGE.DCT of the data directory)\n"
+                 "  -p FILE          user dictionary (default $XDG_DATA_HOME/tessaly/CUSTOM.DCT);\n"
+                 "                   created when missing\n"
+                 "  --method close|phoneme\n"
+                 "                   how suggestions are found: by spelling (default) or by sound\n"
+                 "  -n N             offer at most N suggestions, 0..255 (default 15)\n"
+                 "  --utf8           read and write UTF-8 instead of Windows-1252\n"
+                 "  --help           show this help\n"
+                 "  --version        show the version\n"
+                 "\n"
+                 "In -a mode a line starting with * or & adds the word to the user dictionary, @\n"
+                 "accepts it for this session, # saves (additions are saved at once), ! and % turn\n"
+                 "terse mode on and off, + - and ~ (markup modes) are ignored, and ^ checks the\n"
+                 "rest of the line as text.\n"
+                 "Exit status: 0 when the check ran, 2 on a usage error or an unusable dictionary.\n";
+    return 0;
 }
 
 int Fail(std::string_view Message) {
-  std::cerr << ProgramName << ": " << Message << "\n";
-  return FailureStatus;
+    std::cerr << ProgramName << ": " << Message << "\n";
+    return FailureStatus;
 }
 
 enum class TMode { None, List, Pipe };
 enum class TMethod { CloseMatch, Phoneme };
 
 struct TOptions {
-  TMode Mode = TMode::None;
-  std::string MainDictionary;
-  std::string UserDictionary;
-  TMethod Method = TMethod::CloseMatch;
-  // As many as the editor's suggestion dialog offers with its usual settings.
-  std::uint8_t MaxSuggestions = 15;
-  bool Utf8 = false;
-  std::vector<std::string> Files;
+    TMode Mode = TMode::None;
+    std::string MainDictionary;
+    std::string UserDictionary;
+    TMethod Method = TMethod::CloseMatch;
+    // As many as the editor's suggestion dialog offers with its usual settings.
+    std::uint8_t MaxSuggestions = 15;
+    bool Utf8 = false;
+    std::vector<std::string> Files;
 };
 
 // The directory of the main dictionaries: the executable's own directory
 // when it holds a dictionary (the build tree), else ../share/tessaly beside
 // it (an installed copy).
 fs::path DataDirectory() {
-  std::error_code error;
-  const fs::path programDir = fs::read_symlink("/proc/self/exe", error).parent_path();
-  if (error) return fs::current_path(error);
-  for (const fs::directory_entry& entry : fs::directory_iterator(programDir, error)) {
-    if (entry.path().extension() == ".DCT") return programDir;
-  }
-  return (programDir / ".." / "share" / "tessaly").lexically_normal();
+    std::error_code error;
+    const fs::path programDir = fs::read_symlink("/proc/self/exe", error).parent_path();
+    if (error) return fs::current_path(error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(programDir, error)) {
+        if (entry.path().extension() == ".DCT") return programDir;
+    }
+    return (programDir / ".." / "share" / "tessaly").lexically_normal();
 }
 
 // $XDG_DATA_HOME/tessaly, ~/.local/share/tessaly when it is not set; made
 // when missing, since the user dictionary is created there.
 fs::path UserDataDirectory() {
-  fs::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home)
-    base = fs::path(home) / ".local" / "share";
-  else
-    base = fs::current_path();
-  std::error_code ignored;
-  fs::create_directories(base / "tessaly", ignored);
-  return base / "tessaly";
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        base = fs::current_path();
+    std::error_code ignored;
+    fs::create_directories(base / "tessaly", ignored);
+    return base / "tessaly";
 }
 
 // Parses the command line; a message in Error means a usage error.
 std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& Error) {
-  TOptions options;
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    const auto value = [&](std::string_view Name) -> std::optional<std::string_view> {
-      if (i + 1 < args.size()) return args[++i];
-      Error = std::string(Name) + " needs a value";
-      return std::nullopt;
-    };
-    if (arg == "-l" || arg == "-a") {
-      const TMode mode = arg == "-l" ? TMode::List : TMode::Pipe;
-      if (options.Mode != TMode::None && options.Mode != mode) {
-        Error = "-l and -a exclude each other";
-        return std::nullopt;
-      }
-      options.Mode = mode;
-    } else if (arg == "-d" || arg == "-p") {
-      const auto file = value(arg);
-      if (!file) return std::nullopt;
-      (arg == "-d" ? options.MainDictionary : options.UserDictionary) = *file;
-    } else if (arg == "--method") {
-      const auto method = value(arg);
-      if (!method) return std::nullopt;
-      if (*method == "close")
-        options.Method = TMethod::CloseMatch;
-      else if (*method == "phoneme")
-        options.Method = TMethod::Phoneme;
-      else {
-        Error = "--method takes close or phoneme, not " + std::string(*method);
-        return std::nullopt;
-      }
-    } else if (arg == "-n") {
-      const auto count = value(arg);
-      if (!count) return std::nullopt;
-      unsigned n = 0;
-      const auto [end, error] = std::from_chars(count->data(), count->data() + count->size(), n);
-      if (error != std::errc() || end != count->data() + count->size() || n > 255) {
-        Error = "-n takes a number from 0 to 255, not " + std::string(*count);
-        return std::nullopt;
-      }
-      options.MaxSuggestions = static_cast<std::uint8_t>(n);
-    } else if (arg == "--utf8") {
-      options.Utf8 = true;
-    } else if (arg.size() > 1 && arg.front() == '-') {
-      Error = "unknown option " + std::string(arg);
-      return std::nullopt;
-    } else {
-      options.Files.emplace_back(arg);
+    TOptions options;
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const auto value = [&](std::string_view Name) -> std::optional<std::string_view> {
+            if (i + 1 < args.size()) return args[++i];
+            Error = std::string(Name) + " needs a value";
+            return std::nullopt;
+        };
+        if (arg == "-l" || arg == "-a") {
+            const TMode mode = arg == "-l" ? TMode::List : TMode::Pipe;
+            if (options.Mode != TMode::None && options.Mode != mode) {
+                Error = "-l and -a exclude each other";
+                return std::nullopt;
+            }
+            options.Mode = mode;
+        } else if (arg == "-d" || arg == "-p") {
+            const auto file = value(arg);
+            if (!file) return std::nullopt;
+            (arg == "-d" ? options.MainDictionary : options.UserDictionary) = *file;
+        } else if (arg == "--method") {
+            const auto method = value(arg);
+            if (!method) return std::nullopt;
+            if (*method == "close")
+                options.Method = TMethod::CloseMatch;
+            else if (*method == "phoneme")
+                options.Method = TMethod::Phoneme;
+            else {
+                Error = "--method takes close or phoneme, not " + std::string(*method);
+                return std::nullopt;
+            }
+        } else if (arg == "-n") {
+            const auto count = value(arg);
+            if (!count) return std::nullopt;
+            unsigned n = 0;
+            const auto [end, error] = std::from_chars(count->data(), count->data() + count->size(), n);
+            if (error != std::errc() || end != count->data() + count->size() || n > 255) {
+                Error = "-n takes a number from 0 to 255, not " + std::string(*count);
+                return std::nullopt;
+            }
+            options.MaxSuggestions = static_cast<std::uint8_t>(n);
+        } else if (arg == "--utf8") {
+            options.Utf8 = true;
+        } else if (arg.size() > 1 && arg.front() == '-') {
+            Error = "unknown option " + std::string(arg);
+            return std::nullopt;
+        } else {
+            options.Files.emplace_back(arg);
+        }
     }
-  }
-  if (options.Mode == TMode::None) {
-    Error = "choose -l or -a";
-    return std::nullopt;
-  }
-  if (options.Mode == TMode::Pipe && !options.Files.empty()) {
-    Error = "-a reads standard input only";
-    return std::nullopt;
-  }
-  return options;
+    if (options.Mode == TMode::None) {
+        Error = "choose -l or -a";
+        return std::nullopt;
+    }
+    if (options.Mode == TMode::Pipe && !options.Files.empty()) {
+        Error = "-a reads standard input only";
+        return std::nullopt;
+    }
+    return options;
 }
 
 // Letters as the spell-check run takes them: every Windows-1252 letter
 // except AA, B5, BA, 8E and 9E.
 bool IsLetter(std::uint8_t Byte) {
-  return (Byte >= 0x41 && Byte <= 0x5A) || (Byte >= 0x61 && Byte <= 0x7A) || Byte == 0x8A ||
-         Byte == 0x8C || Byte == 0x9A || Byte == 0x9C || Byte == 0x9F ||
-         (Byte >= 0xC0 && Byte <= 0xD6) || (Byte >= 0xD8 && Byte <= 0xF6) || Byte >= 0xF8;
+    return (Byte >= 0x41 && Byte <= 0x5A) || (Byte >= 0x61 && Byte <= 0x7A) || Byte == 0x8A || Byte == 0x8C ||
+           Byte == 0x9A || Byte == 0x9C || Byte == 0x9F || (Byte >= 0xC0 && Byte <= 0xD6) ||
+           (Byte >= 0xD8 && Byte <= 0xF6) || Byte >= 0xF8;
 }
 
 struct TWord {
-  std::string_view Text;
-  std::size_t Offset;
+    std::string_view Text;
+    std::size_t Offset;
 };
 
 // The words of a line: a letter starts a word, letters and apostrophes
 // continue it; digits, hyphens and everything else end it.
 std::vector<TWord> WordsOf(std::string_view Line) {
-  std::vector<TWord> words;
-  std::size_t i = 0;
-  while (i < Line.size()) {
-    if (!IsLetter(static_cast<std::uint8_t>(Line[i]))) {
-      ++i;
-      continue;
+    std::vector<TWord> words;
+    std::size_t i = 0;
+    while (i < Line.size()) {
+        if (!IsLetter(static_cast<std::uint8_t>(Line[i]))) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < Line.size() && (IsLetter(static_cast<std::uint8_t>(Line[i])) || Line[i] == '\'')) ++i;
+        words.push_back({Line.substr(start, i - start), start});
     }
-    const std::size_t start = i;
-    while (i < Line.size() && (IsLetter(static_cast<std::uint8_t>(Line[i])) || Line[i] == '\''))
-      ++i;
-    words.push_back({Line.substr(start, i - start), start});
-  }
-  return words;
+    return words;
 }
 
 std::string Capitals(std::string_view Word) {
-  std::string capitals(Word);
-  for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
-  return capitals;
+    std::string capitals(Word);
+    for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
+    return capitals;
 }
 
 class TChecker {
- public:
-  explicit TChecker(const TOptions& Options) : options(Options) {}
+public:
+    explicit TChecker(const TOptions& Options) : options(Options) {}
 
-  // Opens the main dictionary, then the user dictionary (as a check run
-  // does, which sets the order of equal suggestions). An error names the
-  // file.
-  std::optional<std::string> OpenDictionaries() {
-    const std::string main = options.MainDictionary.empty()
-                                 ? (DataDirectory() / "US_LARGE.DCT").string()
-                                 : options.MainDictionary;
-    if (!set.OpenMainDictionary(main))
-      return "cannot use " + main + " as main dictionary (missing, unreadable or no main dictionary)";
-    const std::string user = options.UserDictionary.empty()
-                                 ? (UserDataDirectory() / "CUSTOM.DCT").string()
-                                 : options.UserDictionary;
-    userId = set.OpenUserDictionary(user);
-    if (userId < 0) userId = set.CreateUserDictionary(user);
-    if (userId < 0)
-      return "cannot use " + user + " as user dictionary (cannot be created, or no user dictionary)";
-    return std::nullopt;
-  }
-
-  void ListWords(std::istream& In) {
-    std::string line;
-    while (std::getline(In, line)) {
-      const std::string text = Decode(line);
-      for (const TWord& word : WordsOf(text)) {
-        if (!set.IsWord(word.Text)) std::cout << Encode(word.Text) << '\n';
-      }
+    // Opens the main dictionary, then the user dictionary (as a check run
+    // does, which sets the order of equal suggestions). An error names the
+    // file.
+    std::optional<std::string> OpenDictionaries() {
+        const std::string main =
+            options.MainDictionary.empty() ? (DataDirectory() / "US_LARGE.DCT").string() : options.MainDictionary;
+        if (!set.OpenMainDictionary(main))
+            return "cannot use " + main + " as main dictionary (missing, unreadable or no main dictionary)";
+        const std::string user =
+            options.UserDictionary.empty() ? (UserDataDirectory() / "CUSTOM.DCT").string() : options.UserDictionary;
+        userId = set.OpenUserDictionary(user);
+        if (userId < 0) userId = set.CreateUserDictionary(user);
+        if (userId < 0) return "cannot use " + user + " as user dictionary (cannot be created, or no user dictionary)";
+        return std::nullopt;
     }
-  }
 
-  void Pipe(std::istream& In) {
-    std::cout << "@(#) International Ispell Version 3.1.20 (but really Tessaly "
-              << TESSALY_VERSION << ")" << std::endl;
-    std::string line;
-    while (std::getline(In, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const std::string text = Decode(line);
-      if (!PipeCommand(text)) {
-        // "^" escapes a line of text; offsets still count it, as other
-        // checkers speaking the protocol do.
-        CheckLine(text, !text.empty() && text.front() == '^' ? 1 : 0);
-        std::cout << std::endl;
-      }
+    void ListWords(std::istream& In) {
+        std::string line;
+        while (std::getline(In, line)) {
+            const std::string text = Decode(line);
+            for (const TWord& word : WordsOf(text)) {
+                if (!set.IsWord(word.Text)) std::cout << Encode(word.Text) << '\n';
+            }
+        }
     }
-  }
 
- private:
-  // Carries out a command line of the pipe protocol; false for a line of
-  // text. Commands give no answer.
-  bool PipeCommand(std::string_view Line) {
-    if (Line.empty()) return false;
-    const std::string_view rest = Trimmed(Line.substr(1));
-    switch (Line.front()) {
-      case '*':
-      case '&':  // add in small letters: the dictionary ignores case anyway
-        if (!rest.empty()) set.AddUserWord(userId, rest);
-        return true;
-      case '@':
-        if (!rest.empty()) accepted.insert(Capitals(rest));
-        return true;
-      case '#':  // every addition is in the file already
-        return true;
-      case '!':
-        terse = true;
-        return true;
-      case '%':
-        terse = false;
-        return true;
-      case '+':
-      case '-':
-      case '~':
-        // Markup modes (TeX on, off, by formatter name): plain text is all
-        // we read, but a client waits for no answer to these.
-        return true;
-      default:
-        return false;
+    void Pipe(std::istream& In) {
+        std::cout << "@(#) International Ispell Version 3.1.20 (but really Tessaly " << TESSALY_VERSION << ")"
+                  << std::endl;
+        std::string line;
+        while (std::getline(In, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const std::string text = Decode(line);
+            if (!PipeCommand(text)) {
+                // "^" escapes a line of text; offsets still count it, as other
+                // checkers speaking the protocol do.
+                CheckLine(text, !text.empty() && text.front() == '^' ? 1 : 0);
+                std::cout << std::endl;
+            }
+        }
     }
-  }
 
-  // Checks the words of Line from position From on.
-  void CheckLine(std::string_view Line, std::size_t From) {
-    for (TWord word : WordsOf(Line.substr(From))) {
-      word.Offset += From;
-      if (set.IsWord(word.Text) || accepted.contains(Capitals(word.Text))) {
-        if (!terse) std::cout << "*\n";
-        continue;
-      }
-      const std::vector<std::string>& suggestions =
-          options.Method == TMethod::Phoneme ? set.SuggestPhoneme(word.Text, options.MaxSuggestions)
-                                             : set.SuggestCloseMatch(word.Text, options.MaxSuggestions);
-      if (suggestions.empty()) {
-        std::cout << "# " << Encode(word.Text) << ' ' << word.Offset << '\n';
-        continue;
-      }
-      std::cout << "& " << Encode(word.Text) << ' ' << suggestions.size() << ' ' << word.Offset
-                << ':';
-      for (std::size_t i = 0; i < suggestions.size(); ++i)
-        std::cout << (i == 0 ? " " : ", ") << Encode(suggestions[i]);
-      std::cout << '\n';
+private:
+    // Carries out a command line of the pipe protocol; false for a line of
+    // text. Commands give no answer.
+    bool PipeCommand(std::string_view Line) {
+        if (Line.empty()) return false;
+        const std::string_view rest = Trimmed(Line.substr(1));
+        switch (Line.front()) {
+        case '*':
+        case '&': // add in small letters: the dictionary ignores case anyway
+            if (!rest.empty()) set.AddUserWord(userId, rest);
+            return true;
+        case '@':
+            if (!rest.empty()) accepted.insert(Capitals(rest));
+            return true;
+        case '#': // every addition is in the file already
+            return true;
+        case '!': terse = true; return true;
+        case '%': terse = false; return true;
+        case '+':
+        case '-':
+        case '~':
+            // Markup modes (TeX on, off, by formatter name): plain text is all
+            // we read, but a client waits for no answer to these.
+            return true;
+        default: return false;
+        }
     }
-  }
 
-  static std::string_view Trimmed(std::string_view S) {
-    const auto first = S.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return S.substr(first, S.find_last_not_of(" \t") - first + 1);
-  }
+    // Checks the words of Line from position From on.
+    void CheckLine(std::string_view Line, std::size_t From) {
+        for (TWord word : WordsOf(Line.substr(From))) {
+            word.Offset += From;
+            if (set.IsWord(word.Text) || accepted.contains(Capitals(word.Text))) {
+                if (!terse) std::cout << "*\n";
+                continue;
+            }
+            const std::vector<std::string>& suggestions =
+                options.Method == TMethod::Phoneme ? set.SuggestPhoneme(word.Text, options.MaxSuggestions)
+                                                   : set.SuggestCloseMatch(word.Text, options.MaxSuggestions);
+            if (suggestions.empty()) {
+                std::cout << "# " << Encode(word.Text) << ' ' << word.Offset << '\n';
+                continue;
+            }
+            std::cout << "& " << Encode(word.Text) << ' ' << suggestions.size() << ' ' << word.Offset << ':';
+            for (std::size_t i = 0; i < suggestions.size(); ++i)
+                std::cout << (i == 0 ? " " : ", ") << Encode(suggestions[i]);
+            std::cout << '\n';
+        }
+    }
 
-  std::string Decode(std::string_view Text) const {
-    return options.Utf8 ? Cp1252FromUtf8(Text) : std::string(Text);
-  }
-  std::string Encode(std::string_view Text) const {
-    return options.Utf8 ? Utf8FromCp1252(Text) : std::string(Text);
-  }
+    static std::string_view Trimmed(std::string_view S) {
+        const auto first = S.find_first_not_of(" \t");
+        if (first == std::string_view::npos) return {};
+        return S.substr(first, S.find_last_not_of(" \t") - first + 1);
+    }
 
-  const TOptions& options;
-  TDictionarySet set;
-  std::int16_t userId = -1;
-  std::set<std::string> accepted;  // words accepted for this session, in capitals
-  bool terse = false;
+    std::string Decode(std::string_view Text) const { return options.Utf8 ? Cp1252FromUtf8(Text) : std::string(Text); }
+    std::string Encode(std::string_view Text) const { return options.Utf8 ? Utf8FromCp1252(Text) : std::string(Text); }
+
+    const TOptions& options;
+    TDictionarySet set;
+    std::int16_t userId = -1;
+    std::set<std::string> accepted; // words accepted for this session, in capitals
+    bool terse = false;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") return Usage();
-    if (arg == "--version") {
-      std::cout << ProgramName << ' ' << TESSALY_VERSION << '\n';
-      return 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") return Usage();
+        if (arg == "--version") {
+            std::cout << ProgramName << ' ' << TESSALY_VERSION << '\n';
+            return 0;
+        }
     }
-  }
-  std::string error;
-  const std::optional<TOptions> options = ParseOptions(argc, argv, error);
-  if (!options) return Fail(error + " (see tessaly-spell --help)");
+    std::string error;
+    const std::optional<TOptions> options = ParseOptions(argc, argv, error);
+    if (!options) return Fail(error + " (see tessaly-spell --help)");
 
-  TChecker checker(*options);
-  if (const auto problem = checker.OpenDictionaries()) return Fail(*problem);
+    TChecker checker(*options);
+    if (const auto problem = checker.OpenDictionaries()) return Fail(*problem);
 
-  if (options->Mode == TMode::Pipe) {
-    checker.Pipe(std::cin);
+    if (options->Mode == TMode::Pipe) {
+        checker.Pipe(std::cin);
+        return 0;
+    }
+    if (options->Files.empty()) {
+        checker.ListWords(std::cin);
+        return 0;
+    }
+    for (const std::string& file : options->Files) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return Fail("cannot read " + file);
+        checker.ListWords(in);
+    }
     return 0;
-  }
-  if (options->Files.empty()) {
-    checker.ListWords(std::cin);
-    return 0;
-  }
-  for (const std::string& file : options->Files) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail("cannot read " + file);
-    checker.ListWords(in);
-  }
-  return 0;
 }

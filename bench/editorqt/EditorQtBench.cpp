@@ -27,9 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // A shown widget without frame and scroll bars, sized to exactly this many
 // rows and columns of text.
@@ -41,8 +39,7 @@ std::unique_ptr<TTedWidget> MakeWindow(int rows, int columns) {
     widget->resize(editor.LeftMargin() + editor.RightMargin() + columns * editor.CharWidth(),
                    rows * editor.LineHeight());
     widget->show();
-    if (!QTest::qWaitForWindowExposed(widget.get()))
-        std::fprintf(stderr, "the window was not exposed\n");
+    if (!QTest::qWaitForWindowExposed(widget.get())) std::fprintf(stderr, "the window was not exposed\n");
     QApplication::processEvents();
     return widget;
 }
@@ -52,8 +49,7 @@ std::unique_ptr<TTedWidget> MakeWindow(int rows, int columns) {
 class TPaintCounter : public QObject {
 public:
     int Paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
+    bool eventFilter(QObject*, QEvent* event) override {
         Paints += event->type() == QEvent::Paint;
         return false;
     }
@@ -70,16 +66,14 @@ void BM_FullRepaint60x200(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < 80; ++i) {
         std::string line;
-        while (line.size() < 220)
-            line += "word" + std::to_string(i) + (i % 3 ? "\t" : " ") + "the quick brown fox; ";
+        while (line.size() < 220) line += "word" + std::to_string(i) + (i % 3 ? "\t" : " ") + "the quick brown fox; ";
         text += line.substr(0, 220) + "\r\n";
     }
     editor.InsertAtCaret(text);
     editor.SetTopLine(1);
     editor.SelectRange(10, 30, 50, 150, true);
     QApplication::processEvents();
-    if (editor.ColumnsInView() != 200 || editor.LinesInView() != 60)
-        state.SkipWithError("window is not 60 x 200");
+    if (editor.ColumnsInView() != 200 || editor.LinesInView() != 60) state.SkipWithError("window is not 60 x 200");
     double best = 1e9;
     double total = 0;
     for (auto _ : state) {
@@ -100,8 +94,7 @@ void BM_KeystrokeAtEndOf100MB(benchmark::State& state) {
     editor.SetWrapColumn(80);
     // 1.25 million paragraphs of 78 characters and a line break: 100 MB.
     const std::string para = "The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs.";
-    for (int i = 0; i < 1250000; ++i)
-        editor.AppendPara(para.c_str(), static_cast<int>(para.size()));
+    for (int i = 0; i < 1250000; ++i) editor.AppendPara(para.c_str(), static_cast<int>(para.size()));
     editor.Relayout(true);
     editor.SetCaretLineCol(editor.CountLines(), editor.LengthOfLine(editor.CountLines()) + 1);
     widget->setFocus();
@@ -120,8 +113,7 @@ void BM_KeystrokeAtEndOf100MB(benchmark::State& state) {
         best = std::min(best, ms);
         total += ms;
         state.PauseTiming();
-        if (editor.LineText(editor.CountLines()) != before + "a")
-            state.SkipWithError("the key typed nothing");
+        if (editor.LineText(editor.CountLines()) != before + "a") state.SkipWithError("the key typed nothing");
         QTest::keyClick(widget.get(), Qt::Key_Backspace);
         QApplication::processEvents();
         state.ResumeTiming();
@@ -135,8 +127,7 @@ BENCHMARK(BM_KeystrokeAtEndOf100MB)->Unit(benchmark::kMillisecond)->Iterations(5
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TTedWidget::ReportException = [](QWidget*, const std::exception& error) {
         std::fprintf(stderr, "editor error: %s\n", error.what());

@@ -34,183 +34,167 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string BenchDir() {
-  const char* dir = std::getenv("TESSALY_BENCH_DIR");
-  return dir ? dir : "/tmp";
+    const char* dir = std::getenv("TESSALY_BENCH_DIR");
+    return dir ? dir : "/tmp";
 }
 
 // 1.25 million lines of 78 bytes and CR LF: 100 MB.
 std::string ManyLines() {
-  std::string bytes;
-  bytes.reserve(100'000'000);
-  const std::string words = "the quick brown fox jumps over the lazy dog while sixty zebras quietly graze ";
-  for (int line = 0; line < 1'250'000; ++line) {
-    const std::size_t shift = static_cast<std::size_t>(line) % 20;
-    bytes.append(words, shift, 78 - 20);
-    bytes.append(words, 0, 20);
-    bytes.back() = 'x'; // no trailing blank, so trimming changes nothing
-    bytes += "\r\n";
-  }
-  return bytes;
+    std::string bytes;
+    bytes.reserve(100'000'000);
+    const std::string words = "the quick brown fox jumps over the lazy dog while sixty zebras quietly graze ";
+    for (int line = 0; line < 1'250'000; ++line) {
+        const std::size_t shift = static_cast<std::size_t>(line) % 20;
+        bytes.append(words, shift, 78 - 20);
+        bytes.append(words, 0, 20);
+        bytes.back() = 'x'; // no trailing blank, so trimming changes nothing
+        bytes += "\r\n";
+    }
+    return bytes;
 }
 
 // One line of 50 MB, words and blanks, without a break.
 std::string OneLongLine() {
-  std::string bytes;
-  bytes.reserve(50'000'000);
-  while (bytes.size() < 50'000'000) bytes += "lorem ipsum dolor sit amet ";
-  bytes.resize(50'000'000);
-  return bytes;
+    std::string bytes;
+    bytes.reserve(50'000'000);
+    while (bytes.size() < 50'000'000) bytes += "lorem ipsum dolor sit amet ";
+    bytes.resize(50'000'000);
+    return bytes;
 }
 
 struct TBenchFile {
-  std::string Path;
-  std::unique_ptr<TParaList> Loaded; // the file as loaded, for saving
-  std::string SavedBytes;            // what saving Loaded writes
+    std::string Path;
+    std::unique_ptr<TParaList> Loaded; // the file as loaded, for saving
+    std::string SavedBytes;            // what saving Loaded writes
 };
 
 std::unique_ptr<TParaList> Load(const std::string& path) {
-  auto list = std::make_unique<TParaList>();
-  TStoreLineSink sink(*list, true);
-  const TTextReadResult result = ReadTextFile(path, sink);
-  if (result.Status != TTextReadStatus::Complete) throw std::runtime_error(TextReadProblem(result, path));
-  return list;
+    auto list = std::make_unique<TParaList>();
+    TStoreLineSink sink(*list, true);
+    const TTextReadResult result = ReadTextFile(path, sink);
+    if (result.Status != TTextReadStatus::Complete) throw std::runtime_error(TextReadProblem(result, path));
+    return list;
 }
 
 TBenchFile MakeBenchFile(const char* name, const std::string& bytes) {
-  TBenchFile file;
-  file.Path = BenchDir() + "/tessaly-bench-" + name;
-  std::ofstream(file.Path, std::ios::binary) << bytes;
-  file.Loaded = Load(file.Path);
-  for (const TParaNode* para = file.Loaded->First(); para; para = para->Next()) {
-    if (!para->Next() && para->Length() == 0) break;
-    file.SavedBytes.append(para->Text(), static_cast<std::size_t>(para->Length()));
-    file.SavedBytes += "\r\n";
-  }
-  return file;
+    TBenchFile file;
+    file.Path = BenchDir() + "/tessaly-bench-" + name;
+    std::ofstream(file.Path, std::ios::binary) << bytes;
+    file.Loaded = Load(file.Path);
+    for (const TParaNode* para = file.Loaded->First(); para; para = para->Next()) {
+        if (!para->Next() && para->Length() == 0) break;
+        file.SavedBytes.append(para->Text(), static_cast<std::size_t>(para->Length()));
+        file.SavedBytes += "\r\n";
+    }
+    return file;
 }
 
 const TBenchFile& LinesFile() {
-  static const TBenchFile file = MakeBenchFile("lines.txt", ManyLines());
-  return file;
+    static const TBenchFile file = MakeBenchFile("lines.txt", ManyLines());
+    return file;
 }
 
 const TBenchFile& LongLineFile() {
-  static const TBenchFile file = MakeBenchFile("longline.txt", OneLongLine());
-  return file;
+    static const TBenchFile file = MakeBenchFile("longline.txt", OneLongLine());
+    return file;
 }
 
 std::size_t FloorRead(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  const std::size_t blockSize = std::size_t{1} << 18;
-  const std::unique_ptr<char[]> block(new char[blockSize]);
-  std::size_t breaks = 0;
-  for (ssize_t got; (got = ::read(fd, block.get(), blockSize)) > 0;) {
-    const char* end = block.get() + got;
-    for (const char* p = block.get(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
-      ++breaks;
-  }
-  ::close(fd);
-  return breaks;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const std::size_t blockSize = std::size_t{1} << 18;
+    const std::unique_ptr<char[]> block(new char[blockSize]);
+    std::size_t breaks = 0;
+    for (ssize_t got; (got = ::read(fd, block.get(), blockSize)) > 0;) {
+        const char* end = block.get() + got;
+        for (const char* p = block.get(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) ++breaks;
+    }
+    ::close(fd);
+    return breaks;
 }
 
 void FloorWrite(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-    throw std::runtime_error("floor write failed");
-  ::fsync(fd);
-  ::close(fd);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("floor write failed");
+    ::fsync(fd);
+    ::close(fd);
 }
 
-double Seconds(Clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Runs the floor and the operation once per iteration and reports both;
 // prepare runs untimed before each.
 template <class Prepare, class Floor, class Op>
 void Measure(benchmark::State& state, Prepare prepare, Floor floor, Op op) {
-  double bestOp = 1e30;
-  double bestFloor = 1e30;
-  double first = 0;
-  double firstFloor = 0;
-  for (auto _ : state) {
-    prepare();
-    const auto t0 = Clock::now();
-    floor();
-    const auto t1 = Clock::now();
-    op();
-    const auto t2 = Clock::now();
-    state.SetIterationTime(Seconds(t2 - t1));
-    if (first == 0) {
-      first = Seconds(t2 - t1);
-      firstFloor = Seconds(t1 - t0);
+    double bestOp = 1e30;
+    double bestFloor = 1e30;
+    double first = 0;
+    double firstFloor = 0;
+    for (auto _ : state) {
+        prepare();
+        const auto t0 = Clock::now();
+        floor();
+        const auto t1 = Clock::now();
+        op();
+        const auto t2 = Clock::now();
+        state.SetIterationTime(Seconds(t2 - t1));
+        if (first == 0) {
+            first = Seconds(t2 - t1);
+            firstFloor = Seconds(t1 - t0);
+        }
+        bestFloor = std::min(bestFloor, Seconds(t1 - t0));
+        bestOp = std::min(bestOp, Seconds(t2 - t1));
     }
-    bestFloor = std::min(bestFloor, Seconds(t1 - t0));
-    bestOp = std::min(bestOp, Seconds(t2 - t1));
-  }
-  state.counters["op_ms"] = bestOp * 1e3;
-  state.counters["floor_ms"] = bestFloor * 1e3;
-  state.counters["x_floor"] = bestOp / bestFloor;
-  state.counters["first_ms"] = first * 1e3;
-  state.counters["x_floor_first"] = first / firstFloor;
+    state.counters["op_ms"] = bestOp * 1e3;
+    state.counters["floor_ms"] = bestFloor * 1e3;
+    state.counters["x_floor"] = bestOp / bestFloor;
+    state.counters["first_ms"] = first * 1e3;
+    state.counters["x_floor_first"] = first / firstFloor;
 }
 
 void LoadBench(benchmark::State& state, const TBenchFile& file) {
-  std::unique_ptr<TParaList> list;
-  Measure(
-      state, [&] { list.reset(); }, [&] { benchmark::DoNotOptimize(FloorRead(file.Path)); },
-      [&] { list = Load(file.Path); });
+    std::unique_ptr<TParaList> list;
+    Measure(
+        state, [&] { list.reset(); }, [&] { benchmark::DoNotOptimize(FloorRead(file.Path)); },
+        [&] { list = Load(file.Path); });
 }
 
 // The reader alone: the lines go to a sink that only counts them, which
 // shows what the file side of loading costs apart from building the store.
 class TCountingSink : public TTextLineSink {
 public:
-  int TakeLine(std::string_view line) override {
-    Bytes += line.size();
-    return 0;
-  }
-  std::size_t Bytes = 0;
+    int TakeLine(std::string_view line) override {
+        Bytes += line.size();
+        return 0;
+    }
+    std::size_t Bytes = 0;
 };
 
 void ReadBench(benchmark::State& state, const TBenchFile& file) {
-  Measure(
-      state, [] {}, [&] { benchmark::DoNotOptimize(FloorRead(file.Path)); },
-      [&] {
-        TCountingSink sink;
-        ReadTextFile(file.Path, sink);
-        benchmark::DoNotOptimize(sink.Bytes);
-      });
+    Measure(
+        state, [] {}, [&] { benchmark::DoNotOptimize(FloorRead(file.Path)); },
+        [&] {
+            TCountingSink sink;
+            ReadTextFile(file.Path, sink);
+            benchmark::DoNotOptimize(sink.Bytes);
+        });
 }
 
 void SaveBench(benchmark::State& state, const TBenchFile& file) {
-  const std::string saved = file.Path + ".saved";
-  const std::string floorCopy = file.Path + ".floor";
-  Measure(
-      state, [] {}, [&] { FloorWrite(floorCopy, file.SavedBytes); },
-      [&] { SaveTextFile(*file.Loaded, saved); });
-  ::unlink(saved.c_str());
-  ::unlink(floorCopy.c_str());
+    const std::string saved = file.Path + ".saved";
+    const std::string floorCopy = file.Path + ".floor";
+    Measure(
+        state, [] {}, [&] { FloorWrite(floorCopy, file.SavedBytes); }, [&] { SaveTextFile(*file.Loaded, saved); });
+    ::unlink(saved.c_str());
+    ::unlink(floorCopy.c_str());
 }
 
-void BM_Load100MBOfLines(benchmark::State& state) {
-  LoadBench(state, LinesFile());
-}
-void BM_LoadOne50MBLine(benchmark::State& state) {
-  LoadBench(state, LongLineFile());
-}
-void BM_Read100MBOfLines(benchmark::State& state) {
-  ReadBench(state, LinesFile());
-}
-void BM_ReadOne50MBLine(benchmark::State& state) {
-  ReadBench(state, LongLineFile());
-}
-void BM_Save100MBOfLines(benchmark::State& state) {
-  SaveBench(state, LinesFile());
-}
-void BM_SaveOne50MBLine(benchmark::State& state) {
-  SaveBench(state, LongLineFile());
-}
+void BM_Load100MBOfLines(benchmark::State& state) { LoadBench(state, LinesFile()); }
+void BM_LoadOne50MBLine(benchmark::State& state) { LoadBench(state, LongLineFile()); }
+void BM_Read100MBOfLines(benchmark::State& state) { ReadBench(state, LinesFile()); }
+void BM_ReadOne50MBLine(benchmark::State& state) { ReadBench(state, LongLineFile()); }
+void BM_Save100MBOfLines(benchmark::State& state) { SaveBench(state, LinesFile()); }
+void BM_SaveOne50MBLine(benchmark::State& state) { SaveBench(state, LongLineFile()); }
 
 BENCHMARK(BM_Load100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -222,9 +206,8 @@ BENCHMARK(BM_SaveOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  for (const char* name : {"lines.txt", "longline.txt"})
-    ::unlink((BenchDir() + "/tessaly-bench-" + name).c_str());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const char* name : {"lines.txt", "longline.txt"}) ::unlink((BenchDir() + "/tessaly-bench-" + name).c_str());
 }

@@ -6,16 +6,15 @@
 
 // --- TTedCaret -------------------------------------------------------------------
 
-template <typename T> void TTedCaret::Change(T& field, T value) {
-    if (field == value)
-        return;
+template <typename T>
+void TTedCaret::Change(T& field, T value) {
+    if (field == value) return;
     field = value;
     emit Changed();
 }
 
 void TTedCaret::SetShape(TTedCaretShape value) {
-    if (value == shape)
-        return;
+    if (value == shape) return;
     // Each shape brings the alignment and the size that suit it; one
     // notification covers them all.
     shape = value;
@@ -41,51 +40,39 @@ void TTedCaret::SetShape(TTedCaretShape value) {
     emit Changed();
 }
 
-void TTedCaret::SetAlign(TTedCaretAlign value) {
-    Change(align, value);
-}
+void TTedCaret::SetAlign(TTedCaretAlign value) { Change(align, value); }
 
 void TTedCaret::SetCaretHeight(int value) {
-    if (value >= 1)
-        Change(caretHeight, value);
+    if (value >= 1) Change(caretHeight, value);
 }
 
 void TTedCaret::SetCaretWidth(int value) {
-    if (value >= 1)
-        Change(caretWidth, value);
+    if (value >= 1) Change(caretWidth, value);
 }
 
 void TTedCaret::SetBlinkTime(int value) {
-    if (value >= 0 && value <= 65535)
-        Change(blinkTime, value);
+    if (value >= 0 && value <= 65535) Change(blinkTime, value);
 }
 
-void TTedCaret::SetIsGray(bool value) {
-    Change(isGray, value);
-}
+void TTedCaret::SetIsGray(bool value) { Change(isGray, value); }
 
 void TTedCaret::SetBitmap(const QImage& value) {
-    if (value == bitmap)
-        return;
+    if (value == bitmap) return;
     bitmap = value;
     emit Changed();
 }
 
 void TTedCaret::SetBitmapHotSpotX(int value) {
-    if (value == hotSpotX)
-        return;
+    if (value == hotSpotX) return;
     hotSpotX = value;
     // The hot spot matters only to a bitmap caret.
-    if (shape == csBitmap)
-        emit Changed();
+    if (shape == csBitmap) emit Changed();
 }
 
 void TTedCaret::SetBitmapHotSpotY(int value) {
-    if (value == hotSpotY)
-        return;
+    if (value == hotSpotY) return;
     hotSpotY = value;
-    if (shape == csBitmap)
-        emit Changed();
+    if (shape == csBitmap) emit Changed();
 }
 
 void TTedCaret::Assign(const TTedCaret& Source) {
@@ -107,8 +94,7 @@ void TTedCaret::StoreSize(int width, int height) {
 
 // --- TTedSingleCaret -------------------------------------------------------------
 
-TTedSingleCaret::TTedSingleCaret(std::function<void(const QRect&)> invalidate)
-    : invalidate(std::move(invalidate)) {
+TTedSingleCaret::TTedSingleCaret(std::function<void(const QRect&)> invalidate) : invalidate(std::move(invalidate)) {
     connect(&blinkTimer, &QTimer::timeout, this, &TTedSingleCaret::Blink);
     SetCaret(std::make_shared<TTedCaret>());
 }
@@ -120,8 +106,7 @@ TTedSingleCaret::~TTedSingleCaret() {
 }
 
 void TTedSingleCaret::SetCaret(std::shared_ptr<TTedCaret> value) {
-    if (!value || value == caret)
-        return;
+    if (!value || value == caret) return;
     disconnect(caretConnection);
     caret = std::move(value);
     caretConnection = connect(caret.get(), &TTedCaret::Changed, this, &TTedSingleCaret::Rebuild);
@@ -129,8 +114,7 @@ void TTedSingleCaret::SetCaret(std::shared_ptr<TTedCaret> value) {
 }
 
 void TTedSingleCaret::SetCell(QSize value) {
-    if (value == cell)
-        return;
+    if (value == cell) return;
     cell = value;
     Rebuild();
 }
@@ -157,8 +141,7 @@ void TTedSingleCaret::Rebuild() {
     case caBottom: offset = {(cw - w) / 2, ch - h}; break;
     case caCenter: offset = {(cw - w) / 2, (ch - h) / 2}; break;
     }
-    if (caret->Shape() == csBitmap)
-        offset -= QPoint(caret->BitmapHotSpotX(), caret->BitmapHotSpotY());
+    if (caret->Shape() == csBitmap) offset -= QPoint(caret->BitmapHotSpotX(), caret->BitmapHotSpotY());
     if (active) {
         invalidate(before);
         RestartBlink();
@@ -171,8 +154,7 @@ void TTedSingleCaret::Activate() {
 }
 
 void TTedSingleCaret::Deactivate() {
-    if (!active)
-        return;
+    if (!active) return;
     QRect before = Rect();
     active = false;
     lit = false;
@@ -182,12 +164,10 @@ void TTedSingleCaret::Deactivate() {
 
 void TTedSingleCaret::MoveTo(int X, int Y) {
     QPoint where{X, Y};
-    if (where == cellPos)
-        return;
+    if (where == cellPos) return;
     QRect before = Rect();
     cellPos = where;
-    if (!active)
-        return;
+    if (!active) return;
     invalidate(before);
     // A caret that just moved shows at once, so the eye can follow it.
     RestartBlink();
@@ -199,8 +179,7 @@ bool TTedSingleCaret::Thin() const {
 }
 
 QRect TTedSingleCaret::Rect() const {
-    if (!active || cellPos.x() < 0 || cellPos.y() < 0)
-        return {};
+    if (!active || cellPos.x() < 0 || cellPos.y() < 0) return {};
     // A thin caret straddles the boundary before the character instead of
     // covering the character's first pixel column.
     QPoint corner = cellPos + offset - QPoint(Thin() ? 1 : 0, 0);
@@ -208,11 +187,9 @@ QRect TTedSingleCaret::Rect() const {
 }
 
 void TTedSingleCaret::Paint(QPainter& painter) const {
-    if (!Lit())
-        return;
+    if (!Lit()) return;
     QRect rect = Rect();
-    if (rect.isEmpty())
-        return;
+    if (rect.isEmpty()) return;
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Difference);
     if (caret->Shape() == csBitmap)
@@ -226,8 +203,7 @@ void TTedSingleCaret::RestartBlink() {
     lit = true;
     invalidate(Rect());
     int interval = caret->BlinkTime();
-    if (interval == 0)
-        interval = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+    if (interval == 0) interval = QGuiApplication::styleHints()->cursorFlashTime() / 2;
     // A flash time of 0 means a caret that does not blink.
     if (interval > 0)
         blinkTimer.start(interval);
@@ -248,24 +224,19 @@ TTedCaretPair::TTedCaretPair(std::function<void(const QRect&)> invalidate)
 }
 
 void TTedCaretPair::SetCaretIns(std::shared_ptr<TTedCaret> value) {
-    if (!value)
-        return;
+    if (!value) return;
     caretIns = std::move(value);
-    if (insertMode)
-        SetCaret(caretIns);
+    if (insertMode) SetCaret(caretIns);
 }
 
 void TTedCaretPair::SetCaretOvr(std::shared_ptr<TTedCaret> value) {
-    if (!value)
-        return;
+    if (!value) return;
     caretOvr = std::move(value);
-    if (!insertMode)
-        SetCaret(caretOvr);
+    if (!insertMode) SetCaret(caretOvr);
 }
 
 void TTedCaretPair::SetInsertMode(bool value) {
-    if (value == insertMode)
-        return;
+    if (value == insertMode) return;
     insertMode = value;
     SetCaret(insertMode ? caretIns : caretOvr);
 }

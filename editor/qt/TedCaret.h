@@ -61,7 +61,8 @@ signals:
 
 private:
     // Sets field to value and notifies when it differs.
-    template <typename T> void Change(T& field, T value);
+    template <typename T>
+    void Change(T& field, T value);
 
     TTedCaretShape shape = csVertLine;
     TTedCaretAlign align = caLeft;

@@ -4,15 +4,13 @@ TTedColors::TTedColors(QPalette::ColorRole defaultText, QPalette::ColorRole defa
     : defaultText(defaultText), defaultBack(defaultBack) {}
 
 void TTedColors::SetTextColor(const QColor& value) {
-    if (value == textColor)
-        return;
+    if (value == textColor) return;
     textColor = value;
     Changed();
 }
 
 void TTedColors::SetBackColor(const QColor& value) {
-    if (value == backColor)
-        return;
+    if (value == backColor) return;
     backColor = value;
     Changed();
 }
@@ -20,8 +18,7 @@ void TTedColors::SetBackColor(const QColor& value) {
 void TTedColors::SetUseDefault(bool value) {
     // Clearing the flag by itself has nothing to go back to: a colour of
     // one's own is set by setting the colour.
-    if (!value)
-        return;
+    if (!value) return;
     textColor = QColor();
     backColor = QColor();
     Changed();
@@ -41,6 +38,5 @@ void TTedColors::Assign(const TTedColors& Source) {
 }
 
 void TTedColors::Changed() {
-    if (OnChange)
-        OnChange();
+    if (OnChange) OnChange();
 }

@@ -11,8 +11,7 @@ const QStringList& TTedFixedFont::FixedPitchFamilies() {
     static const QStringList families = [] {
         QStringList list;
         for (const QString& family : QFontDatabase::families())
-            if (QFontDatabase::isFixedPitch(family))
-                list.append(family);
+            if (QFontDatabase::isFixedPitch(family)) list.append(family);
         return list;
     }();
     return families;
@@ -23,65 +22,56 @@ QString TTedFixedFont::SystemFixedFamily() {
     // it resolves to is the name the list holds.
     QString family = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
     const QStringList& families = FixedPitchFamilies();
-    if (families.contains(family))
-        return family;
+    if (families.contains(family)) return family;
     return families.isEmpty() ? family : families.first();
 }
 
 TTedFixedFont::TTedFixedFont() : name(SystemFixedFamily()) {}
 
 void TTedFixedFont::SetName(const QString& Value) {
-    if (Value == name || !FixedPitchFamilies().contains(Value))
-        return;
+    if (Value == name || !FixedPitchFamilies().contains(Value)) return;
     name = Value;
     Changed();
 }
 
 void TTedFixedFont::SetSize(int Value) {
-    if (Value < 1 || Value == size)
-        return;
+    if (Value < 1 || Value == size) return;
     size = Value;
     Changed();
 }
 
 void TTedFixedFont::SetBold(bool Value) {
-    if (Value == bold)
-        return;
+    if (Value == bold) return;
     bold = Value;
     Changed();
 }
 
 void TTedFixedFont::SetItalic(bool Value) {
-    if (Value == italic)
-        return;
+    if (Value == italic) return;
     italic = Value;
     Changed();
 }
 
 void TTedFixedFont::SetUnderline(bool Value) {
-    if (Value == underline)
-        return;
+    if (Value == underline) return;
     underline = Value;
     Changed();
 }
 
 void TTedFixedFont::SetStrikeOut(bool Value) {
-    if (Value == strikeOut)
-        return;
+    if (Value == strikeOut) return;
     strikeOut = Value;
     Changed();
 }
 
 void TTedFixedFont::SetColor(const QColor& Value) {
-    if (Value == color)
-        return;
+    if (Value == color) return;
     color = Value;
     Changed();
 }
 
 void TTedFixedFont::Assign(const TTedFixedFont& Source) {
-    if (&Source == this)
-        return;
+    if (&Source == this) return;
     // One notification for the whole copy: each would re-measure the font.
     auto notify = std::move(OnChange);
     OnChange = nullptr;
@@ -97,8 +87,7 @@ void TTedFixedFont::Assign(const TTedFixedFont& Source) {
 }
 
 void TTedFixedFont::Assign(const QFont& Source) {
-    if (!FixedPitchFamilies().contains(Source.family()))
-        throw EInvalidFixedFont();
+    if (!FixedPitchFamilies().contains(Source.family())) throw EInvalidFixedFont();
     TTedFixedFont copy;
     copy.name = Source.family();
     copy.size = Source.pointSize() > 0 ? Source.pointSize() : size;
@@ -125,6 +114,5 @@ QFont TTedFixedFont::Font(int logicalDpi) const {
 }
 
 void TTedFixedFont::Changed() {
-    if (OnChange)
-        OnChange();
+    if (OnChange) OnChange();
 }

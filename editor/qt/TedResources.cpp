@@ -65,8 +65,8 @@ QCursor MarginCursor() {
     pixmap.fill(Qt::transparent);
     // The usual arrow, mirrored so that it points up and to the right.
     QPolygon arrow;
-    for (QPoint p : {QPoint(0, 0), QPoint(0, 16), QPoint(4, 12), QPoint(7, 19), QPoint(9, 18), QPoint(6, 11),
-                     QPoint(11, 11)})
+    for (QPoint p :
+         {QPoint(0, 0), QPoint(0, 16), QPoint(4, 12), QPoint(7, 19), QPoint(9, 18), QPoint(6, 11), QPoint(11, 11)})
         arrow << QPoint(size - 1 - p.x(), p.y());
     QPainter painter(&pixmap);
     painter.setPen(Qt::white);

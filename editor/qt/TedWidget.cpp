@@ -25,30 +25,26 @@ namespace {
 // How often a drag held outside the window scrolls by another line.
 constexpr int DragRepeatInterval = 30;
 
-QRect ToQRect(const TTedRect& r) {
-    return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
-}
+QRect ToQRect(const TTedRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
 
 // The characters a key types, in the code page. With Ctrl a letter types
 // its control character (Ctrl+Y is 25, which the document window deletes a
 // line with) and any other key types nothing, whatever text the platform
 // reports for it.
 std::string TypedCharacters(const QKeyEvent& event) {
-    if (!(event.modifiers() & Qt::ControlModifier))
-        return Cp1252FromTyped(event.text());
+    if (!(event.modifiers() & Qt::ControlModifier)) return Cp1252FromTyped(event.text());
     const int key = event.key();
-    if (key >= Qt::Key_At && key <= Qt::Key_Underscore)
-        return std::string(1, static_cast<char>(key & 0x1F));
+    if (key >= Qt::Key_At && key <= Qt::Key_Underscore) return std::string(1, static_cast<char>(key & 0x1F));
     return {};
 }
 
 } // namespace
 
-std::function<void(QWidget*, const std::exception&)> TTedWidget::ReportException =
-    [](QWidget* where, const std::exception& error) {
-        QMessageBox::critical(where ? where->window() : nullptr, QApplication::applicationName(),
-                              QString::fromLocal8Bit(error.what()));
-    };
+std::function<void(QWidget*, const std::exception&)> TTedWidget::ReportException = [](QWidget* where,
+                                                                                      const std::exception& error) {
+    QMessageBox::critical(where ? where->window() : nullptr, QApplication::applicationName(),
+                          QString::fromLocal8Bit(error.what()));
+};
 
 TTedWidget::TTedWidget(QWidget* parent)
     : QAbstractScrollArea(parent), carets([this](const QRect& r) {
@@ -83,16 +79,13 @@ TTedWidget::TTedWidget(QWidget* parent)
 
 TTedWidget::~TTedWidget() = default;
 
-QSize TTedWidget::sizeHint() const {
-    return {200, 150};
-}
+QSize TTedWidget::sizeHint() const { return {200, 150}; }
 
 void TTedWidget::Guarded(const std::function<void()>& operation) {
     try {
         operation();
     } catch (const std::exception& error) {
-        if (ReportException)
-            ReportException(this, error);
+        if (ReportException) ReportException(this, error);
     }
 }
 
@@ -106,8 +99,7 @@ void TTedWidget::MeasureFont() {
     // A fractional advance would let the glyphs drift off the character
     // grid the editor computes with; spacing the letters by the difference
     // keeps every glyph on its cell.
-    if (advance != charWidth)
-        drawFont.setLetterSpacing(QFont::AbsoluteSpacing, charWidth - advance);
+    if (advance != charWidth) drawFont.setLetterSpacing(QFont::AbsoluteSpacing, charWidth - advance);
     QFontMetrics metrics(drawFont);
     fontHeight = metrics.height();
     fontAscent = metrics.ascent();
@@ -119,9 +111,7 @@ void TTedWidget::FontChanged() {
     Guarded([this] { editor.Resized(); });
 }
 
-TTedFontMetrics TTedWidget::FontMetrics() const {
-    return {charWidth, fontHeight, fontLeading};
-}
+TTedFontMetrics TTedWidget::FontMetrics() const { return {charWidth, fontHeight, fontLeading}; }
 
 // --- Painting --------------------------------------------------------------------
 
@@ -139,8 +129,7 @@ void TTedWidget::paintEvent(QPaintEvent* event) {
     const bool enabled = isEnabled();
     const QColor back = pal.color(QPalette::Active, QPalette::Base);
     QColor text = fixedFont.Color().isValid() ? fixedFont.Color() : pal.color(QPalette::Active, QPalette::Text);
-    if (!enabled)
-        text = pal.color(QPalette::Disabled, QPalette::Text);
+    if (!enabled) text = pal.color(QPalette::Disabled, QPalette::Text);
     const QColor hiText = highlightColors.ActualTextColor(pal, QPalette::Active);
     const QColor hiBack = highlightColors.ActualBackColor(pal, QPalette::Active);
 
@@ -153,13 +142,11 @@ void TTedWidget::paintEvent(QPaintEvent* event) {
     const int height = viewport()->height();
     int firstRow = clip.top() / lineHeight + 1;
     int lastRow = (clip.top() + clip.height() + lineHeight - 1) / lineHeight;
-    if (lastRow == lines)
-        lastRow = lines + 1;
+    if (lastRow == lines) lastRow = lines + 1;
 
     // The strips beside the text area.
     painter.fillRect(QRect(0, clip.top(), left, clip.height()), back);
-    if (textRight < width)
-        painter.fillRect(QRect(textRight, clip.top(), width - textRight, clip.height()), back);
+    if (textRight < width) painter.fillRect(QRect(textRight, clip.top(), width - textRight, clip.height()), back);
 
     painting = true;
     Guarded([&] {
@@ -171,16 +158,14 @@ void TTedWidget::paintEvent(QPaintEvent* event) {
             if (info.Marker >= 0 && editor.ShowBookmarks())
                 painter.drawImage(QPoint(1, info.MarkerTop), glyphs,
                                   QRect(info.Marker * glyphWidth, 0, glyphWidth, glyphs.height()));
-            if (editor.DrawLineHook(&canvas, info))
-                continue;
+            if (editor.DrawLineHook(&canvas, info)) continue;
             PaintRow(painter, info, text, back, hiText, hiBack);
         }
         // The partial row below the last whole one shows no text.
         if (lastRow > lines && lines * lineHeight < height)
             painter.fillRect(QRect(left, lines * lineHeight, textRight - left, height - lines * lineHeight), back);
         carets.Paint(painter);
-        if (!caretOnly)
-            editor.FinishPaint();
+        if (!caretOnly) editor.FinishPaint();
     });
     painting = false;
 }
@@ -188,17 +173,14 @@ void TTedWidget::paintEvent(QPaintEvent* event) {
 void TTedWidget::PaintRow(QPainter& painter, const TTedRowInfo& row, const QColor& text, const QColor& back,
                           const QColor& hiText, const QColor& hiBack) {
     const QRect rect = ToQRect(row.Rect);
-    if (rect.isEmpty())
-        return;
+    if (rect.isEmpty()) return;
     // Only characters are highlighted: the space after the line's end keeps
     // the normal background.
     painter.fillRect(rect, back);
-    if (row.Line == 0)
-        return;
+    if (row.Line == 0) return;
     const int x = rect.left();
     const int top = rect.top();
-    if (row.Hi > 0)
-        painter.fillRect(QRect(x + row.Pre * charWidth, top, row.Hi * charWidth, rect.height()), hiBack);
+    if (row.Hi > 0) painter.fillRect(QRect(x + row.Pre * charWidth, top, row.Hi * charWidth, rect.height()), hiBack);
     DrawSegment(painter, row.Visible, 0, row.Pre, x, top, text);
     DrawSegment(painter, row.Visible, row.Pre, row.Hi, x, top, hiText);
     DrawSegment(painter, row.Visible, row.Pre + row.Hi, row.Post, x, top, text);
@@ -206,13 +188,12 @@ void TTedWidget::PaintRow(QPainter& painter, const TTedRowInfo& row, const QColo
 
 void TTedWidget::DrawSegment(QPainter& painter, const std::string& text, int from, int count, int x, int top,
                              const QColor& color) {
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     painter.setPen(color);
     // The text starts one pixel below the row's top.
     painter.drawText(QPoint(x + from * charWidth, top + 1 + fontAscent),
                      QStringFromCp1252(std::string_view(text).substr(static_cast<std::size_t>(from),
-                                                                    static_cast<std::size_t>(count))));
+                                                                     static_cast<std::size_t>(count))));
 }
 
 // --- Invalidation and scrolling ------------------------------------------------
@@ -222,17 +203,12 @@ void TTedWidget::MarkDirty(const QRegion& region) {
     viewport()->update(region);
 }
 
-void TTedWidget::Invalidate(const TTedRect& Area) {
-    MarkDirty(ToQRect(Area));
-}
+void TTedWidget::Invalidate(const TTedRect& Area) { MarkDirty(ToQRect(Area)); }
 
-void TTedWidget::InvalidateAll() {
-    MarkDirty(viewport()->rect());
-}
+void TTedWidget::InvalidateAll() { MarkDirty(viewport()->rect()); }
 
 void TTedWidget::UpdateNow() {
-    if (pendingDirty.isEmpty() || painting)
-        return;
+    if (pendingDirty.isEmpty() || painting) return;
     QRegion region = pendingDirty;
     viewport()->repaint(region);
 }
@@ -247,8 +223,7 @@ void TTedWidget::ScrollPixels(const TTedRect& Clip, int Dx, int Dy) {
     viewport()->scroll(Dx, Dy, clip);
     QRegion uncovered = QRegion(clip) - QRegion(clip.translated(Dx, Dy));
     MarkDirty(uncovered + moved);
-    if (!caret.isEmpty())
-        MarkDirty(QRegion(caret) + QRegion(caret.translated(Dx, Dy)));
+    if (!caret.isEmpty()) MarkDirty(QRegion(caret) + QRegion(caret.translated(Dx, Dy)));
 }
 
 void TTedWidget::scrollContentsBy(int, int) {
@@ -269,7 +244,8 @@ void TTedWidget::SetScrollRange(TTedScrollBar Bar, int Min, int Max) {
     // Showing or hiding a bar resizes the viewport; that may not happen in
     // the middle of painting.
     if (painting)
-        QMetaObject::invokeMethod(this, [this] { ApplyBarPolicies(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ApplyBarPolicies(); }, Qt::QueuedConnection);
     else
         ApplyBarPolicies();
 }
@@ -309,8 +285,7 @@ void TTedWidget::ScrollAction(TTedScrollBar Bar, int Action) {
         const QSignalBlocker blocker(bar);
         bar->setSliderPosition(before);
     }
-    if (!action)
-        return;
+    if (!action) return;
     Guarded([&] {
         if (Bar == TTedScrollBar::Horizontal)
             editor.HorizontalScrollAction(*action, thumb);
@@ -346,18 +321,13 @@ void TTedWidget::wheelEvent(QWheelEvent* event) {
 
 // --- Size, focus, state ----------------------------------------------------------
 
-int TTedWidget::ClientWidth() const {
-    return viewport()->width();
-}
+int TTedWidget::ClientWidth() const { return viewport()->width(); }
 
-int TTedWidget::ClientHeight() const {
-    return viewport()->height();
-}
+int TTedWidget::ClientHeight() const { return viewport()->height(); }
 
 void TTedWidget::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    if (viewport()->size() == lastViewportSize)
-        return;
+    if (viewport()->size() == lastViewportSize) return;
     lastViewportSize = viewport()->size();
     // A bar shown or hidden by the editor resizes the viewport while the
     // editor is busy measuring; it re-reads the size itself, and measures
@@ -378,13 +348,9 @@ void TTedWidget::resizeEvent(QResizeEvent* event) {
     Guarded([this] { editor.Resized(); });
 }
 
-bool TTedWidget::HasFocus() const {
-    return hasFocus();
-}
+bool TTedWidget::HasFocus() const { return hasFocus(); }
 
-bool TTedWidget::IsEnabled() const {
-    return isEnabled();
-}
+bool TTedWidget::IsEnabled() const { return isEnabled(); }
 
 void TTedWidget::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
@@ -398,16 +364,14 @@ void TTedWidget::focusOutEvent(QFocusEvent* event) {
 
 bool TTedWidget::focusNextPrevChild(bool next) {
     // With WantTab the Tab key is the editor's, not the dialog's.
-    if (editor.WantTab())
-        return false;
+    if (editor.WantTab()) return false;
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void TTedWidget::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     // Disabled text and the selection colours come from the palette.
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
-        editor.InvalidateText(false);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange) editor.InvalidateText(false);
 }
 
 // --- Caret -------------------------------------------------------------------------
@@ -418,13 +382,9 @@ void TTedWidget::CreateCaret(int CellWidth, int CellHeight, bool InsertMode) {
     carets.Activate();
 }
 
-void TTedWidget::DestroyCaret() {
-    carets.Deactivate();
-}
+void TTedWidget::DestroyCaret() { carets.Deactivate(); }
 
-void TTedWidget::MoveCaret(int X, int Y) {
-    carets.MoveTo(X, Y);
-}
+void TTedWidget::MoveCaret(int X, int Y) { carets.MoveTo(X, Y); }
 
 // --- Keys ------------------------------------------------------------------------
 
@@ -436,10 +396,8 @@ void TTedWidget::keyPressEvent(QKeyEvent* event) {
             editor.SysKeyDown(stroke);
             return;
         }
-        if (stroke.Key != VirtualKey::None)
-            editor.KeyDown(stroke);
-        for (char ch : TypedCharacters(*event))
-            editor.KeyPress(ch);
+        if (stroke.Key != VirtualKey::None) editor.KeyDown(stroke);
+        for (char ch : TypedCharacters(*event)) editor.KeyPress(ch);
     });
     event->accept();
 }
@@ -448,10 +406,8 @@ void TTedWidget::keyPressEvent(QKeyEvent* event) {
 
 void TTedWidget::mousePressEvent(QMouseEvent* event) {
     QAbstractScrollArea::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (!hasFocus() && focusPolicy() & Qt::ClickFocus)
-        setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton) return;
+    if (!hasFocus() && focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     Guarded([&] { editor.MouseDown(pos.x(), pos.y(), shift); });
@@ -476,8 +432,7 @@ void TTedWidget::DragStep() {
     // Held outside the window, the drag goes on scrolling a line at a time
     // although the mouse does not move.
     if (outside && editor.MouseCaptured()) {
-        if (!dragTimer.isActive())
-            dragTimer.start();
+        if (!dragTimer.isActive()) dragTimer.start();
     } else {
         dragTimer.stop();
     }
@@ -485,16 +440,14 @@ void TTedWidget::DragStep() {
 
 void TTedWidget::mouseReleaseEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     dragTimer.stop();
     Guarded([this] { editor.MouseUp(); });
 }
 
 void TTedWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseDoubleClickEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     const QPoint pos = event->position().toPoint();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     Guarded([&] { editor.MouseDoubleClick(pos.x(), pos.y(), shift); });
@@ -509,8 +462,7 @@ void TTedWidget::SetMouseCapture(bool) {
 
 std::optional<std::string> TTedWidget::ClipboardText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
-        return std::nullopt;
+    if (!data || !data->hasText()) return std::nullopt;
     return Cp1252FromPasted(data->text());
 }
 
@@ -523,13 +475,9 @@ void TTedWidget::PostCall(std::function<void()> Call) {
         this, [this, call = std::move(Call)] { Guarded(call); }, Qt::QueuedConnection);
 }
 
-void TTedWidget::ProcessEvents() {
-    ProcessPendingEvents();
-}
+void TTedWidget::ProcessEvents() { ProcessPendingEvents(); }
 
-void TTedWidget::Beep() {
-    SystemBeep();
-}
+void TTedWidget::Beep() { SystemBeep(); }
 
 void TTedWidget::SetBusy(bool Busy) {
     if (Busy)

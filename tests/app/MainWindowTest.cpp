@@ -19,16 +19,14 @@ protected:
     QTemporaryDir dir;
     TMainWindow window;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         TTedWidget::ReportException = [](QWidget*, const std::exception& error) { ADD_FAILURE() << error.what(); };
         ASSERT_TRUE(dir.isValid());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
+    QString Write(const QString& name, const QByteArray& bytes) {
         QString path = dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -39,8 +37,7 @@ protected:
     QString Label(const char* name) { return window.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
 };
 
-TEST_F(TMainWindowTest, EachFileOpensInATabWithADocumentEditor)
-{
+TEST_F(TMainWindowTest, EachFileOpensInATabWithADocumentEditor) {
     window.OpenFiles({Write("one.txt", "first\r\nsecond\tpart"), Write("two.txt", "other")});
     ASSERT_EQ(window.Tabs()->count(), 2);
     EXPECT_EQ(window.Tabs()->tabText(0), QStringLiteral("one.txt"));
@@ -60,8 +57,7 @@ TEST_F(TMainWindowTest, EachFileOpensInATabWithADocumentEditor)
     EXPECT_EQ(widget->CaretOvr().Shape(), csBlock);
 }
 
-TEST_F(TMainWindowTest, StatusLineFollowsTheCaretAfterTheOperation)
-{
+TEST_F(TMainWindowTest, StatusLineFollowsTheCaretAfterTheOperation) {
     window.OpenFiles({Write("tabs.txt", "a\tb\r\nxyz\r\n")});
     TTedWidget* widget = window.CurrentEditor();
     ASSERT_NE(widget, nullptr);
@@ -76,8 +72,7 @@ TEST_F(TMainWindowTest, StatusLineFollowsTheCaretAfterTheOperation)
     EXPECT_EQ(Label("LabelInsMode"), QStringLiteral("Overwrite"));
 }
 
-TEST_F(TMainWindowTest, SaveWritesTheEditedTextWithCrLf)
-{
+TEST_F(TMainWindowTest, SaveWritesTheEditedTextWithCrLf) {
     const QString path = Write("edit.txt", "alpha\nbeta\n");
     window.OpenFiles({path});
     TTedWidget* widget = window.CurrentEditor();

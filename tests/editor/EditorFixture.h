@@ -17,8 +17,7 @@ protected:
     TTedController controller;
     TTedTextFileEditor editor;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         editor.SetController(&controller);
         window.Paint = [this] { editor.FinishPaint(); };
         editor.SetWindow(&window);
@@ -26,13 +25,11 @@ protected:
 
     // Replaces the text by these paragraphs (no undo history, not dirty),
     // caret at line 1, column 1.
-    void SetText(const std::vector<std::string>& paras)
-    {
+    void SetText(const std::vector<std::string>& paras) {
         editor.ClearAll(false);
         std::string joined;
         for (std::size_t i = 0; i < paras.size(); ++i) {
-            if (i > 0)
-                joined += "\r\n";
+            if (i > 0) joined += "\r\n";
             joined += paras[i];
         }
         int para = 1;
@@ -45,28 +42,23 @@ protected:
     }
 
     // The paragraphs joined with "|", so a failure shows the whole text.
-    std::string Text() const
-    {
+    std::string Text() const {
         std::string out;
         for (int p = 1; p <= editor.CountParas(); ++p) {
-            if (p > 1)
-                out += '|';
+            if (p > 1) out += '|';
             out += editor.ParaText(p);
         }
         return out;
     }
 
-    std::pair<int, int> Caret() const
-    {
+    std::pair<int, int> Caret() const {
         int col = 0;
         int line = editor.GetCaretLineCol(col);
         return {line, col};
     }
 
     void Run(TTedCommand command, int charCode = 0) { editor.RunCommand(command, charCode); }
-    void Type(const std::string& s)
-    {
-        for (char ch : s)
-            editor.RunCommand(ccCharacter, static_cast<unsigned char>(ch));
+    void Type(const std::string& s) {
+        for (char ch : s) editor.RunCommand(ccCharacter, static_cast<unsigned char>(ch));
     }
 };

@@ -14,7 +14,7 @@
 class TFakeWindow : public TTedWindow {
 public:
     int Width = 15 + 80 * 8 + 5; // margins of 15 and 5, 80 columns
-    int Height = 25 * 17;         // 25 rows of 17 pixels
+    int Height = 25 * 17;        // 25 rows of 17 pixels
     TTedFontMetrics Metrics{8, 16, 0};
     bool Focused = false;
     bool Enabled = true;
@@ -49,41 +49,34 @@ public:
     TTedFontMetrics FontMetrics() const override { return Metrics; }
     bool HasFocus() const override { return Focused; }
     bool IsEnabled() const override { return Enabled; }
-    void Invalidate(const TTedRect& Area) override
-    {
+    void Invalidate(const TTedRect& Area) override {
         Invalidated.push_back(Area);
         Invalid = true;
     }
-    void InvalidateAll() override
-    {
+    void InvalidateAll() override {
         ++InvalidateAllCount;
         Invalid = true;
     }
-    void UpdateNow() override
-    {
+    void UpdateNow() override {
         ++UpdateCount;
         PaintIfInvalid();
     }
-    void ScrollPixels(const TTedRect& Clip, int Dx, int Dy) override
-    {
+    void ScrollPixels(const TTedRect& Clip, int Dx, int Dy) override {
         Scrolls.push_back({Clip, Dx, Dy});
         Invalid = true;
     }
-    void SetScrollRange(TTedScrollBar Bar, int Min, int Max) override
-    {
+    void SetScrollRange(TTedScrollBar Bar, int Min, int Max) override {
         (Bar == TTedScrollBar::Horizontal ? HMin : VMin) = Min;
         (Bar == TTedScrollBar::Horizontal ? HMax : VMax) = Max;
     }
     void SetScrollPos(TTedScrollBar Bar, int Pos) override { (Bar == TTedScrollBar::Horizontal ? HPos : VPos) = Pos; }
     void FrameChanged() override { ++FrameChanges; }
-    void CreateCaret(int, int, bool InsertMode) override
-    {
+    void CreateCaret(int, int, bool InsertMode) override {
         CaretExists = true;
         CaretInsertMode = InsertMode;
     }
     void DestroyCaret() override { CaretExists = false; }
-    void MoveCaret(int X, int Y) override
-    {
+    void MoveCaret(int X, int Y) override {
         CaretX = X;
         CaretY = Y;
     }
@@ -97,8 +90,7 @@ public:
 
     // Paints what is invalid, then runs the queued calls, as the event loop
     // would once the current operation has returned.
-    void RunQueued()
-    {
+    void RunQueued() {
         PaintIfInvalid();
         while (!Queue.empty()) {
             auto Call = std::move(Queue.front());
@@ -106,15 +98,13 @@ public:
             Call();
         }
     }
-    void PaintIfInvalid()
-    {
+    void PaintIfInvalid() {
         if (Invalid && Paint) {
             Invalid = false;
             Paint();
         }
     }
-    void ClearRecords()
-    {
+    void ClearRecords() {
         Invalidated.clear();
         InvalidateAllCount = 0;
         UpdateCount = 0;

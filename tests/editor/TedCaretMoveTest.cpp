@@ -6,16 +6,15 @@ namespace {
 struct TMoveCase {
     const char* Name;
     std::vector<std::string> Text;
-    bool Wrap;        // word wrap at column 10
-    int Line, Col;    // caret before
+    bool Wrap;     // word wrap at column 10
+    int Line, Col; // caret before
     TTedCommand Command;
     int WantLine, WantCol;
 };
 
 class TMoveTest : public TEditorTest, public ::testing::WithParamInterface<TMoveCase> {};
 
-TEST_P(TMoveTest, CaretLandsWhereTheCommandSays)
-{
+TEST_P(TMoveTest, CaretLandsWhereTheCommandSays) {
     const TMoveCase& c = GetParam();
     SetText(c.Text);
     if (c.Wrap) {
@@ -55,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMoveCase{"FirstPageGoesToTheStart", {"ab", "cde"}, false, 2, 3, ccFirstPage, 1, 1}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(TEditorTest, DownOnLastLineChangesNothingNotEvenTheSelection)
-{
+TEST_F(TEditorTest, DownOnLastLineChangesNothingNotEvenTheSelection) {
     SetText({"abc", "def"});
     editor.SelectRange(2, 1, 2, 3, true);
     Run(ccDown);
@@ -66,8 +64,7 @@ TEST_F(TEditorTest, DownOnLastLineChangesNothingNotEvenTheSelection)
     EXPECT_EQ(editor.SelEnd(), (TParaPos{2, 3}));
 }
 
-TEST_F(TEditorTest, UpOnFirstLineKeepsCaretButCollapsesSelection)
-{
+TEST_F(TEditorTest, UpOnFirstLineKeepsCaretButCollapsesSelection) {
     SetText({"abc", "def"});
     editor.SelectRange(1, 1, 1, 3, true);
     Run(ccUp);
@@ -75,8 +72,7 @@ TEST_F(TEditorTest, UpOnFirstLineKeepsCaretButCollapsesSelection)
     EXPECT_EQ(Caret(), std::make_pair(1, 3));
 }
 
-TEST_F(TEditorTest, WrapAtLeftOffStopsLeftMoveAtParagraphStart)
-{
+TEST_F(TEditorTest, WrapAtLeftOffStopsLeftMoveAtParagraphStart) {
     SetText({"ab", "cd"});
     editor.SetWrapAtLeft(false);
     editor.SetCaretLineCol(2, 1);
@@ -87,8 +83,7 @@ TEST_F(TEditorTest, WrapAtLeftOffStopsLeftMoveAtParagraphStart)
     EXPECT_TRUE(editor.WrapAtLeft());
 }
 
-TEST_F(TEditorTest, ScrollPastEndLetsCaretGoBeyondLineEnd)
-{
+TEST_F(TEditorTest, ScrollPastEndLetsCaretGoBeyondLineEnd) {
     SetText({"ab"});
     editor.SetScrollPastEnd(true);
     editor.SetCaretLineCol(1, 3);
@@ -107,8 +102,7 @@ TEST_F(TEditorTest, ScrollPastEndLetsCaretGoBeyondLineEnd)
     EXPECT_EQ(Caret(), std::make_pair(1, 3));
 }
 
-TEST_F(TEditorTest, SelectAllNeedsSomeText)
-{
+TEST_F(TEditorTest, SelectAllNeedsSomeText) {
     SetText({""});
     editor.SelectAll(true);
     EXPECT_FALSE(editor.HasSelection());
@@ -128,8 +122,7 @@ TEST_F(TEditorTest, SelectAllNeedsSomeText)
     EXPECT_TRUE(editor.HasSelection());
 }
 
-TEST_F(TEditorTest, SelectRangeClampsAndPutsCaretAtSecondPositionWithCaretAtEnd)
-{
+TEST_F(TEditorTest, SelectRangeClampsAndPutsCaretAtSecondPositionWithCaretAtEnd) {
     SetText({"1", "2", "3", "4", std::string(20, 'a')});
     editor.SelectRange(5, 40, 5, 3, true);
     int l1, c1, l2, c2;
@@ -140,8 +133,7 @@ TEST_F(TEditorTest, SelectRangeClampsAndPutsCaretAtSecondPositionWithCaretAtEnd)
     EXPECT_EQ(Caret(), std::make_pair(5, 21));
 }
 
-TEST_F(TEditorTest, ExtendingPastTheOtherEndSwapsEnds)
-{
+TEST_F(TEditorTest, ExtendingPastTheOtherEndSwapsEnds) {
     SetText({"abcdef"});
     editor.SetCaretLineCol(1, 3);
     Run(ccExtendRight);
@@ -153,8 +145,7 @@ TEST_F(TEditorTest, ExtendingPastTheOtherEndSwapsEnds)
     EXPECT_EQ(Caret(), std::make_pair(1, 1));
 }
 
-TEST_F(TEditorTest, NextPageKeepsRowAndStopsTopAtLastFullWindow)
-{
+TEST_F(TEditorTest, NextPageKeepsRowAndStopsTopAtLastFullWindow) {
     std::vector<std::string> lines(60, "line");
     SetText(lines);
     int page = editor.LinesInView() - 1;
@@ -169,22 +160,19 @@ TEST_F(TEditorTest, NextPageKeepsRowAndStopsTopAtLastFullWindow)
     EXPECT_TRUE(editor.CaretVisible());
 }
 
-TEST_F(TEditorTest, TopAndBottomOfPageOutsideTheWindowScrollInstead)
-{
+TEST_F(TEditorTest, TopAndBottomOfPageOutsideTheWindowScrollInstead) {
     std::vector<std::string> lines(100, "line");
     SetText(lines);
     editor.SetCaretLineCol(10, 1);
     Run(ccScrollDown);
-    for (int i = 0; i < 30; ++i)
-        Run(ccScrollDown);
+    for (int i = 0; i < 30; ++i) Run(ccScrollDown);
     ASSERT_FALSE(editor.CaretVisible());
     Run(ccBotOfPage); // caret above the window, line 10 < LinesInView: to the top
     EXPECT_EQ(editor.TopLine(), 1);
     EXPECT_EQ(Caret().first, 10);
     Run(ccBotOfPage);
     EXPECT_EQ(Caret().first, editor.LinesInView());
-    for (int i = 0; i < 50; ++i)
-        Run(ccScrollDown);
+    for (int i = 0; i < 50; ++i) Run(ccScrollDown);
     Run(ccTopOfPage);
     EXPECT_EQ(editor.TopLine(), editor.LinesInView());
     Run(ccScrollDown);
@@ -194,8 +182,7 @@ TEST_F(TEditorTest, TopAndBottomOfPageOutsideTheWindowScrollInstead)
     EXPECT_EQ(Caret().first, editor.LinesInView());
 }
 
-TEST_F(TEditorTest, MarkersFollowEditsAndVanishWithTheirText)
-{
+TEST_F(TEditorTest, MarkersFollowEditsAndVanishWithTheirText) {
     SetText({"abc def", "second", "third", "fourth"});
     editor.SetCaretLineCol(1, 5);
     editor.PlaceMarker(1);
@@ -223,8 +210,7 @@ TEST_F(TEditorTest, MarkersFollowEditsAndVanishWithTheirText)
     EXPECT_EQ(editor.Store().Marker(3), (TParaPos{0, 0}));
 }
 
-TEST_F(TEditorTest, BadPositionsRaise)
-{
+TEST_F(TEditorTest, BadPositionsRaise) {
     SetText({"ab", "cd"});
     EXPECT_THROW(editor.SetCaretLineCol(0, 1), EInvalidLineOrPara);
     EXPECT_THROW(editor.SetCaretLineCol(3, 1), EInvalidLineOrPara);
@@ -252,8 +238,7 @@ struct TRingCase {
 
 class TRingTest : public TEditorTest, public ::testing::WithParamInterface<TRingCase> {};
 
-TEST_P(TRingTest, OtherEditorKeepsPositionsOnTheSameText)
-{
+TEST_P(TRingTest, OtherEditorKeepsPositionsOnTheSameText) {
     SetText({"first line", "second line", "third line"});
     TFakeWindow otherWindow;
     TTedTextFileEditor other;
@@ -270,29 +255,67 @@ TEST_P(TRingTest, OtherEditorKeepsPositionsOnTheSameText)
     EXPECT_EQ(other.Store().ParaToLine(other.CaretPos().Para, other.CaretPos().Offset), (TLinePos{line, col}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, TRingTest,
-    ::testing::Values(
-        TRingCase{"InsertBefore", [](TTedCustomEditor& e) { e.SetCaretLineCol(2, 1); e.TypeChar('X'); },
-                  {2, 9}, {2, 4}, {2, 9}},
-        TRingCase{"InsertAfter", [](TTedCustomEditor& e) { e.SetCaretLineCol(2, 10); e.TypeChar('X'); },
-                  {2, 8}, {2, 3}, {2, 8}},
-        TRingCase{"DeleteAcrossSelectionStart",
-                  [](TTedCustomEditor& e) { e.SelectRange(2, 1, 2, 5, true); e.DeleteSelected(); },
-                  {2, 4}, {2, 1}, {2, 4}},
-        TRingCase{"SplitBefore", [](TTedCustomEditor& e) { e.SetCaretLineCol(2, 2); e.BreakParagraph(true, true); },
-                  {3, 7}, {3, 2}, {3, 7}},
-        TRingCase{"JoinIntoPrevious", [](TTedCustomEditor& e) { e.SetCaretLineCol(2, 1); e.Backspace(); },
-                  {1, 18}, {1, 13}, {1, 18}},
-        TRingCase{"ParagraphDeleted", [](TTedCustomEditor& e) { e.SetCaretLineCol(2, 1); e.DeleteCaretLine(); },
-                  {2, 1}, {2, 1}, {2, 1}},
-        TRingCase{"UndoOfAnInsert",
-                  [](TTedCustomEditor& e) { e.SetCaretLineCol(2, 1); e.TypeChar('X'); e.UndoLast(); },
-                  {2, 8}, {2, 3}, {2, 8}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Edits, TRingTest,
+                         ::testing::Values(TRingCase{"InsertBefore",
+                                                     [](TTedCustomEditor& e) {
+                                                         e.SetCaretLineCol(2, 1);
+                                                         e.TypeChar('X');
+                                                     },
+                                                     {2, 9},
+                                                     {2, 4},
+                                                     {2, 9}},
+                                           TRingCase{"InsertAfter",
+                                                     [](TTedCustomEditor& e) {
+                                                         e.SetCaretLineCol(2, 10);
+                                                         e.TypeChar('X');
+                                                     },
+                                                     {2, 8},
+                                                     {2, 3},
+                                                     {2, 8}},
+                                           TRingCase{"DeleteAcrossSelectionStart",
+                                                     [](TTedCustomEditor& e) {
+                                                         e.SelectRange(2, 1, 2, 5, true);
+                                                         e.DeleteSelected();
+                                                     },
+                                                     {2, 4},
+                                                     {2, 1},
+                                                     {2, 4}},
+                                           TRingCase{"SplitBefore",
+                                                     [](TTedCustomEditor& e) {
+                                                         e.SetCaretLineCol(2, 2);
+                                                         e.BreakParagraph(true, true);
+                                                     },
+                                                     {3, 7},
+                                                     {3, 2},
+                                                     {3, 7}},
+                                           TRingCase{"JoinIntoPrevious",
+                                                     [](TTedCustomEditor& e) {
+                                                         e.SetCaretLineCol(2, 1);
+                                                         e.Backspace();
+                                                     },
+                                                     {1, 18},
+                                                     {1, 13},
+                                                     {1, 18}},
+                                           TRingCase{"ParagraphDeleted",
+                                                     [](TTedCustomEditor& e) {
+                                                         e.SetCaretLineCol(2, 1);
+                                                         e.DeleteCaretLine();
+                                                     },
+                                                     {2, 1},
+                                                     {2, 1},
+                                                     {2, 1}},
+                                           TRingCase{"UndoOfAnInsert",
+                                                     [](TTedCustomEditor& e) {
+                                                         e.SetCaretLineCol(2, 1);
+                                                         e.TypeChar('X');
+                                                         e.UndoLast();
+                                                     },
+                                                     {2, 8},
+                                                     {2, 3},
+                                                     {2, 8}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(TEditorTest, RingSurvivesTheDestructionOfOneEditor)
-{
+TEST_F(TEditorTest, RingSurvivesTheDestructionOfOneEditor) {
     SetText({"shared"});
     {
         TTedTextFileEditor other;
@@ -316,8 +339,7 @@ namespace {
 
 // The store's rules can leave another editor's places beyond the end of a
 // paragraph or out of order; that editor must still stand on valid places.
-TEST_F(TEditorTest, OtherEditorStaysValidWhereTheRulesFallShort)
-{
+TEST_F(TEditorTest, OtherEditorStaysValidWhereTheRulesFallShort) {
     SetText({"ab   cd", "xyz"});
     TTedTextFileEditor other;
     other.AttachTo(editor);
@@ -345,8 +367,7 @@ namespace {
 
 // Moving on to a later line returns the view to the left edge only where the
 // caret is then in view; far right the view scrolls to the caret instead.
-TEST_F(TEditorTest, MoveToLaterLineFarRightKeepsCaretInView)
-{
+TEST_F(TEditorTest, MoveToLaterLineFarRightKeepsCaretInView) {
     SetText({"short", std::string(200, 'x')});
     Run(ccLastPage);
     EXPECT_EQ(Caret(), std::make_pair(2, 201));

@@ -47,17 +47,16 @@ TTedCommandProcessor ProcessorWith(std::initializer_list<const char*> active) {
 
 std::vector<TTedCommandEntry> EntriesOf(const TTedCommandTable& table) {
     std::vector<TTedCommandEntry> entries;
-    for (int i = 0; i < table.Count(); ++i)
-        entries.push_back(table.GetCommand(i));
+    for (int i = 0; i < table.Count(); ++i) entries.push_back(table.GetCommand(i));
     return entries;
 }
 
 class TempDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tedcmd-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("tedcmd-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -108,18 +107,17 @@ TEST(BuiltInTables, StoredOrderFollowsTheRowsOfEachTable) {
     const auto& def = processor.Table(0);
     const auto& grid = processor.Table(2);
     // Entries written as Key1, Shift1, Key2, Shift2, Cmd with the raw codes.
-    EXPECT_EQ(def.GetCommand(0), (TTedCommandEntry{37, 0, 0, 0, 46}));   // Left
-    EXPECT_EQ(def.GetCommand(8), (TTedCommandEntry{8, 2, 0, 0, 1}));     // Shift+Backspace
-    EXPECT_EQ(def.GetCommand(13), (TTedCommandEntry{8, 8, 0, 0, 54}));   // Alt+Backspace
-    EXPECT_EQ(def.GetCommand(17), (TTedCommandEntry{37, 2, 0, 0, 20}));  // Shift+Left
-    EXPECT_EQ(def.GetCommand(43), (TTedCommandEntry{90, 6, 0, 0, 53}));  // Ctrl+Shift+Z
-    EXPECT_EQ(def.GetCommand(44), (TTedCommandEntry{48, 4, 0, 0, 32}));  // Ctrl+0
-    EXPECT_EQ(def.GetCommand(63), (TTedCommandEntry{57, 6, 0, 0, 67}));  // Ctrl+Shift+9
-    EXPECT_EQ(grid.GetCommand(11), (TTedCommandEntry{90, 4, 0, 0, 54})); // Ctrl+Z
+    EXPECT_EQ(def.GetCommand(0), (TTedCommandEntry{37, 0, 0, 0, 46}));    // Left
+    EXPECT_EQ(def.GetCommand(8), (TTedCommandEntry{8, 2, 0, 0, 1}));      // Shift+Backspace
+    EXPECT_EQ(def.GetCommand(13), (TTedCommandEntry{8, 8, 0, 0, 54}));    // Alt+Backspace
+    EXPECT_EQ(def.GetCommand(17), (TTedCommandEntry{37, 2, 0, 0, 20}));   // Shift+Left
+    EXPECT_EQ(def.GetCommand(43), (TTedCommandEntry{90, 6, 0, 0, 53}));   // Ctrl+Shift+Z
+    EXPECT_EQ(def.GetCommand(44), (TTedCommandEntry{48, 4, 0, 0, 32}));   // Ctrl+0
+    EXPECT_EQ(def.GetCommand(63), (TTedCommandEntry{57, 6, 0, 0, 67}));   // Ctrl+Shift+9
+    EXPECT_EQ(grid.GetCommand(11), (TTedCommandEntry{90, 4, 0, 0, 54}));  // Ctrl+Z
     EXPECT_EQ(grid.GetCommand(37), (TTedCommandEntry{113, 0, 0, 0, 69})); // F2
     // Grid's fourteen selection bindings are Default's, in the same order.
-    for (int i = 0; i < 14; ++i)
-        EXPECT_EQ(grid.GetCommand(14 + i), def.GetCommand(17 + i)) << i;
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(grid.GetCommand(14 + i), def.GetCommand(17 + i)) << i;
 }
 
 struct BindingCase {
@@ -134,31 +132,25 @@ class BuiltInBinding : public ::testing::TestWithParam<BindingCase> {};
 TEST_P(BuiltInBinding, TranslatesAloneInItsTable) {
     const auto& c = GetParam();
     auto processor = ProcessorWith({c.table});
-    EXPECT_EQ(processor.TranslateKey(static_cast<TVirtualKey>(c.key), static_cast<TShiftState>(c.shift)),
-              c.command);
+    EXPECT_EQ(processor.TranslateKey(static_cast<TVirtualKey>(c.key), static_cast<TShiftState>(c.shift)), c.command);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, BuiltInBinding,
-    ::testing::Values(BindingCase{"Default", 37, 0, 46}, BindingCase{"Default", 39, 4, 75},
-                      BindingCase{"Default", 8, 8, 54}, BindingCase{"Default", 8, 2, 1},
-                      BindingCase{"Default", 13, 4, 47}, BindingCase{"Default", 13, 0, 252},
-                      BindingCase{"Default", 90, 6, 53}, BindingCase{"Default", 90, 4, 72},
-                      BindingCase{"Default", 51, 4, 35}, BindingCase{"Default", 51, 6, 61},
-                      BindingCase{"Default", 46, 2, 8}, BindingCase{"Default", 45, 4, 6},
-                      BindingCase{"Default", 45, 2, 51}, BindingCase{"Default", 9, 4, 68},
-                      BindingCase{"Default", 34, 6, 25}, BindingCase{"Default", 36, 6, 26},
-                      BindingCase{"Default", 81, 4, 252}, BindingCase{"Default", 66, 4, 252},
-                      BindingCase{"Default", 37, 8, 252}, BindingCase{"Default", 65, 0, 252},
-                      BindingCase{"WordStar", 83, 4, 46}, BindingCase{"WordStar", 88, 4, 15},
-                      BindingCase{"WordStar", 90, 4, 56}, BindingCase{"WordStar", 72, 4, 1},
-                      BindingCase{"WordStar", 89, 4, 13}, BindingCase{"WordStar", 84, 4, 14},
-                      BindingCase{"WordStar", 80, 4, 7}, BindingCase{"WordStar", 83, 0, 252},
-                      BindingCase{"WordStar", 81, 4, 255}, BindingCase{"WordStar", 75, 4, 255},
-                      BindingCase{"Grid", 37, 4, 49}, BindingCase{"Grid", 39, 4, 50},
-                      BindingCase{"Grid", 90, 4, 54}, BindingCase{"Grid", 38, 4, 70},
-                      BindingCase{"Grid", 40, 4, 3}, BindingCase{"Grid", 113, 0, 69},
-                      BindingCase{"Grid", 8, 2, 252}, BindingCase{"Grid", 36, 6, 26}));
+    ::testing::Values(
+        BindingCase{"Default", 37, 0, 46}, BindingCase{"Default", 39, 4, 75}, BindingCase{"Default", 8, 8, 54},
+        BindingCase{"Default", 8, 2, 1}, BindingCase{"Default", 13, 4, 47}, BindingCase{"Default", 13, 0, 252},
+        BindingCase{"Default", 90, 6, 53}, BindingCase{"Default", 90, 4, 72}, BindingCase{"Default", 51, 4, 35},
+        BindingCase{"Default", 51, 6, 61}, BindingCase{"Default", 46, 2, 8}, BindingCase{"Default", 45, 4, 6},
+        BindingCase{"Default", 45, 2, 51}, BindingCase{"Default", 9, 4, 68}, BindingCase{"Default", 34, 6, 25},
+        BindingCase{"Default", 36, 6, 26}, BindingCase{"Default", 81, 4, 252}, BindingCase{"Default", 66, 4, 252},
+        BindingCase{"Default", 37, 8, 252}, BindingCase{"Default", 65, 0, 252}, BindingCase{"WordStar", 83, 4, 46},
+        BindingCase{"WordStar", 88, 4, 15}, BindingCase{"WordStar", 90, 4, 56}, BindingCase{"WordStar", 72, 4, 1},
+        BindingCase{"WordStar", 89, 4, 13}, BindingCase{"WordStar", 84, 4, 14}, BindingCase{"WordStar", 80, 4, 7},
+        BindingCase{"WordStar", 83, 0, 252}, BindingCase{"WordStar", 81, 4, 255}, BindingCase{"WordStar", 75, 4, 255},
+        BindingCase{"Grid", 37, 4, 49}, BindingCase{"Grid", 39, 4, 50}, BindingCase{"Grid", 90, 4, 54},
+        BindingCase{"Grid", 38, 4, 70}, BindingCase{"Grid", 40, 4, 3}, BindingCase{"Grid", 113, 0, 69},
+        BindingCase{"Grid", 8, 2, 252}, BindingCase{"Grid", 36, 6, 26}));
 
 // ---------------------------------------------------------------------------
 // Translation
@@ -281,8 +273,7 @@ public:
 
     TTedCommand Translate(TVirtualKey key, TShiftState shift) {
         const bool shiftType = key == 16 || key == 17 || key == 18 || key == 20 || key == 144 || key == 145;
-        if (shiftType)
-            return state == 1 ? ccPending : ccNoCommand;
+        if (shiftType) return state == 1 ? ccPending : ccNoCommand;
         if (state == 2) {
             state = 0;
             return ccNoCommand;
@@ -292,8 +283,7 @@ public:
                 if (state == 1) {
                     const bool shiftOk = e.Shift2 == shift || (e.Shift2 == 128 && (shift == 0 || shift == 4));
                     if (e.Key1 == firstKey && e.Shift1 == firstShift && e.Key2 == key && shiftOk) {
-                        if (e.Cmd == 0)
-                            break;
+                        if (e.Cmd == 0) break;
                         state = e.Cmd == ccCtrlChar ? 2 : 0;
                         return e.Cmd;
                     }
@@ -304,8 +294,7 @@ public:
                         firstShift = shift;
                         return ccPending;
                     }
-                    if (e.Cmd == 0)
-                        break;
+                    if (e.Cmd == 0) break;
                     state = e.Cmd == ccCtrlChar ? 2 : 0;
                     return e.Cmd;
                 }
@@ -342,8 +331,7 @@ TEST(Translation, AgreesWithAModelOnRandomTablesAndKeys) {
             std::vector<TTedCommandEntry> entries;
             for (int e = 0, n = random() % 8; e < n; ++e) {
                 TTedCommandEntry entry{pick(keys), pick(shifts), 0, 0, TTedCommand(random() % 4)};
-                if (entry.Cmd == 3)
-                    entry.Cmd = ccCtrlChar;
+                if (entry.Cmd == 3) entry.Cmd = ccCtrlChar;
                 if (random() % 2) {
                     entry.Key2 = pick(keys);
                     entry.Shift2 = random() % 3 ? ShiftNoneOrCtrl : pick(shifts);
@@ -351,8 +339,7 @@ TEST(Translation, AgreesWithAModelOnRandomTablesAndKeys) {
                 table.AddCommand(entry);
                 entries.push_back(entry);
             }
-            if (active)
-                activeTables.push_back(entries);
+            if (active) activeTables.push_back(entries);
         }
         TranslationModel model(activeTables);
         for (int step = 0; step < 40; ++step) {
@@ -373,10 +360,18 @@ TEST(CommandTables, AddTableRenamesAfterTheNameWithoutTrailingDigits) {
         const char* added;
         const char* kept;
     } cases[] = {
-        {"Default", "Default1"}, {"Default", "Default2"}, {"DEFAULT", "DEFAULT3"},
-        {"Default7", "Default4"}, {"Mine", "Mine"},        {"Mine", "Mine1"},
-        {"Other5", "Other5"},     {"Other5", "Other1"},    {"Other5", "Other2"},
-        {"12", "12"},             {"12", "11"},            {"", ""},
+        {"Default", "Default1"},
+        {"Default", "Default2"},
+        {"DEFAULT", "DEFAULT3"},
+        {"Default7", "Default4"},
+        {"Mine", "Mine"},
+        {"Mine", "Mine1"},
+        {"Other5", "Other5"},
+        {"Other5", "Other1"},
+        {"Other5", "Other2"},
+        {"12", "12"},
+        {"12", "11"},
+        {"", ""},
         {"", "1"},
     };
     for (const auto& c : cases) {
@@ -476,16 +471,14 @@ struct StoredPair {
 std::vector<StoredPair> PairsOf(const std::string& stored) {
     auto u32 = [&](std::size_t at) {
         std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = v << 8 | static_cast<unsigned char>(stored.at(at + i));
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(stored.at(at + i));
         return v;
     };
     std::size_t at = 4 + u32(0) + 1;
     const std::uint32_t count = u32(at);
     at += 4;
     std::vector<StoredPair> pairs;
-    for (std::uint32_t i = 0; i < count; ++i, at += 8)
-        pairs.push_back({u32(at), u32(at + 4)});
+    for (std::uint32_t i = 0; i < count; ++i, at += 8) pairs.push_back({u32(at), u32(at + 4)});
     EXPECT_EQ(at, stored.size());
     return pairs;
 }
@@ -545,13 +538,12 @@ TEST(StoredForm, RandomEditsOfBuiltInTablesComeBack) {
             }
             default: {
                 // Keys no built-in table uses, so appended entries keep their place.
-                const TTedCommandEntry entry{VK::Function(5 + edit), static_cast<TShiftState>(random() % 16),
-                                             0, 0, static_cast<TTedCommand>(random() % 400)};
+                const TTedCommandEntry entry{VK::Function(5 + edit), static_cast<TShiftState>(random() % 16), 0, 0,
+                                             static_cast<TTedCommand>(random() % 400)};
                 table.AddCommand(entry);
             }
             }
-            if (table.Count() == 0)
-                break;
+            if (table.Count() == 0) break;
         }
         const auto back = ReadStored(Stored(table));
         EXPECT_EQ(back.TableName, table.TableName);
@@ -604,8 +596,7 @@ TEST(StoredForm, ReadingRenamesTablesOfTheSameName) {
     processor.ClearTables();
     // Rename behind the processor's back so the stored list holds three "X".
     const std::string same = "X";
-    for (int i = 0; i < 3; ++i)
-        processor.Table(processor.CreateTable("Y", true)).TableName = same;
+    for (int i = 0; i < 3; ++i) processor.Table(processor.CreateTable("Y", true)).TableName = same;
     std::stringstream stream;
     processor.WriteTableList(stream);
     processor.ReadTableList(stream);

@@ -8,17 +8,14 @@ using namespace VirtualKey;
 // character the key makes (if any).
 class TKeyTest : public TEditorTest {
 protected:
-    void Press(TVirtualKey key, TShiftState shift = ShiftFlag::None, char ch = '\0')
-    {
+    void Press(TVirtualKey key, TShiftState shift = ShiftFlag::None, char ch = '\0') {
         editor.KeyDown({key, shift});
-        if (ch != '\0')
-            editor.KeyPress(ch);
+        if (ch != '\0') editor.KeyPress(ch);
     }
     void UseWordStar() { controller.EntryCommands().FindTable("WordStar")->IsActive = true; }
 };
 
-TEST_F(TKeyTest, CtrlShiftDigitSetsMarkerAndCtrlDigitGoesToIt)
-{
+TEST_F(TKeyTest, CtrlShiftDigitSetsMarkerAndCtrlDigitGoesToIt) {
     SetText({"abc", "def"});
     editor.SetCaretLineCol(2, 2);
     Press(Digit(3), ShiftFlag::Ctrl | ShiftFlag::Shift);
@@ -28,8 +25,7 @@ TEST_F(TKeyTest, CtrlShiftDigitSetsMarkerAndCtrlDigitGoesToIt)
     EXPECT_EQ(Caret(), std::make_pair(2, 2));
 }
 
-TEST_F(TKeyTest, WordStarSequenceIsConsumedAndItsCharactersAreNotTyped)
-{
+TEST_F(TKeyTest, WordStarSequenceIsConsumedAndItsCharactersAreNotTyped) {
     SetText({"abcdef"});
     UseWordStar();
     editor.SetCaretLineCol(1, 4);
@@ -41,8 +37,7 @@ TEST_F(TKeyTest, WordStarSequenceIsConsumedAndItsCharactersAreNotTyped)
     EXPECT_EQ(Text(), "xabcdef");
 }
 
-TEST_F(TKeyTest, ShiftBetweenCtrlKAndDigitKeepsSequence)
-{
+TEST_F(TKeyTest, ShiftBetweenCtrlKAndDigitKeepsSequence) {
     SetText({"abcdef"});
     UseWordStar();
     editor.SetCaretLineCol(1, 3);
@@ -53,8 +48,7 @@ TEST_F(TKeyTest, ShiftBetweenCtrlKAndDigitKeepsSequence)
     EXPECT_EQ(Text(), "abcdef");
 }
 
-TEST_F(TKeyTest, CtrlPPassesTheNextKeyThroughUntranslated)
-{
+TEST_F(TKeyTest, CtrlPPassesTheNextKeyThroughUntranslated) {
     SetText({"abc"});
     UseWordStar();
     editor.SetCaretLineCol(1, 2);
@@ -67,15 +61,13 @@ TEST_F(TKeyTest, CtrlPPassesTheNextKeyThroughUntranslated)
     EXPECT_EQ(Caret(), std::make_pair(1, 3));
 }
 
-TEST_F(TKeyTest, UnboundControlCharacterInsertsNothing)
-{
+TEST_F(TKeyTest, UnboundControlCharacterInsertsNothing) {
     SetText({"abc"});
     Press(Letter('B'), ShiftFlag::Ctrl, '\x02');
     EXPECT_EQ(Text(), "abc");
 }
 
-TEST_F(TKeyTest, UnclaimedEnterAndTabFollowWantEnterAndWantTab)
-{
+TEST_F(TKeyTest, UnclaimedEnterAndTabFollowWantEnterAndWantTab) {
     SetText({"abc"});
     editor.SetCaretLineCol(1, 2);
     int changes = 0;
@@ -95,8 +87,7 @@ TEST_F(TKeyTest, UnclaimedEnterAndTabFollowWantEnterAndWantTab)
     EXPECT_EQ(Text(), "a|\tbc");
 }
 
-TEST_F(TKeyTest, AltKeysGoThroughTheTablesWithAltAlone)
-{
+TEST_F(TKeyTest, AltKeysGoThroughTheTablesWithAltAlone) {
     SetText({"abc"});
     editor.SetCaretLineCol(1, 3);
     editor.SysKeyDown({Back, ShiftFlag::Alt}); // ccRestore: not handled, nothing happens
@@ -108,8 +99,7 @@ TEST_F(TKeyTest, AltKeysGoThroughTheTablesWithAltAlone)
     EXPECT_EQ(Caret(), std::make_pair(1, 2));
 }
 
-TEST_F(TKeyTest, KeyPressHandlerRunsFirstAndCanSwallowTheCharacter)
-{
+TEST_F(TKeyTest, KeyPressHandlerRunsFirstAndCanSwallowTheCharacter) {
     SetText({""});
     editor.OnKeyPress = [](TTedCustomEditor&, char& key) {
         if (key == 'q')
@@ -122,8 +112,7 @@ TEST_F(TKeyTest, KeyPressHandlerRunsFirstAndCanSwallowTheCharacter)
     EXPECT_EQ(Text(), "B");
 }
 
-TEST_F(TKeyTest, KeyDownHandlerRunsFirstAndCanSwallowTheKey)
-{
+TEST_F(TKeyTest, KeyDownHandlerRunsFirstAndCanSwallowTheKey) {
     SetText({"abc"});
     editor.SetCaretLineCol(1, 2);
     editor.OnKeyDown = [](TTedCustomEditor&, TVirtualKey& key, TShiftState) {
@@ -138,8 +127,7 @@ TEST_F(TKeyTest, KeyDownHandlerRunsFirstAndCanSwallowTheKey)
     EXPECT_EQ(Caret(), std::make_pair(1, 4));
 }
 
-TEST_F(TEditorTest, UserCommandsReachOnlyTheirEvent)
-{
+TEST_F(TEditorTest, UserCommandsReachOnlyTheirEvent) {
     SetText({"abc"});
     std::vector<int> commands;
     int changes = 0;
@@ -152,15 +140,14 @@ TEST_F(TEditorTest, UserCommandsReachOnlyTheirEvent)
     EXPECT_EQ(Text(), "abc");
 }
 
-TEST_F(TEditorTest, UnhandledCodesReturnFalseAndDoNothing)
-{
+TEST_F(TEditorTest, UnhandledCodesReturnFalseAndDoNothing) {
     SetText({"abc"});
     editor.SetCaretLineCol(1, 2);
     int changes = 0;
     editor.OnChange = [&](TTedCustomEditor&) { ++changes; };
-    for (TTedCommand c : {ccNone, ccBotRightCell, ccCompleteDate, ccCompleteTime, ccDec, ccDelBol, ccInc,
-                          ccPageLeft, ccPageRight, ccRestore, ccTableEdit, ccTopLeftCell, TTedCommand(76),
-                          TTedCommand(248), TTedCommand(250), ccNoCommand, ccBadSequence, ccPending}) {
+    for (TTedCommand c : {ccNone, ccBotRightCell, ccCompleteDate, ccCompleteTime, ccDec, ccDelBol, ccInc, ccPageLeft,
+                          ccPageRight, ccRestore, ccTableEdit, ccTopLeftCell, TTedCommand(76), TTedCommand(248),
+                          TTedCommand(250), ccNoCommand, ccBadSequence, ccPending}) {
         EXPECT_FALSE(editor.RunCommand(c, 'x')) << c;
     }
     EXPECT_TRUE(editor.RunCommand(ccCtrlChar, 0));
@@ -169,8 +156,7 @@ TEST_F(TEditorTest, UnhandledCodesReturnFalseAndDoNothing)
     EXPECT_EQ(Caret(), std::make_pair(1, 2));
 }
 
-TEST_F(TEditorTest, ChangeFiresAfterEditCommandsEvenWhenNothingChanged)
-{
+TEST_F(TEditorTest, ChangeFiresAfterEditCommandsEvenWhenNothingChanged) {
     SetText({"abc"});
     editor.SetCaretLineCol(1, 4);
     int changes = 0;
@@ -184,8 +170,8 @@ TEST_F(TEditorTest, ChangeFiresAfterEditCommandsEvenWhenNothingChanged)
     editor.ClipboardCut();
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(changes, 1);
-    for (TTedCommand c : {ccBack, ccCut, ccDelEol, ccDelLine, ccDelWord, ccNewLine, ccPaste, ccRedo, ccTab,
-                          ccUndo, ccCharacter})
+    for (TTedCommand c :
+         {ccBack, ccCut, ccDelEol, ccDelLine, ccDelWord, ccNewLine, ccPaste, ccRedo, ccTab, ccUndo, ccCharacter})
         Run(c, 'x');
     EXPECT_EQ(changes, 12);
     Run(ccLeft);

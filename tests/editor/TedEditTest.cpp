@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(TTedTextFileEditorTest, StartsWithTheDocumentedSettings)
-{
+TEST(TTedTextFileEditorTest, StartsWithTheDocumentedSettings) {
     TTedTextFileEditor e;
     EXPECT_FALSE(e.AutoIndent());
     EXPECT_EQ(e.BorderStyle(), bsSingle);
@@ -44,8 +43,7 @@ TEST(TTedTextFileEditorTest, StartsWithTheDocumentedSettings)
     EXPECT_FALSE(e.Dirty());
 }
 
-TEST(TTedTextFileEditorTest, SettersIgnoreValuesOutOfRange)
-{
+TEST(TTedTextFileEditorTest, SettersIgnoreValuesOutOfRange) {
     TTedTextFileEditor e;
     struct TCase {
         const char* Name;
@@ -72,8 +70,7 @@ TEST(TTedTextFileEditorTest, SettersIgnoreValuesOutOfRange)
     EXPECT_EQ(e.ByteLimit(), 0);
 }
 
-TEST(TTedTextFileEditorTest, SettingsThatGoTogether)
-{
+TEST(TTedTextFileEditorTest, SettingsThatGoTogether) {
     TTedTextFileEditor e;
     e.SetScrollBars(ssNone);
     e.SetScrollBarsAlways(true);
@@ -97,16 +94,14 @@ TEST(TTedTextFileEditorTest, SettingsThatGoTogether)
     EXPECT_FALSE(e.WrapAtLeft());
 }
 
-TEST(TTedTextFileEditorTest, WindowNeedsAController)
-{
+TEST(TTedTextFileEditorTest, WindowNeedsAController) {
     TTedTextFileEditor e;
     TFakeWindow window;
     EXPECT_THROW(e.SetWindow(&window), ENoControllerAssigned);
     EXPECT_THROW(e.KeyDown({VirtualKey::Left, ShiftFlag::None}), ENoControllerAssigned);
 }
 
-TEST_F(TEditorTest, ErrorsGoToOnErrorOrRaiseWithTheirMessage)
-{
+TEST_F(TEditorTest, ErrorsGoToOnErrorOrRaiseWithTheirMessage) {
     struct {
         int Code;
         const char* Message;
@@ -135,8 +130,7 @@ TEST_F(TEditorTest, ErrorsGoToOnErrorOrRaiseWithTheirMessage)
     EXPECT_EQ(seen, std::vector<int>{267});
 }
 
-TEST_F(TEditorTest, LineTextKeepsTabsAndCopyLineTextExpandsThem)
-{
+TEST_F(TEditorTest, LineTextKeepsTabsAndCopyLineTextExpandsThem) {
     SetText({"a\tbc\td"});
     EXPECT_EQ(editor.LineText(1), "a\tbc\td");
     EXPECT_EQ(editor.LengthOfLine(1), 6);
@@ -149,8 +143,7 @@ TEST_F(TEditorTest, LineTextKeepsTabsAndCopyLineTextExpandsThem)
     EXPECT_EQ(editor.CopyLineText(1, buffer, 63), 9);
 }
 
-TEST_F(TEditorTest, LineTextOfWrappedLinesHoldsTheirOwnCharacters)
-{
+TEST_F(TEditorTest, LineTextOfWrappedLinesHoldsTheirOwnCharacters) {
     SetText({"aaaa bbbb cccc"});
     editor.SetWrapColumn(10);
     editor.SetWordWrap(true);
@@ -159,8 +152,7 @@ TEST_F(TEditorTest, LineTextOfWrappedLinesHoldsTheirOwnCharacters)
     EXPECT_EQ(editor.CountParas(), 1);
 }
 
-TEST_F(TEditorTest, ClearAllKeepsLimitsAndDropsHistoryAndMarkers)
-{
+TEST_F(TEditorTest, ClearAllKeepsLimitsAndDropsHistoryAndMarkers) {
     std::vector<std::string> lines(60, "line");
     SetText(lines);
     editor.SetParaLengthLimit(100);
@@ -185,8 +177,7 @@ TEST_F(TEditorTest, ClearAllKeepsLimitsAndDropsHistoryAndMarkers)
     EXPECT_EQ(editor.TabSize(), 4);
 }
 
-TEST_F(TEditorTest, SetDirtyRepaintsEveryEditorOfTheRing)
-{
+TEST_F(TEditorTest, SetDirtyRepaintsEveryEditorOfTheRing) {
     SetText({"abc"});
     TFakeWindow otherWindow;
     TTedTextFileEditor other;
@@ -212,31 +203,27 @@ class TEditorFileTest : public TEditorTest {
 protected:
     std::filesystem::path dir;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         TEditorTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("tessaly-editor-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("tessaly-editor-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
+    std::string Write(const std::string& name, const std::string& bytes) {
         std::string path = (dir / name).string();
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    static std::string Read(const std::string& path)
-    {
+    static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 };
 
-TEST_F(TEditorFileTest, LoadAndSaveRoundTrip)
-{
+TEST_F(TEditorFileTest, LoadAndSaveRoundTrip) {
     std::string path = Write("notes.txt", "a\r\nb  \t\r\n\tc");
     TTextReadResult result = LoadTextFile(editor, path);
     EXPECT_EQ(result.Status, TTextReadStatus::Complete);
@@ -250,8 +237,7 @@ TEST_F(TEditorFileTest, LoadAndSaveRoundTrip)
     EXPECT_FALSE(editor.Dirty());
 }
 
-TEST_F(TEditorFileTest, MissingFileGivesEmptyDocumentWithItsName)
-{
+TEST_F(TEditorFileTest, MissingFileGivesEmptyDocumentWithItsName) {
     std::string path = (dir / "none.txt").string();
     SetText({"old"});
     TTextReadResult result = LoadTextFile(editor, path);
@@ -260,8 +246,7 @@ TEST_F(TEditorFileTest, MissingFileGivesEmptyDocumentWithItsName)
     EXPECT_EQ(editor.FileName(), path);
 }
 
-TEST_F(TEditorFileTest, NulByteRefusesTheFile)
-{
+TEST_F(TEditorFileTest, NulByteRefusesTheFile) {
     std::string path = Write("bin.txt", std::string("ab\0cd\r\n", 7));
     TTextReadResult result = LoadTextFile(editor, path);
     EXPECT_EQ(result.Status, TTextReadStatus::NulByte);
@@ -272,8 +257,7 @@ TEST_F(TEditorFileTest, NulByteRefusesTheFile)
     EXPECT_FALSE(editor.IsOpen());
 }
 
-TEST_F(TEditorFileTest, UnreadableFileLeavesNoNameToSaveOver)
-{
+TEST_F(TEditorFileTest, UnreadableFileLeavesNoNameToSaveOver) {
     // A directory opens but cannot be read as a file.
     std::string path = dir.string();
     SetText({"old"});
@@ -282,8 +266,7 @@ TEST_F(TEditorFileTest, UnreadableFileLeavesNoNameToSaveOver)
     EXPECT_EQ(editor.FileName(), "");
 }
 
-TEST_F(TEditorFileTest, LimitStopsLoadingAndReportsTheLine)
-{
+TEST_F(TEditorFileTest, LimitStopsLoadingAndReportsTheLine) {
     std::string path = Write("many.txt", "1\r\n2\r\n3\r\n4\r\n5\r\n");
     // Three paragraphs and the empty last one fit; line 4 does not.
     editor.SetParaLimit(3);
@@ -304,8 +287,7 @@ TEST_F(TEditorFileTest, LimitStopsLoadingAndReportsTheLine)
     EXPECT_EQ(codes, std::vector<int>{errTooManyParas});
 }
 
-TEST_F(TEditorFileTest, SaveWithBackupKeepsThePreviousVersion)
-{
+TEST_F(TEditorFileTest, SaveWithBackupKeepsThePreviousVersion) {
     std::string path = Write("notes.txt", "old\r\n");
     LoadTextFile(editor, path);
     Type("new ");
@@ -315,8 +297,7 @@ TEST_F(TEditorFileTest, SaveWithBackupKeepsThePreviousVersion)
     EXPECT_EQ(Read(path), "new old\r\n");
 }
 
-TEST_F(TEditorFileTest, FailedSaveRaisesAndLeavesTheDocumentModified)
-{
+TEST_F(TEditorFileTest, FailedSaveRaisesAndLeavesTheDocumentModified) {
     SetText({"text"});
     Type("x");
     std::string path = (dir / "missing-dir" / "f.txt").string();
@@ -325,8 +306,7 @@ TEST_F(TEditorFileTest, FailedSaveRaisesAndLeavesTheDocumentModified)
     EXPECT_EQ(window.BusyDepth, 0);
 }
 
-TEST_F(TEditorFileTest, IsOpenLoadsAndClosesAndFileNameDropsTrailingDot)
-{
+TEST_F(TEditorFileTest, IsOpenLoadsAndClosesAndFileNameDropsTrailingDot) {
     std::string path = Write("doc", "line one\rline two\n still two\r\n");
     editor.SetFileName(path + ".");
     EXPECT_EQ(editor.FileName(), path);

@@ -19,13 +19,11 @@ struct TEditCase {
 
 class TEditCommandTest : public TEditorTest, public ::testing::WithParamInterface<TEditCase> {};
 
-TEST_P(TEditCommandTest, LeavesTextAndCaret)
-{
+TEST_P(TEditCommandTest, LeavesTextAndCaret) {
     const TEditCase& c = GetParam();
     SetText(c.Text);
     editor.SetCaretLineCol(c.Line, c.Col);
-    if (c.Setup)
-        c.Setup(editor);
+    if (c.Setup) c.Setup(editor);
     Run(c.Command, c.Command == ccCharacter ? 'Z' : 0);
     EXPECT_EQ(Text(), c.WantText);
     EXPECT_EQ(Caret(), std::make_pair(c.WantLine, c.WantCol));
@@ -43,52 +41,141 @@ INSTANTIATE_TEST_SUITE_P(
         TEditCase{"TypeInserts", {"abc"}, 1, 2, nullptr, ccCharacter, "aZbc", 1, 3},
         TEditCase{"OverwriteReplaces", {"abc"}, 1, 2, Overwrite, ccCharacter, "aZc", 1, 3},
         TEditCase{"OverwriteAtEndInserts", {"abc"}, 1, 4, Overwrite, ccCharacter, "abcZ", 1, 5},
-        TEditCase{"OverwriteSelectionInsertsAndKeepsNextCharacter", {"abcdef"}, 1, 1,
-                  [](TTedCustomEditor& e) { e.SetInsertMode(false); e.SelectRange(1, 2, 1, 4, true); },
-                  ccCharacter, "aZdef", 1, 3},
+        TEditCase{"OverwriteSelectionInsertsAndKeepsNextCharacter",
+                  {"abcdef"},
+                  1,
+                  1,
+                  [](TTedCustomEditor& e) {
+                      e.SetInsertMode(false);
+                      e.SelectRange(1, 2, 1, 4, true);
+                  },
+                  ccCharacter,
+                  "aZdef",
+                  1,
+                  3},
         TEditCase{"EnterSplits", {"abc  def"}, 1, 6, nullptr, ccNewLine, "abc|def", 2, 1},
         TEditCase{"EnterAtEndKeepsTrailingBlanks", {"ab  "}, 1, 5, nullptr, ccNewLine, "ab  |", 2, 1},
         TEditCase{"EnterAtColumnOneInsertsAbove", {"    ab"}, 1, 1, Indent, ccNewLine, "|    ab", 2, 1},
         TEditCase{"AutoIndentCountsOnlyWhiteSpaceLeftOfCaret", {"    ab"}, 1, 3, Indent, ccNewLine, "|    ab", 2, 3},
         TEditCase{"AutoIndentCopiesIndentation", {"  ab cd"}, 1, 6, Indent, ccNewLine, "  ab|  cd", 2, 3},
         TEditCase{"AutoIndentWithRealTabsUsesTabs", {"\t  abc"}, 1, 5, Indent, ccNewLine, "\t  a|\t  bc", 2, 4},
-        TEditCase{"AutoIndentWithBlanksForOtherTabTypes", {"\tabc"}, 1, 3,
-                  [](TTedCustomEditor& e) { e.SetAutoIndent(true); e.SetTabType(ttSmart); }, ccNewLine,
-                  "\ta|        bc", 2, 9},
+        TEditCase{"AutoIndentWithBlanksForOtherTabTypes",
+                  {"\tabc"},
+                  1,
+                  3,
+                  [](TTedCustomEditor& e) {
+                      e.SetAutoIndent(true);
+                      e.SetTabType(ttSmart);
+                  },
+                  ccNewLine,
+                  "\ta|        bc",
+                  2,
+                  9},
         TEditCase{"EnterInOverwriteModeOnlyMoves", {"abc", "def"}, 1, 2, Overwrite, ccNewLine, "abc|def", 2, 1},
-        TEditCase{"EnterInOverwriteModeOnLastParagraphGoesToEnd", {"abc", "def"}, 2, 1, Overwrite, ccNewLine,
-                  "abc|def", 2, 4},
+        TEditCase{"EnterInOverwriteModeOnLastParagraphGoesToEnd",
+                  {"abc", "def"},
+                  2,
+                  1,
+                  Overwrite,
+                  ccNewLine,
+                  "abc|def",
+                  2,
+                  4},
         TEditCase{"FixedTabFromColumnOne", {"abc"}, 1, 1, Fixed, ccTab, "        abc", 1, 9},
         TEditCase{"FixedTabFromColumnFive", {"abcd"}, 1, 5, Fixed, ccTab, "abcd    ", 1, 9},
         TEditCase{"FixedTabFromColumnNine", {"abcdefgh"}, 1, 9, Fixed, ccTab, "abcdefgh        ", 1, 17},
-        TEditCase{"FixedTabMeasuresAfterDeletingSelection", {"abcdefgh"}, 1, 1,
-                  [](TTedCustomEditor& e) { e.SetTabType(ttFixed); e.SelectRange(1, 3, 1, 7, true); }, ccTab,
-                  "ab      gh", 1, 9},
-        TEditCase{"FixedTabInOverwriteModeReplaces", {"abcdefghij"}, 1, 5,
-                  [](TTedCustomEditor& e) { e.SetTabType(ttFixed); e.SetInsertMode(false); }, ccTab,
-                  "abcd    ij", 1, 9},
+        TEditCase{"FixedTabMeasuresAfterDeletingSelection",
+                  {"abcdefgh"},
+                  1,
+                  1,
+                  [](TTedCustomEditor& e) {
+                      e.SetTabType(ttFixed);
+                      e.SelectRange(1, 3, 1, 7, true);
+                  },
+                  ccTab,
+                  "ab      gh",
+                  1,
+                  9},
+        TEditCase{"FixedTabInOverwriteModeReplaces",
+                  {"abcdefghij"},
+                  1,
+                  5,
+                  [](TTedCustomEditor& e) {
+                      e.SetTabType(ttFixed);
+                      e.SetInsertMode(false);
+                  },
+                  ccTab,
+                  "abcd    ij",
+                  1,
+                  9},
         TEditCase{"SmartTabGoesUnderNextWord", {"abc def", ""}, 2, 1, Smart, ccTab, "abc def|    ", 2, 5},
-        TEditCase{"SmartTabPastLastWordGoesOnePastLineEnd", {"abc def", "xyzw"}, 2, 5, Smart, ccTab,
-                  "abc def|xyzw   ", 2, 8},
-        TEditCase{"SmartTabConsultsNextLineWhenPreviousIsEmpty", {"", "ab", "    x"}, 2, 1, Smart, ccTab,
-                  "|    ab|    x", 2, 5},
-        TEditCase{"SmartTabFallsBackToFixedOnShortPreviousLine", {"ab", "abcdefghij"}, 2, 5, Smart, ccTab,
-                  "ab|abcd    efghij", 2, 9},
+        TEditCase{
+            "SmartTabPastLastWordGoesOnePastLineEnd", {"abc def", "xyzw"}, 2, 5, Smart, ccTab, "abc def|xyzw   ", 2, 8},
+        TEditCase{"SmartTabConsultsNextLineWhenPreviousIsEmpty",
+                  {"", "ab", "    x"},
+                  2,
+                  1,
+                  Smart,
+                  ccTab,
+                  "|    ab|    x",
+                  2,
+                  5},
+        TEditCase{"SmartTabFallsBackToFixedOnShortPreviousLine",
+                  {"ab", "abcdefghij"},
+                  2,
+                  5,
+                  Smart,
+                  ccTab,
+                  "ab|abcd    efghij",
+                  2,
+                  9},
         TEditCase{"RealTabTypesTab", {"ab"}, 1, 2, nullptr, ccTab, "a\tb", 1, 3},
         TEditCase{"BackspaceAtStartDoesNothing", {"ab"}, 1, 1, nullptr, ccBack, "ab", 1, 1},
         TEditCase{"BackspaceJoinsWithPrevious", {"ab", "cd"}, 2, 1, nullptr, ccBack, "abcd", 1, 3},
-        TEditCase{"BackspaceWithoutWrapAtLeftDeletesNothing", {"ab", "cd"}, 2, 1,
-                  [](TTedCustomEditor& e) { e.SetWrapAtLeft(false); }, ccBack, "ab|cd", 2, 1},
-        TEditCase{"BackspaceBeyondLineEndOnlyMoves", {"ab", "cd"}, 1, 6,
-                  [](TTedCustomEditor& e) { e.SetScrollPastEnd(true); e.SetCaretLineCol(1, 6); }, ccBack, "ab|cd",
-                  1, 5},
+        TEditCase{"BackspaceWithoutWrapAtLeftDeletesNothing",
+                  {"ab", "cd"},
+                  2,
+                  1,
+                  [](TTedCustomEditor& e) { e.SetWrapAtLeft(false); },
+                  ccBack,
+                  "ab|cd",
+                  2,
+                  1},
+        TEditCase{"BackspaceBeyondLineEndOnlyMoves",
+                  {"ab", "cd"},
+                  1,
+                  6,
+                  [](TTedCustomEditor& e) {
+                      e.SetScrollPastEnd(true);
+                      e.SetCaretLineCol(1, 6);
+                  },
+                  ccBack,
+                  "ab|cd",
+                  1,
+                  5},
         TEditCase{"DeleteAtParagraphEndJoins", {"ab", "cd"}, 1, 3, nullptr, ccDel, "abcd", 1, 3},
-        TEditCase{"DeleteBeyondEndJoinsWithBlanks", {"ab", "cd"}, 1, 5,
-                  [](TTedCustomEditor& e) { e.SetScrollPastEnd(true); e.SetCaretLineCol(1, 5); }, ccDel,
-                  "ab  cd", 1, 5},
+        TEditCase{"DeleteBeyondEndJoinsWithBlanks",
+                  {"ab", "cd"},
+                  1,
+                  5,
+                  [](TTedCustomEditor& e) {
+                      e.SetScrollPastEnd(true);
+                      e.SetCaretLineCol(1, 5);
+                  },
+                  ccDel,
+                  "ab  cd",
+                  1,
+                  5},
         TEditCase{"DeleteAtTextEndChangesNothing", {"ab"}, 1, 3, nullptr, ccDel, "ab", 1, 3},
-        TEditCase{"DeleteSelectionOverParagraphs", {"abc", "def", "ghi"}, 1, 1,
-                  [](TTedCustomEditor& e) { e.SelectRange(1, 2, 3, 2, false); }, ccDel, "ahi", 1, 2},
+        TEditCase{"DeleteSelectionOverParagraphs",
+                  {"abc", "def", "ghi"},
+                  1,
+                  1,
+                  [](TTedCustomEditor& e) { e.SelectRange(1, 2, 3, 2, false); },
+                  ccDel,
+                  "ahi",
+                  1,
+                  2},
         TEditCase{"DelEolAfterLastCharacterDeletesNothing", {"abc", "d"}, 1, 4, nullptr, ccDelEol, "abc|d", 1, 4},
         TEditCase{"DelEolDeletesRestOfLine", {"abc", "d"}, 1, 2, nullptr, ccDelEol, "a|d", 1, 2},
         TEditCase{"DelLineOnEmptyLastLineDoesNothing", {"abc", ""}, 2, 1, nullptr, ccDelLine, "abc|", 2, 1},
@@ -99,8 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         TEditCase{"DelWordAtEndJoins", {"ab", "cd"}, 1, 3, nullptr, ccDelWord, "abcd", 1, 3}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(TEditorTest, JoinBeyondParagraphLimitReportsAndKeepsText)
-{
+TEST_F(TEditorTest, JoinBeyondParagraphLimitReportsAndKeepsText) {
     SetText({"abcd", "efgh"});
     editor.SetParaLengthLimit(6);
     editor.SetCaretLineCol(1, 5);
@@ -121,8 +207,7 @@ TEST_F(TEditorTest, JoinBeyondParagraphLimitReportsAndKeepsText)
     EXPECT_EQ(Caret(), std::make_pair(1, 5));
 }
 
-TEST_F(TEditorTest, TypingPastParagraphLimitReportsAndDoesNotMoveCaret)
-{
+TEST_F(TEditorTest, TypingPastParagraphLimitReportsAndDoesNotMoveCaret) {
     SetText({"abc"});
     editor.SetParaLengthLimit(3);
     editor.SetCaretLineCol(1, 2);
@@ -131,8 +216,7 @@ TEST_F(TEditorTest, TypingPastParagraphLimitReportsAndDoesNotMoveCaret)
     EXPECT_EQ(Caret(), std::make_pair(1, 2));
 }
 
-TEST_F(TEditorTest, UndoAndRedoRestoreTextAndCaret)
-{
+TEST_F(TEditorTest, UndoAndRedoRestoreTextAndCaret) {
     SetText({"abc def"});
     editor.SetCaretLineCol(1, 4);
     Type("XYZ");
@@ -155,8 +239,7 @@ TEST_F(TEditorTest, UndoAndRedoRestoreTextAndCaret)
     EXPECT_EQ(window.Beeps, 2);
 }
 
-TEST_F(TEditorTest, UndoScrollsToAChangeOutOfView)
-{
+TEST_F(TEditorTest, UndoScrollsToAChangeOutOfView) {
     std::vector<std::string> lines(100, "line");
     SetText(lines);
     editor.SetCaretLineCol(90, 1);
@@ -168,8 +251,7 @@ TEST_F(TEditorTest, UndoScrollsToAChangeOutOfView)
     EXPECT_TRUE(editor.CaretVisible());
 }
 
-TEST_F(TEditorTest, ReadOnlyTurnsEditsIntoNoOpsButStillMoves)
-{
+TEST_F(TEditorTest, ReadOnlyTurnsEditsIntoNoOpsButStillMoves) {
     SetText({"abc", "def"});
     Type("x");
     editor.SetReadOnly(true);
@@ -192,8 +274,7 @@ TEST_F(TEditorTest, ReadOnlyTurnsEditsIntoNoOpsButStillMoves)
     EXPECT_EQ(Text(), "xabc|def");
 }
 
-TEST_F(TEditorTest, InsertAtCaretReplacesSelectionInOneUndoGroup)
-{
+TEST_F(TEditorTest, InsertAtCaretReplacesSelectionInOneUndoGroup) {
     SetText({"abcdef"});
     editor.SelectRange(1, 2, 1, 5, true);
     EXPECT_EQ(editor.InsertAtCaret("X\r\nY\nZ"), 0);
@@ -203,8 +284,7 @@ TEST_F(TEditorTest, InsertAtCaretReplacesSelectionInOneUndoGroup)
     EXPECT_EQ(Text(), "abcdef");
 }
 
-TEST_F(TEditorTest, TypingThatWrapsReturnsViewToTheLeft)
-{
+TEST_F(TEditorTest, TypingThatWrapsReturnsViewToTheLeft) {
     window.Width = 15 + 5 + 10 * 8; // ten columns
     editor.Resized();
     SetText({""});
@@ -220,8 +300,7 @@ TEST_F(TEditorTest, TypingThatWrapsReturnsViewToTheLeft)
     EXPECT_GT(editor.HorizontalOffset(), 0);
 }
 
-TEST_F(TEditorTest, ClipboardCopiesWithLineBreaksAndPastesInChunks)
-{
+TEST_F(TEditorTest, ClipboardCopiesWithLineBreaksAndPastesInChunks) {
     SetText({"a", "", "b"});
     editor.SelectAll(true);
     editor.ClipboardCopy();
@@ -240,8 +319,7 @@ TEST_F(TEditorTest, ClipboardCopiesWithLineBreaksAndPastesInChunks)
     // The first chunk runs over the CR LF at its end, so the break is not
     // cut in two (which would make an extra paragraph).
     std::string big;
-    while (big.size() + 102 < 61439)
-        big += std::string(100, 'x') + "\r\n";
+    while (big.size() + 102 < 61439) big += std::string(100, 'x') + "\r\n";
     big += std::string(61439 - big.size(), 'x') + "\r\nyy";
     const int breaks = static_cast<int>(std::count(big.begin(), big.end(), '\n'));
     window.Clipboard = big;
@@ -255,8 +333,7 @@ TEST_F(TEditorTest, ClipboardCopiesWithLineBreaksAndPastesInChunks)
     EXPECT_EQ(std::string(editor.ParaText(breaks + 1)), "");
 }
 
-TEST_F(TEditorTest, DirtyFollowsEditsSaveMarksAndUndo)
-{
+TEST_F(TEditorTest, DirtyFollowsEditsSaveMarksAndUndo) {
     SetText({"abc"});
     EXPECT_FALSE(editor.Dirty());
     Type("x");

@@ -14,17 +14,14 @@ protected:
     static int Y(int row) { return (row - 1) * 17 + 5; }
     static constexpr int MarginX = 5;
 
-    void Click(int x, int y, bool shift = false)
-    {
+    void Click(int x, int y, bool shift = false) {
         editor.MouseDown(x, y, shift);
         editor.MouseUp();
     }
 
-    std::vector<std::string> Lines(int count)
-    {
+    std::vector<std::string> Lines(int count) {
         std::vector<std::string> lines;
-        for (int i = 1; i <= count; ++i)
-            lines.push_back("line " + std::to_string(i));
+        for (int i = 1; i <= count; ++i) lines.push_back("line " + std::to_string(i));
         return lines;
     }
 
@@ -33,8 +30,7 @@ protected:
 
 using TP = TParaPos;
 
-TEST_F(TMouseTest, PointsMapToTheNearestCharacterBoundary)
-{
+TEST_F(TMouseTest, PointsMapToTheNearestCharacterBoundary) {
     SetText({"abcdefgh", "\tx", "short"});
     struct TCase {
         int X, Y;
@@ -50,16 +46,14 @@ TEST_F(TMouseTest, PointsMapToTheNearestCharacterBoundary)
         {X(3), 25 * 17 + 30, {3, 3}},     // below: clamped to the last line
         {15 + 80 * 8 - 4, Y(1), {1, 80}}, // at the text area's right edge
     };
-    for (const TCase& c : cases)
-        EXPECT_EQ(editor.MouseToLineCol(c.X, c.Y), c.Want) << "x " << c.X << " y " << c.Y;
+    for (const TCase& c : cases) EXPECT_EQ(editor.MouseToLineCol(c.X, c.Y), c.Want) << "x " << c.X << " y " << c.Y;
 
     // Where the caret may stand past the end, a click may put it there.
     editor.SetScrollPastEnd(true);
     EXPECT_EQ(editor.MouseToLineCol(X(40), Y(3)), (TLinePos{3, 40}));
 }
 
-TEST_F(TMouseTest, ClickInThePartialRowPicksTheLastWholeRow)
-{
+TEST_F(TMouseTest, ClickInThePartialRowPicksTheLastWholeRow) {
     window.Height = 25 * 17 + 10;
     editor.Resized();
     SetText(Lines(40));
@@ -69,8 +63,7 @@ TEST_F(TMouseTest, ClickInThePartialRowPicksTheLastWholeRow)
     EXPECT_EQ(editor.TopLine(), 1);
 }
 
-TEST_F(TMouseTest, ClickPlacesTheCaretAndCapturesUntilRelease)
-{
+TEST_F(TMouseTest, ClickPlacesTheCaretAndCapturesUntilRelease) {
     SetText({"hello world", "second"});
     editor.MouseDown(X(40), Y(1), false);
     EXPECT_TRUE(window.Captured);
@@ -84,8 +77,7 @@ TEST_F(TMouseTest, ClickPlacesTheCaretAndCapturesUntilRelease)
     EXPECT_EQ(Caret(), std::make_pair(1, 12));
 }
 
-TEST_F(TMouseTest, PressOnAnEmptyTextDoesNothing)
-{
+TEST_F(TMouseTest, PressOnAnEmptyTextDoesNothing) {
     SetText({""});
     editor.MouseDown(X(3), Y(1), false);
     EXPECT_FALSE(window.Captured);
@@ -93,8 +85,7 @@ TEST_F(TMouseTest, PressOnAnEmptyTextDoesNothing)
     EXPECT_FALSE(editor.HasSelection());
 }
 
-TEST_F(TMouseTest, ShiftClickExtendsTheSelection)
-{
+TEST_F(TMouseTest, ShiftClickExtendsTheSelection) {
     SetText({"hello world", "second"});
     Click(X(3), Y(1));
     Click(X(4), Y(2), true);
@@ -105,8 +96,7 @@ TEST_F(TMouseTest, ShiftClickExtendsTheSelection)
     EXPECT_FALSE(editor.HasSelection());
 }
 
-TEST_F(TMouseTest, DragSelectsFromThePress)
-{
+TEST_F(TMouseTest, DragSelectsFromThePress) {
     SetText({"hello world", "second"});
     editor.MouseDown(X(7), Y(1), false);
     EXPECT_FALSE(editor.MouseMove(X(4), Y(2)));
@@ -118,8 +108,7 @@ TEST_F(TMouseTest, DragSelectsFromThePress)
     EXPECT_EQ(Sel(), std::make_pair(TP{1, 2}, TP{1, 7}));
 }
 
-TEST_F(TMouseTest, HoldingBelowTheWindowScrollsOneLinePerStep)
-{
+TEST_F(TMouseTest, HoldingBelowTheWindowScrollsOneLinePerStep) {
     SetText(Lines(60));
     editor.MouseDown(X(2), Y(3), false);
     int below = 25 * 17 + 40;
@@ -136,8 +125,7 @@ TEST_F(TMouseTest, HoldingBelowTheWindowScrollsOneLinePerStep)
     editor.MouseUp();
 }
 
-TEST_F(TMouseTest, HoldingAboveTheWindowScrollsUpOneLinePerStep)
-{
+TEST_F(TMouseTest, HoldingAboveTheWindowScrollsUpOneLinePerStep) {
     SetText(Lines(60));
     editor.SetTopLine(20);
     editor.MouseDown(X(2), Y(5), false);
@@ -149,8 +137,7 @@ TEST_F(TMouseTest, HoldingAboveTheWindowScrollsUpOneLinePerStep)
     editor.MouseUp();
 }
 
-TEST_F(TMouseTest, DraggingPastTheRightEdgeScrollsSideways)
-{
+TEST_F(TMouseTest, DraggingPastTheRightEdgeScrollsSideways) {
     SetText({std::string(200, 'x')});
     editor.MouseDown(X(5), Y(1), false);
     // Near the right edge but inside: the last whole column, no scrolling.
@@ -170,16 +157,14 @@ TEST_F(TMouseTest, DraggingPastTheRightEdgeScrollsSideways)
     editor.MouseUp();
 }
 
-TEST_F(TMouseTest, CursorOverTheMarginSetsTheInMarginFlag)
-{
+TEST_F(TMouseTest, CursorOverTheMarginSetsTheInMarginFlag) {
     EXPECT_EQ(editor.CursorAt(15), TTedCursorKind::Margin);
     EXPECT_TRUE(editor.InMargin());
     EXPECT_EQ(editor.CursorAt(16), TTedCursorKind::IBeam);
     EXPECT_FALSE(editor.InMargin());
 }
 
-TEST_F(TMouseTest, MarginDragSelectsWholeLines)
-{
+TEST_F(TMouseTest, MarginDragSelectsWholeLines) {
     SetText(Lines(10));
     editor.MouseDown(MarginX, Y(3), false);
     EXPECT_EQ(Sel(), std::make_pair(TP{3, 1}, TP{4, 1}));
@@ -198,8 +183,7 @@ TEST_F(TMouseTest, MarginDragSelectsWholeLines)
     EXPECT_FALSE(window.Captured);
 }
 
-TEST_F(TMouseTest, MarginDragSelectsDisplayLinesOfAWrappedParagraph)
-{
+TEST_F(TMouseTest, MarginDragSelectsDisplayLinesOfAWrappedParagraph) {
     SetText({"aaaa bbbb cccc dddd", "next"});
     editor.SetWrapColumn(10);
     editor.SetWordWrap(true);
@@ -208,8 +192,7 @@ TEST_F(TMouseTest, MarginDragSelectsDisplayLinesOfAWrappedParagraph)
     editor.MouseUp();
 }
 
-TEST_F(TMouseTest, ShiftClickInTheMarginKeepsTheFarEndOfTheSelection)
-{
+TEST_F(TMouseTest, ShiftClickInTheMarginKeepsTheFarEndOfTheSelection) {
     SetText(Lines(10));
     editor.SelectRange(4, 3, 4, 5, true);
     editor.MouseDown(MarginX, Y(7), true);
@@ -221,19 +204,18 @@ TEST_F(TMouseTest, ShiftClickInTheMarginKeepsTheFarEndOfTheSelection)
     editor.MouseUp();
 }
 
-TEST_F(TMouseTest, DoubleClickSelectsTheWordWithItsBlanks)
-{
+TEST_F(TMouseTest, DoubleClickSelectsTheWordWithItsBlanks) {
     SetText({"hello  world, foo_bar"});
     struct TCase {
         int Column;
         TP From, To;
     } cases[] = {
-        {9, {1, 8}, {1, 13}},  // "world": the comma is not white space
-        {3, {1, 1}, {1, 8}},   // "hello" and both blanks
-        {7, {1, 1}, {1, 8}},   // a blank: the word before it
-        {13, {1, 8}, {1, 13}}, // the comma: the word before it
-        {18, {1, 15}, {1, 22}},// an underscore joins the word
-        {40, {1, 15}, {1, 22}},// past the end: the last word
+        {9, {1, 8}, {1, 13}},   // "world": the comma is not white space
+        {3, {1, 1}, {1, 8}},    // "hello" and both blanks
+        {7, {1, 1}, {1, 8}},    // a blank: the word before it
+        {13, {1, 8}, {1, 13}},  // the comma: the word before it
+        {18, {1, 15}, {1, 22}}, // an underscore joins the word
+        {40, {1, 15}, {1, 22}}, // past the end: the last word
     };
     for (const TCase& c : cases) {
         editor.MouseDoubleClick(X(c.Column), Y(1), false);
@@ -242,8 +224,7 @@ TEST_F(TMouseTest, DoubleClickSelectsTheWordWithItsBlanks)
     }
 }
 
-TEST_F(TMouseTest, ShiftDoubleClickExtendsToTheWord)
-{
+TEST_F(TMouseTest, ShiftDoubleClickExtendsToTheWord) {
     SetText({"one two three four"});
     editor.SelectRange(1, 6, 1, 7, true);
     editor.MouseDoubleClick(X(16), Y(1), true);
@@ -255,8 +236,7 @@ TEST_F(TMouseTest, ShiftDoubleClickExtendsToTheWord)
     EXPECT_EQ(editor.CaretEnd(), (TP{1, 1}));
 }
 
-TEST_F(TMouseTest, DoubleClickInTheMarginSelectsTheWholeParagraph)
-{
+TEST_F(TMouseTest, DoubleClickInTheMarginSelectsTheWholeParagraph) {
     SetText({"first", "aaaa bbbb cccc dddd", "last"});
     editor.SetWrapColumn(10);
     editor.SetWordWrap(true);

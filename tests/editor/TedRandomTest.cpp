@@ -7,8 +7,8 @@
 // TESSALY_SEED and TESSALY_STEPS choose a run; the default is short, for CI.
 
 #include "EditorFixture.h"
-#include "text/LineWrap.h"
 #include "tests/RandomRun.h"
+#include "text/LineWrap.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,39 +20,29 @@ namespace {
 
 using TParas = std::vector<std::string>;
 
-bool IsWhite(char ch)
-{
-    return ch == ' ' || ch == '\t';
-}
+bool IsWhite(char ch) { return ch == ' ' || ch == '\t'; }
 
-std::string& Para(TParas& t, int para)
-{
-    return t[static_cast<std::size_t>(para - 1)];
-}
+std::string& Para(TParas& t, int para) { return t[static_cast<std::size_t>(para - 1)]; }
 
 // Inserts bytes into one paragraph; a place beyond the end is reached with blanks.
-void InsertAt(TParas& t, TParaPos p, const std::string& bytes)
-{
+void InsertAt(TParas& t, TParaPos p, const std::string& bytes) {
     std::string& s = Para(t, p.Para);
-    if (static_cast<int>(s.size()) < p.Offset - 1)
-        s.resize(static_cast<std::size_t>(p.Offset - 1), ' ');
+    if (static_cast<int>(s.size()) < p.Offset - 1) s.resize(static_cast<std::size_t>(p.Offset - 1), ' ');
     s.insert(static_cast<std::size_t>(p.Offset - 1), bytes);
 }
 
 // Deletes from a up to, not including, b (paragraph positions within the text).
-void DeleteSpan(TParas& t, TParaPos a, TParaPos b)
-{
+void DeleteSpan(TParas& t, TParaPos a, TParaPos b) {
     std::string& first = Para(t, a.Para);
-    std::string tail = Para(t, b.Para).substr(std::min<std::size_t>(static_cast<std::size_t>(b.Offset - 1),
-                                                                    Para(t, b.Para).size()));
+    std::string tail =
+        Para(t, b.Para).substr(std::min<std::size_t>(static_cast<std::size_t>(b.Offset - 1), Para(t, b.Para).size()));
     first = first.substr(0, std::min<std::size_t>(static_cast<std::size_t>(a.Offset - 1), first.size())) + tail;
     t.erase(t.begin() + a.Para, t.begin() + b.Para);
 }
 
 // Enter: blanks and tabs before the split point go when there is a tail; the
 // new paragraph starts with the indentation (tabs only for a real tab size).
-void SplitAt(TParas& t, int para, int offset, int indent, int tabSize)
-{
+void SplitAt(TParas& t, int para, int offset, int indent, int tabSize) {
     std::string& s = Para(t, para);
     int length = static_cast<int>(s.size());
     offset = std::min(offset, length + 1);
@@ -63,8 +53,7 @@ void SplitAt(TParas& t, int para, int offset, int indent, int tabSize)
     std::string head = s.substr(0, static_cast<std::size_t>(offset - 1));
     std::string tail = s.substr(static_cast<std::size_t>(offset - 1));
     if (offset <= length)
-        while (!head.empty() && IsWhite(head.back()))
-            head.pop_back();
+        while (!head.empty() && IsWhite(head.back())) head.pop_back();
     std::string lead = tabSize > 0 ? std::string(static_cast<std::size_t>(indent / tabSize), '\t') +
                                          std::string(static_cast<std::size_t>(indent % tabSize), ' ')
                                    : std::string(static_cast<std::size_t>(indent), ' ');
@@ -72,10 +61,8 @@ void SplitAt(TParas& t, int para, int offset, int indent, int tabSize)
     t.insert(t.begin() + para, lead + tail);
 }
 
-void JoinAt(TParas& t, int para, int offset)
-{
-    if (para >= static_cast<int>(t.size()))
-        return;
+void JoinAt(TParas& t, int para, int offset) {
+    if (para >= static_cast<int>(t.size())) return;
     // The gap up to the offset fills with blanks only when there is text to
     // bring up; joining an empty paragraph adds nothing.
     std::string& s = Para(t, para);
@@ -85,15 +72,13 @@ void JoinAt(TParas& t, int para, int offset)
     t.erase(t.begin() + para);
 }
 
-void InsertMultiLine(TParas& t, TParaPos p, const std::string& text)
-{
+void InsertMultiLine(TParas& t, TParaPos p, const std::string& text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t lf = text.find('\n', start);
         std::size_t end = lf == std::string::npos ? text.size() : lf + 1;
         std::size_t bytesEnd = end;
-        while (bytesEnd > start && (text[bytesEnd - 1] == '\r' || text[bytesEnd - 1] == '\n'))
-            --bytesEnd;
+        while (bytesEnd > start && (text[bytesEnd - 1] == '\r' || text[bytesEnd - 1] == '\n')) --bytesEnd;
         bool hasBreak = bytesEnd != end;
         std::string bytes = text.substr(start, bytesEnd - start);
         if (hasBreak && p.Offset == 1) {
@@ -103,33 +88,30 @@ void InsertMultiLine(TParas& t, TParaPos p, const std::string& text)
                 InsertAt(t, p, bytes);
                 p.Offset += static_cast<int>(bytes.size());
             }
-            if (hasBreak)
-                SplitAt(t, p.Para, p.Offset, 0, 0);
+            if (hasBreak) SplitAt(t, p.Para, p.Offset, 0, 0);
         }
-        if (hasBreak)
-            p = {p.Para + 1, 1};
+        if (hasBreak) p = {p.Para + 1, 1};
         start = end;
     }
 }
 
 const TTedCommand MoveCommands[] = {
-    ccLeft, ccRight, ccUp, ccDown, ccHome, ccEnd, ccWordLeft, ccWordRight, ccPrevPage, ccNextPage,
-    ccTopOfPage, ccBotOfPage, ccFirstPage, ccLastPage, ccScrollUp, ccScrollDown, ccExtendLeft,
-    ccExtendRight, ccExtendUp, ccExtendDown, ccExtendHome, ccExtendEnd, ccExtWordLeft, ccExtWordRight,
+    ccLeft,       ccRight,      ccUp,           ccDown,         ccHome,         ccEnd,
+    ccWordLeft,   ccWordRight,  ccPrevPage,     ccNextPage,     ccTopOfPage,    ccBotOfPage,
+    ccFirstPage,  ccLastPage,   ccScrollUp,     ccScrollDown,   ccExtendLeft,   ccExtendRight,
+    ccExtendUp,   ccExtendDown, ccExtendHome,   ccExtendEnd,    ccExtWordLeft,  ccExtWordRight,
     ccExtendPgUp, ccExtendPgDn, ccExtTopOfPage, ccExtBotOfPage, ccExtFirstPage, ccExtLastPage,
 };
 
 // Commands after which the caret need not be in view.
-bool MayLeaveCaretOutOfView(TTedCommand c)
-{
+bool MayLeaveCaretOutOfView(TTedCommand c) {
     return c == ccScrollUp || c == ccScrollDown || c == ccTopOfPage || c == ccBotOfPage || c == ccExtTopOfPage ||
            c == ccExtBotOfPage;
 }
 
 class TRandomEditorTest : public TEditorTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // A small window, so that the view scrolls both ways all the time.
         window.Width = 15 + 5 + 20 * 8;
         window.Height = 6 * 17;
@@ -139,20 +121,16 @@ protected:
         editor.SetUndoBufferSize(65535);
     }
 
-    TParas Actual() const
-    {
+    TParas Actual() const {
         TParas out;
-        for (int p = 1; p <= editor.CountParas(); ++p)
-            out.emplace_back(editor.ParaText(p));
+        for (int p = 1; p <= editor.CountParas(); ++p) out.emplace_back(editor.ParaText(p));
         return out;
     }
 
-    void Reset(std::mt19937& rng)
-    {
+    void Reset(std::mt19937& rng) {
         TParas text;
         int count = 1 + static_cast<int>(rng() % 6);
-        for (int i = 0; i < count; ++i)
-            text.push_back(RandomWord(rng, static_cast<int>(rng() % 40)));
+        for (int i = 0; i < count; ++i) text.push_back(RandomWord(rng, static_cast<int>(rng() % 40)));
         SetText(text);
         // A second editor of the same text, whose positions every edit of
         // the first must keep valid.
@@ -164,18 +142,15 @@ protected:
         current = 0;
     }
 
-    static std::string RandomWord(std::mt19937& rng, int length)
-    {
+    static std::string RandomWord(std::mt19937& rng, int length) {
         static const char alphabet[] = "aaabbcdeeefgh     \t-,.!x";
         std::string s;
-        for (int i = 0; i < length; ++i)
-            s += alphabet[rng() % (sizeof alphabet - 1)];
+        for (int i = 0; i < length; ++i) s += alphabet[rng() % (sizeof alphabet - 1)];
         return s;
     }
 
     // Caret, selection and top line of an editor stand on valid places.
-    static void CheckValid(const TTedCustomEditor& editor, const std::string& where)
-    {
+    static void CheckValid(const TTedCustomEditor& editor, const std::string& where) {
         SCOPED_TRACE(where);
         int lines = editor.CountLines();
         int col = 0;
@@ -203,10 +178,8 @@ protected:
     }
 
     // Records a new state of the text after an edit the model predicted.
-    void Recorded(const TParas& before)
-    {
-        if (model == before)
-            return;
+    void Recorded(const TParas& before) {
+        if (model == before) return;
         states.resize(current + 1);
         states.push_back(model);
         ++current;
@@ -220,8 +193,7 @@ protected:
     std::pair<int, int> lastStatus{0, 0};
 };
 
-TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
-{
+TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight) {
     const unsigned long seed = RunSeed(20261215);
     const unsigned long steps = RunLength(20000);
     std::mt19937 rng(seed);
@@ -229,8 +201,7 @@ TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
     editor.SetAutoIndent(true);
 
     for (unsigned long step = 0; step < steps; ++step) {
-        if (editor.Store().ByteCount() > 3000 || rng() % 4000 == 0)
-            Reset(rng);
+        if (editor.Store().ByteCount() > 3000 || rng() % 4000 == 0) Reset(rng);
         TParas before = model;
         std::ostringstream what;
         what << "seed " << seed << " step " << step << ": ";
@@ -246,7 +217,8 @@ TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
         bool promisesView = true;
         bool visibleBefore = editor.CaretVisible();
         if (std::getenv("TESSALY_TRACE") && step + 3 >= steps)
-            std::fprintf(stderr, "step %lu: caret %d,%d para %d,%d top %d off %d sel %d lines %d wrap %d spe %d text %s\n",
+            std::fprintf(stderr,
+                         "step %lu: caret %d,%d para %d,%d top %d off %d sel %d lines %d wrap %d spe %d text %s\n",
                          step, line, col, caret.Para, caret.Offset, editor.TopLine(), editor.HorizontalOffset(),
                          selection, editor.CountLines(), editor.WordWrap(), editor.ScrollPastEnd(), Text().c_str());
 
@@ -279,7 +251,8 @@ TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
             if (editor.InsertMode()) {
                 std::string text = editor.LineText(line);
                 int white = 0;
-                while (editor.AutoIndent() && white < col - 1 && white < static_cast<int>(text.size()) && IsWhite(text[white]))
+                while (editor.AutoIndent() && white < col - 1 && white < static_cast<int>(text.size()) &&
+                       IsWhite(text[white]))
                     ++white;
                 int indent = TextWidth(text.data(), white, editor.TabSize());
                 SplitAt(model, caret.Para, caret.Offset, indent, editor.TabType() == ttReal ? editor.TabSize() : 0);
@@ -295,23 +268,17 @@ TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
                 auto target = [&](int other) {
                     std::vector<char> buffer(4096);
                     int width = editor.CopyLineText(other, buffer.data(), 4000);
-                    if (width == 0)
-                        return 0;
-                    if (width < col)
-                        return col;
+                    if (width == 0) return 0;
+                    if (width < col) return col;
                     int p = col;
                     if (buffer[static_cast<std::size_t>(p - 1)] != ' ')
-                        while (p <= width && buffer[static_cast<std::size_t>(p - 1)] != ' ')
-                            ++p;
-                    while (p <= width && buffer[static_cast<std::size_t>(p - 1)] == ' ')
-                        ++p;
+                        while (p <= width && buffer[static_cast<std::size_t>(p - 1)] != ' ') ++p;
+                    while (p <= width && buffer[static_cast<std::size_t>(p - 1)] == ' ') ++p;
                     return p;
                 };
                 int t = line > 1 ? target(line - 1) : 0;
-                if (t == 0 && line < editor.CountLines())
-                    t = target(line + 1);
-                if (t > col)
-                    count = t - col;
+                if (t == 0 && line < editor.CountLines()) t = target(line + 1);
+                if (t > col) count = t - col;
             }
             if (type == ttReal) {
                 if (editor.InsertMode() || caret.Offset > static_cast<int>(Para(model, caret.Para).size()))
@@ -373,10 +340,8 @@ TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
                 int n = static_cast<int>(p.size());
                 int a = caret.Offset;
                 int q = a;
-                while (q <= n && !TTedCustomEditor::IsWordDelimiter(p[static_cast<std::size_t>(q - 1)]))
-                    ++q;
-                while (q <= n && IsWhite(p[static_cast<std::size_t>(q - 1)]))
-                    ++q;
+                while (q <= n && !TTedCustomEditor::IsWordDelimiter(p[static_cast<std::size_t>(q - 1)])) ++q;
+                while (q <= n && IsWhite(p[static_cast<std::size_t>(q - 1)])) ++q;
                 if (q > a)
                     DeleteSpan(model, caret, {caret.Para, q});
                 else if (a > n)
@@ -389,8 +354,7 @@ TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
             what << "insert at caret";
             static const char* pieces[] = {"xy", "a\r\nb", "\r\n", "  q\r\n\r\nz", "m\n"};
             std::string piece = pieces[rng() % 5];
-            if (selection)
-                deleteSelection();
+            if (selection) deleteSelection();
             InsertMultiLine(model, caret, piece);
             editor.InsertAtCaret(piece);
         } else if (pick < 61) {
@@ -401,8 +365,7 @@ TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
             if (available) {
                 TParas now = Actual();
                 std::size_t k = current;
-                while (k > 0 && states[k] != now)
-                    --k;
+                while (k > 0 && states[k] != now) --k;
                 ASSERT_EQ(states[k], now) << what.str() << ": undo gave a text the model never had";
                 current = k;
                 model = now;
@@ -416,8 +379,7 @@ TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
             if (available) {
                 TParas now = Actual();
                 std::size_t k = current;
-                while (k < states.size() && states[k] != now)
-                    ++k;
+                while (k < states.size() && states[k] != now) ++k;
                 ASSERT_LT(k, states.size()) << what.str() << ": redo gave a text the model never had";
                 current = k;
                 model = now;
@@ -485,9 +447,9 @@ TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight)
         // a caret that was out of view back into it.
         bool unchanged = model == before && editor.CaretPos() == caret && Caret() == std::make_pair(line, col);
         if (promisesView && (visibleBefore || !unchanged)) {
-            ASSERT_TRUE(editor.CaretVisible()) << what.str() << ": caret " << Caret().first << ","
-                                               << Caret().second << " top " << editor.TopLine() << " offset "
-                                               << editor.HorizontalOffset() << " lines " << editor.CountLines();
+            ASSERT_TRUE(editor.CaretVisible())
+                << what.str() << ": caret " << Caret().first << "," << Caret().second << " top " << editor.TopLine()
+                << " offset " << editor.HorizontalOffset() << " lines " << editor.CountLines();
         }
     }
 }

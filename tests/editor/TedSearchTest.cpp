@@ -12,8 +12,8 @@
 #include "tests/RandomRun.h"
 
 #include <clocale>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
 #include <locale.h>
 #include <random>
@@ -21,10 +21,8 @@
 
 namespace {
 
-std::string Upper(std::string s)
-{
-    for (char& ch : s)
-        ch = static_cast<char>(Cp1252UpperMap[static_cast<unsigned char>(ch)]);
+std::string Upper(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(Cp1252UpperMap[static_cast<unsigned char>(ch)]);
     return s;
 }
 
@@ -33,11 +31,9 @@ std::string Upper(std::string s)
 // Each byte's capital must be what Unicode's simple upper-casing gives, taken
 // back into the code page, and the byte itself where the code page has no
 // such capital.
-TEST(Cp1252Upper, AgreesWithUnicodeUpperCasing)
-{
+TEST(Cp1252Upper, AgreesWithUnicodeUpperCasing) {
     locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    if (utf8 == static_cast<locale_t>(0))
-        GTEST_SKIP() << "no C.UTF-8 locale";
+    if (utf8 == static_cast<locale_t>(0)) GTEST_SKIP() << "no C.UTF-8 locale";
     for (int b = 0; b < 256; ++b) {
         char32_t code = UnicodeFromCp1252(static_cast<unsigned char>(b));
         auto upper = static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), utf8));
@@ -47,8 +43,7 @@ TEST(Cp1252Upper, AgreesWithUnicodeUpperCasing)
     freelocale(utf8);
 }
 
-TEST(TTedSearch, SkipTableTakesTheLastOccurrenceBeforeTheLastCharacter)
-{
+TEST(TTedSearch, SkipTableTakesTheLastOccurrenceBeforeTheLastCharacter) {
     // N = 5: 'a' last occurs (before the end) at index 3, 'b' at index 1,
     // 'c' at 2; the final 'b' does not count.
     TTedSearch search("abcab", true);
@@ -67,8 +62,7 @@ TEST(TTedSearch, SkipTableTakesTheLastOccurrenceBeforeTheLastCharacter)
     EXPECT_EQ(folded.Skip('\xE9'), folded.Skip('\xC9'));
 }
 
-TEST(TTedSearch, CutsTheSearchTextTo255Characters)
-{
+TEST(TTedSearch, CutsTheSearchTextTo255Characters) {
     TTedSearch search(std::string(300, 'x'), true);
     EXPECT_EQ(search.Length(), 255);
     EXPECT_EQ(search.Skip('x'), 1);
@@ -85,8 +79,7 @@ struct TMatchCase {
 
 class TMatchTest : public ::testing::TestWithParam<TMatchCase> {};
 
-TEST_P(TMatchTest, FindsLeftmostAndLastOccurrence)
-{
+TEST_P(TMatchTest, FindsLeftmostAndLastOccurrence) {
     const TMatchCase& c = GetParam();
     TTedSearch search(c.Pattern, c.MatchCase);
     int length = static_cast<int>(std::strlen(c.Text));
@@ -94,37 +87,42 @@ TEST_P(TMatchTest, FindsLeftmostAndLastOccurrence)
     EXPECT_EQ(search.FindLast(c.Text, length), c.Last);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Matches, TMatchTest,
-    ::testing::Values(TMatchCase{"Simple", "one two one", "one", true, 0, 8},
-                      TMatchCase{"Overlapping", "aaaa", "aa", true, 0, 2},
-                      TMatchCase{"CaseMatters", "Hello hello", "hello", true, 6, 6},
-                      TMatchCase{"CaseIgnored", "Hello hELLo", "hello", false, 0, 6},
-                      TMatchCase{"AccentedCapitals", "caf\xE9 CAF\xC9", "caf\xE9", false, 0, 5},
-                      TMatchCase{"SharpSHasNoCapital", "STRASSE stra\xDF" "e", "stra\xDF" "e", false, 8, 8},
-                      TMatchCase{"DivisionSignIsNotALetter", "\xD7\xF7", "\xF7", false, 1, 1},
-                      TMatchCase{"OneCharacterIgnoringCase", "xYz", "y", false, 1, 1},
-                      TMatchCase{"PatternLongerThanText", "ab", "abc", true, -1, -1},
-                      TMatchCase{"HighBytesInSkipTable", "\xFF\xFE\xFF" "a\xFF", "\xFF" "a", true, 2, 2},
-                      TMatchCase{"Absent", "abcabc", "abd", false, -1, -1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Matches, TMatchTest,
+                         ::testing::Values(TMatchCase{"Simple", "one two one", "one", true, 0, 8},
+                                           TMatchCase{"Overlapping", "aaaa", "aa", true, 0, 2},
+                                           TMatchCase{"CaseMatters", "Hello hello", "hello", true, 6, 6},
+                                           TMatchCase{"CaseIgnored", "Hello hELLo", "hello", false, 0, 6},
+                                           TMatchCase{"AccentedCapitals", "caf\xE9 CAF\xC9", "caf\xE9", false, 0, 5},
+                                           TMatchCase{"SharpSHasNoCapital",
+                                                      "STRASSE stra\xDF"
+                                                      "e",
+                                                      "stra\xDF"
+                                                      "e",
+                                                      false, 8, 8},
+                                           TMatchCase{"DivisionSignIsNotALetter", "\xD7\xF7", "\xF7", false, 1, 1},
+                                           TMatchCase{"OneCharacterIgnoringCase", "xYz", "y", false, 1, 1},
+                                           TMatchCase{"PatternLongerThanText", "ab", "abc", true, -1, -1},
+                                           TMatchCase{"HighBytesInSkipTable",
+                                                      "\xFF\xFE\xFF"
+                                                      "a\xFF",
+                                                      "\xFF"
+                                                      "a",
+                                                      true, 2, 2},
+                                           TMatchCase{"Absent", "abcabc", "abd", false, -1, -1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Random texts over a small alphabet (both cases, accented letters, a
 // delimiter), so that matches, near misses and overlaps are common.
-TEST(TTedSearch, AgreesWithFindAndRfindOnRandomTexts)
-{
+TEST(TTedSearch, AgreesWithFindAndRfindOnRandomTexts) {
     const unsigned long seed = RunSeed(5);
     const unsigned long rounds = RunLength(3000);
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     const std::string alphabet = "aAbB\xE9\xC9\xFF\x9F ";
-    auto pick = [&](std::size_t n) {
-        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
-    };
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     for (unsigned long round = 0; round < rounds; ++round) {
         std::string text;
         std::size_t length = pick(80);
-        for (std::size_t i = 0; i < length; ++i)
-            text += alphabet[pick(alphabet.size())];
+        for (std::size_t i = 0; i < length; ++i) text += alphabet[pick(alphabet.size())];
         std::string pattern;
         // Mostly short, where matches are common; sometimes long enough
         // for the skips to pass several characters.
@@ -133,8 +131,7 @@ TEST(TTedSearch, AgreesWithFindAndRfindOnRandomTexts)
             std::size_t at = pick(text.size());
             pattern = text.substr(at, n);
         } else {
-            for (std::size_t i = 0; i < n; ++i)
-                pattern += alphabet[pick(alphabet.size())];
+            for (std::size_t i = 0; i < n; ++i) pattern += alphabet[pick(alphabet.size())];
         }
         bool matchCase = pick(2) == 0;
         TTedSearch search(pattern, matchCase);
@@ -158,33 +155,28 @@ protected:
     struct TSel {
         int Line1, Col1, Line2, Col2;
         friend bool operator==(const TSel&, const TSel&) = default;
-        friend std::ostream& operator<<(std::ostream& out, const TSel& s)
-        {
+        friend std::ostream& operator<<(std::ostream& out, const TSel& s) {
             return out << "(" << s.Line1 << "," << s.Col1 << ")-(" << s.Line2 << "," << s.Col2 << ")";
         }
     };
 
     // The selection as display positions; all zero when nothing is selected.
-    TSel Selection() const
-    {
+    TSel Selection() const {
         TSel s{0, 0, 0, 0};
         editor.GetSelectionBounds(s.Line1, s.Col1, s.Line2, s.Col2);
         return s;
     }
 
     // The selected characters of a selection inside one paragraph.
-    std::string Selected() const
-    {
+    std::string Selected() const {
         TParaPos a = editor.SelStart();
         TParaPos b = editor.SelEnd();
-        if (a.Para != b.Para)
-            return "<several paragraphs>";
+        if (a.Para != b.Para) return "<several paragraphs>";
         return std::string(editor.ParaText(a.Para) + a.Offset - 1, static_cast<std::size_t>(b.Offset - a.Offset));
     }
 
     std::vector<int> errors;
-    void CollectErrors()
-    {
+    void CollectErrors() {
         editor.OnError = [this](TTedCustomEditor&, int& code) { errors.push_back(code); };
     }
 };
@@ -202,8 +194,7 @@ struct TLocateCase {
 
 class TLocateTest : public TSearchTest, public ::testing::WithParamInterface<TLocateCase> {};
 
-TEST_P(TLocateTest, SelectsTheMatchTheOptionsAskFor)
-{
+TEST_P(TLocateTest, SelectsTheMatchTheOptionsAskFor) {
     const TLocateCase& c = GetParam();
     SetText(c.Text);
     editor.SetCaretLineCol(c.Line, c.Col);
@@ -233,48 +224,64 @@ INSTANTIATE_TEST_SUITE_P(
         TLocateCase{"BackwardGoesBackToEarlierParagraphs", {"abc", "", "yy"}, 3, 2, "abc", bw, true, 1, 1, 1, 4, false},
         TLocateCase{"NoMatchAcrossParagraphs", {"ab", "cd"}, 1, 1, "bc", fw, false, 0, 0, 0, 0, false},
         TLocateCase{"IgnoresCaseByDefault", {"Hello WORLD"}, 1, 1, "world", fw, true, 1, 7, 1, 12, true},
-        TLocateCase{"MatchCaseRefusesOtherCase", {"Hello WORLD"}, 1, 1, "world", fw | foMatchCase, false, 0, 0, 0, 0,
-                    false},
+        TLocateCase{
+            "MatchCaseRefusesOtherCase", {"Hello WORLD"}, 1, 1, "world", fw | foMatchCase, false, 0, 0, 0, 0, false},
         TLocateCase{"AccentedLettersIgnoreCase", {"un \xC9T\xC9 chaud"}, 1, 1, "\xE9t\xE9", fw, true, 1, 4, 1, 7, true},
-        TLocateCase{"WholeWordSkipsLongerWords", {"concat catalog cat, x"}, 1, 1, "cat", fw | foWholeWord, true, 1, 16,
-                    1, 19, true},
+        TLocateCase{"WholeWordSkipsLongerWords",
+                    {"concat catalog cat, x"},
+                    1,
+                    1,
+                    "cat",
+                    fw | foWholeWord,
+                    true,
+                    1,
+                    16,
+                    1,
+                    19,
+                    true},
         TLocateCase{"WholeWordAtParagraphEnd", {"concat cat"}, 1, 1, "cat", fw | foWholeWord, true, 1, 8, 1, 11, true},
         TLocateCase{"WholeWordNotBeforeUnderscore", {"cat_x"}, 1, 1, "cat", fw | foWholeWord, false, 0, 0, 0, 0, false},
         TLocateCase{"WholeWordBackward", {"cat cats"}, 1, 9, "cat", bw | foWholeWord, true, 1, 1, 1, 4, false},
-        TLocateCase{"WholeWordAfterApostrophe", {"don'tcat 'cat'"}, 1, 1, "cat", fw | foWholeWord, true, 1, 11, 1, 14,
-                    true},
-        TLocateCase{"EntireScopeStartsAtTheTop", {"abc", "xyz"}, 2, 4, "abc", fw | foEntireScope, true, 1, 1, 1, 4, true},
-        TLocateCase{"EntireScopeBackwardStartsAtTheEnd", {"abc", "abc"}, 1, 1, "abc", bw | foEntireScope, true, 2, 1, 2,
-                    4, false},
+        TLocateCase{
+            "WholeWordAfterApostrophe", {"don'tcat 'cat'"}, 1, 1, "cat", fw | foWholeWord, true, 1, 11, 1, 14, true},
+        TLocateCase{
+            "EntireScopeStartsAtTheTop", {"abc", "xyz"}, 2, 4, "abc", fw | foEntireScope, true, 1, 1, 1, 4, true},
+        TLocateCase{"EntireScopeBackwardStartsAtTheEnd",
+                    {"abc", "abc"},
+                    1,
+                    1,
+                    "abc",
+                    bw | foEntireScope,
+                    true,
+                    2,
+                    1,
+                    2,
+                    4,
+                    false},
         TLocateCase{"LongerThanEveryParagraph", {"abc", "abcd"}, 1, 1, "abcde", fw, false, 0, 0, 0, 0, false},
-        TLocateCase{"ReplaceFlagsNeverReplaceHere", {"abc abc"}, 1, 1, "abc", fw | foReplaceAll, true, 1, 1, 1, 4,
-                    true}),
+        TLocateCase{
+            "ReplaceFlagsNeverReplaceHere", {"abc abc"}, 1, 1, "abc", fw | foReplaceAll, true, 1, 1, 1, 4, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(TSearchTest, RepeatedForwardSearchWalksEveryMatchThenStays)
-{
+TEST_F(TSearchTest, RepeatedForwardSearchWalksEveryMatchThenStays) {
     SetText({"cat dog cat", "", "the cat"});
     std::vector<TSel> seen;
-    while (editor.LocateText("cat", foFind))
-        seen.push_back(Selection());
+    while (editor.LocateText("cat", foFind)) seen.push_back(Selection());
     EXPECT_EQ(seen, (std::vector<TSel>{{1, 1, 1, 4}, {1, 9, 1, 12}, {3, 5, 3, 8}}));
     // The failed search leaves the last match selected.
     EXPECT_EQ(Selection(), (TSel{3, 5, 3, 8}));
 }
 
-TEST_F(TSearchTest, RepeatedBackwardSearchWalksEveryMatchThenStays)
-{
+TEST_F(TSearchTest, RepeatedBackwardSearchWalksEveryMatchThenStays) {
     SetText({"cat dog cat", "", "the cat"});
     editor.SetCaretLineCol(3, 8);
     std::vector<TSel> seen;
-    while (editor.LocateText("CAT", foFind | foBackward))
-        seen.push_back(Selection());
+    while (editor.LocateText("CAT", foFind | foBackward)) seen.push_back(Selection());
     EXPECT_EQ(seen, (std::vector<TSel>{{3, 5, 3, 8}, {1, 9, 1, 12}, {1, 1, 1, 4}}));
     EXPECT_EQ(Selection(), (TSel{1, 1, 1, 4}));
 }
 
-TEST_F(TSearchTest, MatchOnAWrappedLineIsSelectedAcrossTheWrap)
-{
+TEST_F(TSearchTest, MatchOnAWrappedLineIsSelectedAcrossTheWrap) {
     SetText({"aaaa bbbb cccc dddd"});
     editor.SetWrapColumn(10);
     editor.SetWordWrap(true);
@@ -284,8 +291,7 @@ TEST_F(TSearchTest, MatchOnAWrappedLineIsSelectedAcrossTheWrap)
     EXPECT_EQ(Selected(), "bbbb cccc");
 }
 
-TEST_F(TSearchTest, SelectedTextLimitsTheScope)
-{
+TEST_F(TSearchTest, SelectedTextLimitsTheScope) {
     SetText({"cat cat cat cat"});
     editor.SelectRange(1, 4, 1, 12, true); // " cat cat"
     ASSERT_TRUE(editor.LocateText("cat", foFind | foSelectedText));
@@ -297,8 +303,7 @@ TEST_F(TSearchTest, SelectedTextLimitsTheScope)
     EXPECT_FALSE(editor.LocateText("cat", foFind | foSelectedText));
 }
 
-TEST_F(TSearchTest, EmptyTextsReturnZeroAndChangeNothing)
-{
+TEST_F(TSearchTest, EmptyTextsReturnZeroAndChangeNothing) {
     SetText({"abc abc"});
     editor.SetCaretLineCol(1, 2);
     EXPECT_EQ(editor.FindAndReplace("", "x", foReplaceAll), 0);
@@ -309,8 +314,7 @@ TEST_F(TSearchTest, EmptyTextsReturnZeroAndChangeNothing)
     EXPECT_EQ(Caret(), std::make_pair(1, 2));
 }
 
-TEST_F(TSearchTest, ReplaceWithTheOccurrenceSelectedReplacesAndSelectsTheNext)
-{
+TEST_F(TSearchTest, ReplaceWithTheOccurrenceSelectedReplacesAndSelectsTheNext) {
     SetText({"cat and cat and cat"});
     editor.SelectRange(1, 9, 1, 12, true);
     EXPECT_EQ(editor.FindAndReplace("cat", "dog", foReplace), 1);
@@ -321,8 +325,7 @@ TEST_F(TSearchTest, ReplaceWithTheOccurrenceSelectedReplacesAndSelectsTheNext)
     EXPECT_EQ(Text(), "cat and cat and cat");
 }
 
-TEST_F(TSearchTest, ReplaceWithoutTheOccurrenceSelectedOnlySelectsIt)
-{
+TEST_F(TSearchTest, ReplaceWithoutTheOccurrenceSelectedOnlySelectsIt) {
     SetText({"cat and cat"});
     editor.SetCaretLineCol(1, 2);
     // What the Replace button does: a 0 calls again, so one press replaces one.
@@ -335,8 +338,7 @@ TEST_F(TSearchTest, ReplaceWithoutTheOccurrenceSelectedOnlySelectsIt)
     EXPECT_EQ(Caret(), std::make_pair(1, 12));
 }
 
-TEST_F(TSearchTest, SelectionEqualsTestFollowsTheCaseOption)
-{
+TEST_F(TSearchTest, SelectionEqualsTestFollowsTheCaseOption) {
     SetText({"Cat cat"});
     editor.SelectRange(1, 1, 1, 4, true);
     EXPECT_EQ(editor.FindAndReplace("cAT", "dog", foReplace), 1);
@@ -349,16 +351,14 @@ TEST_F(TSearchTest, SelectionEqualsTestFollowsTheCaseOption)
     EXPECT_EQ(Selection(), (TSel{1, 5, 1, 8}));
 }
 
-TEST_F(TSearchTest, SelectionEqualsTestIgnoresWholeWords)
-{
+TEST_F(TSearchTest, SelectionEqualsTestIgnoresWholeWords) {
     SetText({"cats"});
     editor.SelectRange(1, 1, 1, 4, true);
     EXPECT_EQ(editor.FindAndReplace("cat", "dog", foReplace | foWholeWord), 1);
     EXPECT_EQ(Text(), "dogs");
 }
 
-TEST_F(TSearchTest, BackwardReplaceGoesOnBeforeTheNewText)
-{
+TEST_F(TSearchTest, BackwardReplaceGoesOnBeforeTheNewText) {
     // The replacement holds the search text: searching upward from after it
     // would find the text just put in, again and again.
     SetText({"a a"});
@@ -368,16 +368,14 @@ TEST_F(TSearchTest, BackwardReplaceGoesOnBeforeTheNewText)
     EXPECT_EQ(Selection(), (TSel{1, 1, 1, 2}));
 }
 
-TEST_F(TSearchTest, SpellCheckerReplacesOnlyTheSelectedWord)
-{
+TEST_F(TSearchTest, SpellCheckerReplacesOnlyTheSelectedWord) {
     SetText({"teh cat teh"});
     editor.SelectRange(1, 9, 1, 12, true);
     EXPECT_EQ(editor.FindAndReplace("teh", "the", foReplace | foSelectedText), 1);
     EXPECT_EQ(Text(), "teh cat the");
 }
 
-TEST_F(TSearchTest, ReplaceAllCountsAndSaysWhenThereWasNothing)
-{
+TEST_F(TSearchTest, ReplaceAllCountsAndSaysWhenThereWasNothing) {
     SetText({"one two one", "one"});
     editor.SetCaretLineCol(1, 2); // after the caret: two of the three
     EXPECT_EQ(editor.FindAndReplace("one", "1", foReplaceAll), 2);
@@ -388,16 +386,14 @@ TEST_F(TSearchTest, ReplaceAllCountsAndSaysWhenThereWasNothing)
     EXPECT_FALSE(editor.HasSelection());
 }
 
-TEST_F(TSearchTest, ReplaceAllBackwardStopsAtTheCaret)
-{
+TEST_F(TSearchTest, ReplaceAllBackwardStopsAtTheCaret) {
     SetText({"ab ab ab"});
     editor.SetCaretLineCol(1, 6);
     EXPECT_EQ(editor.FindAndReplace("ab", "xyz", foReplaceAll | foBackward), 2);
     EXPECT_EQ(Text(), "xyz xyz ab");
 }
 
-TEST_F(TSearchTest, ReplaceAllWithTheSearchTextInsideTheReplacementEnds)
-{
+TEST_F(TSearchTest, ReplaceAllWithTheSearchTextInsideTheReplacementEnds) {
     SetText({"a-a", "aa"});
     EXPECT_EQ(editor.FindAndReplace("a", "aa", foReplaceAll | foEntireScope), 4);
     EXPECT_EQ(Text(), "aa-aa|aaaa");
@@ -405,8 +401,7 @@ TEST_F(TSearchTest, ReplaceAllWithTheSearchTextInsideTheReplacementEnds)
     EXPECT_EQ(Text(), "bAbbAb-bAbbAb|bAbbAbbAbbAb");
 }
 
-TEST_F(TSearchTest, ReplaceAllInSelectionKeepsTheSelectionOverTheNewText)
-{
+TEST_F(TSearchTest, ReplaceAllInSelectionKeepsTheSelectionOverTheNewText) {
     SetText({"xx cat yy cat zz"});
     // The selection ends right after an occurrence; the replacement is shorter.
     editor.SelectRange(1, 4, 1, 14, true);
@@ -425,8 +420,7 @@ TEST_F(TSearchTest, ReplaceAllInSelectionKeepsTheSelectionOverTheNewText)
     EXPECT_EQ(Caret(), std::make_pair(1, 4));
 }
 
-TEST_F(TSearchTest, SearchTextOf256CharactersIsCutTo255)
-{
+TEST_F(TSearchTest, SearchTextOf256CharactersIsCutTo255) {
     std::string a255(255, 'a');
     SetText({"x" + a255 + "c"});
     EXPECT_TRUE(editor.LocateText(a255 + "b", foFind));
@@ -436,8 +430,7 @@ TEST_F(TSearchTest, SearchTextOf256CharactersIsCutTo255)
     EXPECT_EQ(Text(), "x" + std::string(255, 'r') + "c");
 }
 
-TEST_F(TSearchTest, ReplacementIsCutAtALineBreakOrNul)
-{
+TEST_F(TSearchTest, ReplacementIsCutAtALineBreakOrNul) {
     SetText({"a b a"});
     EXPECT_EQ(editor.FindAndReplace("a", "x\r\ny", foReplaceAll), 2);
     EXPECT_EQ(Text(), "x b x");
@@ -447,8 +440,7 @@ TEST_F(TSearchTest, ReplacementIsCutAtALineBreakOrNul)
     EXPECT_EQ(Text(), "yx b yx");
 }
 
-TEST_F(TSearchTest, LimitFailureStopsReplaceAllAndKeepsEarlierReplacements)
-{
+TEST_F(TSearchTest, LimitFailureStopsReplaceAllAndKeepsEarlierReplacements) {
     CollectErrors();
     SetText({"ab ab ab", "ab"});
     editor.SetParaLengthLimit(10);
@@ -461,8 +453,7 @@ TEST_F(TSearchTest, LimitFailureStopsReplaceAllAndKeepsEarlierReplacements)
     EXPECT_FALSE(editor.HasSelection());
 }
 
-TEST_F(TSearchTest, LimitFailureWithoutHandlerRaisesAfterTheRepaint)
-{
+TEST_F(TSearchTest, LimitFailureWithoutHandlerRaisesAfterTheRepaint) {
     SetText({"ab ab"});
     editor.SetByteLimit(editor.Store().ByteCount() + 1);
     // The repaint of the replaced text happens inside the scan, under the
@@ -479,8 +470,7 @@ TEST_F(TSearchTest, LimitFailureWithoutHandlerRaisesAfterTheRepaint)
     EXPECT_EQ(window.BusyDepth, 0);
 }
 
-TEST_F(TSearchTest, RefusedReplacementOfTheSelectionKeepsTheOccurrence)
-{
+TEST_F(TSearchTest, RefusedReplacementOfTheSelectionKeepsTheOccurrence) {
     CollectErrors();
     SetText({"cat"});
     editor.SetParaLengthLimit(4);
@@ -490,8 +480,7 @@ TEST_F(TSearchTest, RefusedReplacementOfTheSelectionKeepsTheOccurrence)
     EXPECT_EQ(Text(), "cat");
 }
 
-TEST_F(TSearchTest, ReplaceAllIsUndoneOneReplacementAtATime)
-{
+TEST_F(TSearchTest, ReplaceAllIsUndoneOneReplacementAtATime) {
     SetText({"a1 a2", "a3"});
     ASSERT_EQ(editor.FindAndReplace("a", "bb", foReplaceAll), 3);
     EXPECT_EQ(Text(), "bb1 bb2|bb3");
@@ -504,8 +493,7 @@ TEST_F(TSearchTest, ReplaceAllIsUndoneOneReplacementAtATime)
     EXPECT_FALSE(editor.UndoAvailable());
 }
 
-TEST_F(TSearchTest, ReadOnlyTextIsSearchedButNeverReplaced)
-{
+TEST_F(TSearchTest, ReadOnlyTextIsSearchedButNeverReplaced) {
     SetText({"cat cat"});
     editor.SetReadOnly(true);
     editor.SelectRange(1, 1, 1, 4, true);
@@ -516,8 +504,7 @@ TEST_F(TSearchTest, ReadOnlyTextIsSearchedButNeverReplaced)
     EXPECT_EQ(Selection(), (TSel{1, 5, 1, 8}));
 }
 
-TEST_F(TSearchTest, ReplaceAllThatRewrapsLeavesTheCaretOnItsLine)
-{
+TEST_F(TSearchTest, ReplaceAllThatRewrapsLeavesTheCaretOnItsLine) {
     SetText({"aa aa aa aa aa aa", "tail"});
     editor.SetWrapColumn(10);
     editor.SetWordWrap(true);
@@ -532,23 +519,18 @@ TEST_F(TSearchTest, ReplaceAllThatRewrapsLeavesTheCaretOnItsLine)
 // on std::string::find (going on after each match, or one character on when
 // a match is not a whole word); replace-all gives the reference's text and
 // count; backward search walks them from the end with rfind.
-TEST_F(TSearchTest, EngineAgreesWithAReferenceOnRandomTexts)
-{
+TEST_F(TSearchTest, EngineAgreesWithAReferenceOnRandomTexts) {
     const unsigned long seed = RunSeed(11);
     const unsigned long rounds = RunLength(3000) / 20;
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-    auto pick = [&](std::size_t n) {
-        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
-    };
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     const std::string alphabet = "abAB ,_";
     for (unsigned long round = 0; round < rounds; ++round) {
         std::vector<std::string> paras(1 + pick(4));
         for (auto& p : paras)
-            for (std::size_t i = pick(25); i > 0; --i)
-                p += alphabet[pick(alphabet.size())];
+            for (std::size_t i = pick(25); i > 0; --i) p += alphabet[pick(alphabet.size())];
         std::string what;
-        for (std::size_t i = 1 + pick(3); i > 0; --i)
-            what += "abAB"[pick(4)];
+        for (std::size_t i = 1 + pick(3); i > 0; --i) what += "abAB"[pick(4)];
         int options = (pick(2) ? foMatchCase : 0) | (pick(2) ? foWholeWord : 0);
         bool matchCase = options & foMatchCase;
         std::string needle = matchCase ? what : Upper(what);
@@ -574,20 +556,17 @@ TEST_F(TSearchTest, EngineAgreesWithAReferenceOnRandomTexts)
             // The searched part is the first `limit` characters.
             for (std::size_t limit = hay.size(); limit >= what.size();) {
                 std::size_t at = hay.substr(0, limit).rfind(needle);
-                if (at == std::string::npos)
-                    break;
+                if (at == std::string::npos) break;
                 if (!(options & foWholeWord) || whole(paras[p], at))
                     backward.push_back({static_cast<int>(p + 1), static_cast<int>(at + 1)});
-                if (at == 0)
-                    break;
+                if (at == 0) break;
                 limit = at;
             }
         }
 
         SetText(paras);
         std::vector<TParaPos> seen;
-        while (editor.LocateText(what, static_cast<TEditorFindOptions>(options)))
-            seen.push_back(editor.SelStart());
+        while (editor.LocateText(what, static_cast<TEditorFindOptions>(options))) seen.push_back(editor.SelStart());
         ASSERT_EQ(seen, forward) << "seed " << seed << " round " << round;
 
         SetText(paras);
@@ -603,8 +582,8 @@ TEST_F(TSearchTest, EngineAgreesWithAReferenceOnRandomTexts)
         SetText(paras);
         std::vector<std::string> want = paras;
         for (auto it = forward.rbegin(); it != forward.rend(); ++it)
-            want[static_cast<std::size_t>(it->Para - 1)].replace(static_cast<std::size_t>(it->Offset - 1),
-                                                                  what.size(), "<>");
+            want[static_cast<std::size_t>(it->Para - 1)].replace(static_cast<std::size_t>(it->Offset - 1), what.size(),
+                                                                 "<>");
         int result = editor.FindAndReplace(what, "<>", static_cast<TEditorFindOptions>(options | foReplaceAll));
         ASSERT_EQ(result, forward.empty() ? -1 : static_cast<int>(forward.size()))
             << "seed " << seed << " round " << round;

@@ -2,13 +2,11 @@
 
 namespace {
 
-std::vector<std::string> Lines(int count, const std::string& text = "line")
-{
+std::vector<std::string> Lines(int count, const std::string& text = "line") {
     return std::vector<std::string>(static_cast<std::size_t>(count), text);
 }
 
-TEST_F(TEditorTest, ViewKeepsAtLeastOneColumnAndOneLine)
-{
+TEST_F(TEditorTest, ViewKeepsAtLeastOneColumnAndOneLine) {
     window.Width = 10; // narrower than both margins
     window.Height = 5; // lower than one line
     editor.Resized();
@@ -21,11 +19,9 @@ TEST_F(TEditorTest, ViewKeepsAtLeastOneColumnAndOneLine)
     EXPECT_EQ(editor.LinesInView(), 10);
 }
 
-TEST_F(TEditorTest, LongTextScalesVerticalRangeAndThumbEndsReachBothEnds)
-{
+TEST_F(TEditorTest, LongTextScalesVerticalRangeAndThumbEndsReachBothEnds) {
     std::string text;
-    for (int i = 1; i <= 100000; ++i)
-        text += "line " + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 100000; ++i) text += "line " + std::to_string(i) + "\r\n";
     SetText({""});
     editor.InsertAtCaret(text);
     editor.Relayout(false);
@@ -41,8 +37,7 @@ TEST_F(TEditorTest, LongTextScalesVerticalRangeAndThumbEndsReachBothEnds)
     EXPECT_EQ(editor.TopLine(), 100 * editor.VerticalDivisor());
 }
 
-TEST_F(TEditorTest, ScrollBarsHideWhenEverythingFits)
-{
+TEST_F(TEditorTest, ScrollBarsHideWhenEverythingFits) {
     SetText(Lines(5));
     EXPECT_EQ(std::make_pair(window.VMin, window.VMax), std::make_pair(1, 1));
     EXPECT_EQ(std::make_pair(window.HMin, window.HMax), std::make_pair(0, 512)); // 80 columns < 512
@@ -57,8 +52,7 @@ TEST_F(TEditorTest, ScrollBarsHideWhenEverythingFits)
     EXPECT_EQ(std::make_pair(window.VMin, window.VMax), std::make_pair(0, 0));
 }
 
-TEST_F(TEditorTest, EditsRepaintOnlyTheBandOfChangedLines)
-{
+TEST_F(TEditorTest, EditsRepaintOnlyTheBandOfChangedLines) {
     SetText(Lines(40));
     window.RunQueued();
     editor.SetCaretLineCol(3, 2);
@@ -78,8 +72,7 @@ TEST_F(TEditorTest, EditsRepaintOnlyTheBandOfChangedLines)
     EXPECT_TRUE(window.Invalidated.empty());
 }
 
-TEST_F(TEditorTest, ScrollingMovesPixelsOrRepaintsWhole)
-{
+TEST_F(TEditorTest, ScrollingMovesPixelsOrRepaintsWhole) {
     SetText(Lines(100));
     window.RunQueued();
     std::vector<int> tops;
@@ -107,8 +100,7 @@ TEST_F(TEditorTest, ScrollingMovesPixelsOrRepaintsWhole)
     EXPECT_EQ(editor.HorizontalOffset(), 600);
 }
 
-TEST_F(TEditorTest, CaretIsPlacedInItsCellAndStatusArrivesQueued)
-{
+TEST_F(TEditorTest, CaretIsPlacedInItsCellAndStatusArrivesQueued) {
     SetText({"\tab", "xyz"});
     window.Focused = true;
     editor.FocusGained();
@@ -117,7 +109,7 @@ TEST_F(TEditorTest, CaretIsPlacedInItsCellAndStatusArrivesQueued)
     window.RunQueued();
     status.clear();
     editor.SetCaretLineCol(1, 3); // after the tab and "a": display column 10
-    EXPECT_TRUE(status.empty()); // not before the operation has finished
+    EXPECT_TRUE(status.empty());  // not before the operation has finished
     EXPECT_EQ(window.CaretX, (10 - 1) * 8 + 15);
     EXPECT_EQ(window.CaretY, 0);
     window.RunQueued();
@@ -128,8 +120,7 @@ TEST_F(TEditorTest, CaretIsPlacedInItsCellAndStatusArrivesQueued)
     EXPECT_EQ(window.CaretY, 32767);
 }
 
-TEST_F(TEditorTest, NoStatusReportAfterTheEditorIsGone)
-{
+TEST_F(TEditorTest, NoStatusReportAfterTheEditorIsGone) {
     int reports = 0;
     {
         TTedTextFileEditor other;
@@ -143,8 +134,7 @@ TEST_F(TEditorTest, NoStatusReportAfterTheEditorIsGone)
     EXPECT_EQ(reports, 0);
 }
 
-TEST_F(TEditorTest, FocusGainTakesTheControllersInsertMode)
-{
+TEST_F(TEditorTest, FocusGainTakesTheControllersInsertMode) {
     window.Focused = true;
     editor.FocusGained();
     EXPECT_TRUE(window.CaretExists);
@@ -164,16 +154,15 @@ TEST_F(TEditorTest, FocusGainTakesTheControllersInsertMode)
 // The three segments of a row for a selection, with the view scrolled.
 struct TRowCase {
     const char* Name;
-    int Offset;             // horizontal offset
-    int L1, C1, L2, C2;     // selection
+    int Offset;         // horizontal offset
+    int L1, C1, L2, C2; // selection
     int Row;
     int Pre, Hi, Post;
 };
 
 class TRowTest : public TEditorTest, public ::testing::WithParamInterface<TRowCase> {};
 
-TEST_P(TRowTest, SplitsVisiblePartIntoSegments)
-{
+TEST_P(TRowTest, SplitsVisiblePartIntoSegments) {
     const TRowCase& c = GetParam();
     window.Width = 15 + 5 + 10 * 8; // ten columns
     editor.Resized();
@@ -188,20 +177,18 @@ TEST_P(TRowTest, SplitsVisiblePartIntoSegments)
     EXPECT_EQ(row.Pre + row.Hi + row.Post, static_cast<int>(row.Visible.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Selections, TRowTest,
-    ::testing::Values(TRowCase{"InsideOneLine", 0, 1, 3, 1, 6, 1, 2, 3, 5},
-                      TRowCase{"StartScrolledOut", 4, 1, 3, 1, 8, 1, 0, 3, 7},
-                      TRowCase{"EndScrolledOut", 0, 1, 5, 1, 14, 1, 4, 6, 0},
-                      TRowCase{"FirstLineOfSeveral", 0, 1, 5, 3, 3, 1, 4, 6, 0},
-                      TRowCase{"EmptyLineInsideShowsNothing", 0, 1, 5, 3, 3, 2, 0, 0, 0},
-                      TRowCase{"LastLineOfSeveral", 0, 1, 5, 3, 3, 3, 0, 2, 8},
-                      TRowCase{"LineAfterSelection", 0, 1, 5, 3, 3, 4, 4, 0, 0},
-                      TRowCase{"PastEndOfShortLine", 0, 3, 1, 4, 5, 4, 0, 4, 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Selections, TRowTest,
+                         ::testing::Values(TRowCase{"InsideOneLine", 0, 1, 3, 1, 6, 1, 2, 3, 5},
+                                           TRowCase{"StartScrolledOut", 4, 1, 3, 1, 8, 1, 0, 3, 7},
+                                           TRowCase{"EndScrolledOut", 0, 1, 5, 1, 14, 1, 4, 6, 0},
+                                           TRowCase{"FirstLineOfSeveral", 0, 1, 5, 3, 3, 1, 4, 6, 0},
+                                           TRowCase{"EmptyLineInsideShowsNothing", 0, 1, 5, 3, 3, 2, 0, 0, 0},
+                                           TRowCase{"LastLineOfSeveral", 0, 1, 5, 3, 3, 3, 0, 2, 8},
+                                           TRowCase{"LineAfterSelection", 0, 1, 5, 3, 3, 4, 4, 0, 0},
+                                           TRowCase{"PastEndOfShortLine", 0, 3, 1, 4, 5, 4, 0, 4, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(TEditorTest, SelectionShowsOnlyWhenEnabledAndFocusedOrNotHidden)
-{
+TEST_F(TEditorTest, SelectionShowsOnlyWhenEnabledAndFocusedOrNotHidden) {
     SetText({"abcdef"});
     editor.SelectRange(1, 2, 1, 4, true);
     EXPECT_FALSE(editor.SelectionShown()); // HideSelection and no focus
@@ -213,8 +200,7 @@ TEST_F(TEditorTest, SelectionShowsOnlyWhenEnabledAndFocusedOrNotHidden)
     EXPECT_EQ(editor.DescribeRow(1).Hi, 0);
 }
 
-TEST_F(TEditorTest, MarkerGlyphNeedsRoomInTheMarginAndLowestNumberWins)
-{
+TEST_F(TEditorTest, MarkerGlyphNeedsRoomInTheMarginAndLowestNumberWins) {
     SetText({"abc", "def"});
     editor.SetCaretLineCol(2, 2);
     editor.PlaceMarker(7);
@@ -230,26 +216,24 @@ TEST_F(TEditorTest, MarkerGlyphNeedsRoomInTheMarginAndLowestNumberWins)
     EXPECT_EQ(editor.DescribeRow(2).Marker, -1);
 }
 
-TEST_F(TEditorTest, RowsShowExpandedTabsAndNothingBeyondTheText)
-{
+TEST_F(TEditorTest, RowsShowExpandedTabsAndNothingBeyondTheText) {
     SetText({"a\tb"});
     TTedRowInfo row = editor.DescribeRow(1);
     EXPECT_EQ(row.Visible, "a       b");
     EXPECT_EQ(row.Line, 1);
     EXPECT_EQ(editor.DescribeRow(2).Line, 0);
     std::string drawn;
-    editor.OnDrawLine = [&](TTedCustomEditor&, TTedCanvas*, const TTedRect&, const char* s, int len, int line,
-                            int pos, int count, int, int, int, int, bool& wasDrawn) {
-        drawn = std::string(s, static_cast<std::size_t>(len)) + "/" + std::to_string(line) + "/" +
-                std::to_string(pos) + "/" + std::to_string(count);
+    editor.OnDrawLine = [&](TTedCustomEditor&, TTedCanvas*, const TTedRect&, const char* s, int len, int line, int pos,
+                            int count, int, int, int, int, bool& wasDrawn) {
+        drawn = std::string(s, static_cast<std::size_t>(len)) + "/" + std::to_string(line) + "/" + std::to_string(pos) +
+                "/" + std::to_string(count);
         wasDrawn = true;
     };
     EXPECT_TRUE(editor.DrawLineHook(nullptr, row));
     EXPECT_EQ(drawn, "a       b/1/0/80");
 }
 
-TEST_F(TEditorTest, WrapToWindowFollowsTheWidth)
-{
+TEST_F(TEditorTest, WrapToWindowFollowsTheWidth) {
     editor.SetWordWrap(true);
     editor.SetWrapToWindow(true);
     EXPECT_EQ(editor.WrapColumn(), editor.ColumnsInView() - 2);

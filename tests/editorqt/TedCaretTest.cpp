@@ -25,8 +25,7 @@ struct TShapeCase {
 
 class TCaretShapeTest : public ::testing::TestWithParam<TShapeCase> {};
 
-TEST_P(TCaretShapeTest, SizeAndPlaceFollowShapeAndAlignment)
-{
+TEST_P(TCaretShapeTest, SizeAndPlaceFollowShapeAndAlignment) {
     const TShapeCase& c = GetParam();
     TTedSingleCaret driver([](const QRect&) {});
     driver.SetCell({8, 16});
@@ -48,25 +47,23 @@ TEST_P(TCaretShapeTest, SizeAndPlaceFollowShapeAndAlignment)
     EXPECT_TRUE(driver.Rect().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, TCaretShapeTest,
-    ::testing::Values(TShapeCase{csBlock, caLeft, 0, 0, {8, 16}, {0, 0}, 0},
-                      TShapeCase{csHalfBlock, caBottom, 0, 0, {8, 8}, {0, 8}, 0},
-                      TShapeCase{csVertLine, caLeft, 0, 0, {2, 16}, {0, 0}, 1},
-                      TShapeCase{csHorzLine, caBottom, 0, 0, {8, 2}, {0, 14}, 0},
-                      TShapeCase{csCustom, caCenter, 4, 6, {4, 6}, {2, 5}, 1},
-                      TShapeCase{csCustom, caRight, 6, 6, {6, 6}, {2, 5}, 0},
-                      TShapeCase{csCustom, caTop, 2, 4, {2, 4}, {3, 0}, 1}));
+INSTANTIATE_TEST_SUITE_P(Shapes, TCaretShapeTest,
+                         ::testing::Values(TShapeCase{csBlock, caLeft, 0, 0, {8, 16}, {0, 0}, 0},
+                                           TShapeCase{csHalfBlock, caBottom, 0, 0, {8, 8}, {0, 8}, 0},
+                                           TShapeCase{csVertLine, caLeft, 0, 0, {2, 16}, {0, 0}, 1},
+                                           TShapeCase{csHorzLine, caBottom, 0, 0, {8, 2}, {0, 14}, 0},
+                                           TShapeCase{csCustom, caCenter, 4, 6, {4, 6}, {2, 5}, 1},
+                                           TShapeCase{csCustom, caRight, 6, 6, {6, 6}, {2, 5}, 0},
+                                           TShapeCase{csCustom, caTop, 2, 4, {2, 4}, {3, 0}, 1}));
 
-TEST(TTedCaret, ShapeBringsItsAlignmentAndNotifiesOnlyRealChanges)
-{
+TEST(TTedCaret, ShapeBringsItsAlignmentAndNotifiesOnlyRealChanges) {
     TTedCaret caret;
     int changes = 0;
     QObject::connect(&caret, &TTedCaret::Changed, [&] { ++changes; });
     caret.SetShape(csHalfBlock);
     EXPECT_EQ(caret.Align(), caBottom);
     caret.SetShape(csHalfBlock);
-    caret.SetCaretWidth(0); // ignored: below 1
+    caret.SetCaretWidth(0);     // ignored: below 1
     caret.SetBitmapHotSpotX(3); // matters only to a bitmap caret
     EXPECT_EQ(changes, 1);
     caret.SetShape(csHorzLine);
@@ -74,8 +71,7 @@ TEST(TTedCaret, ShapeBringsItsAlignmentAndNotifiesOnlyRealChanges)
     EXPECT_EQ(changes, 2);
 }
 
-TEST(TTedCaret, SharedCaretRebuildsEveryUserAndLivesWithItsLastUser)
-{
+TEST(TTedCaret, SharedCaretRebuildsEveryUserAndLivesWithItsLastUser) {
     TTedCaretPair first([](const QRect&) {});
     std::weak_ptr<TTedCaret> watch;
     {
@@ -96,8 +92,7 @@ TEST(TTedCaret, SharedCaretRebuildsEveryUserAndLivesWithItsLastUser)
     EXPECT_TRUE(watch.expired());
 }
 
-TEST(TTedCaretPair, ShowsTheOverwriteBlockOutsideInsertMode)
-{
+TEST(TTedCaretPair, ShowsTheOverwriteBlockOutsideInsertMode) {
     TTedCaretPair pair([](const QRect&) {});
     pair.SetCell({8, 16});
     EXPECT_EQ(pair.Size(), QSize(2, 16));
@@ -111,8 +106,7 @@ TEST(TTedCaretPair, ShowsTheOverwriteBlockOutsideInsertMode)
     EXPECT_EQ(pair.Size(), QSize(3, 16));
 }
 
-TEST(TTedSingleCaret, BlinkAsksForTheCaretRectangleToBeRepainted)
-{
+TEST(TTedSingleCaret, BlinkAsksForTheCaretRectangleToBeRepainted) {
     std::vector<QRect> asked;
     TTedSingleCaret driver([&](const QRect& r) { asked.push_back(r); });
     driver.Caret()->SetBlinkTime(10);
@@ -129,8 +123,7 @@ TEST(TTedSingleCaret, BlinkAsksForTheCaretRectangleToBeRepainted)
     EXPECT_EQ(asked.back(), QRect(QPoint(15, 0), QSize(2, 16)));
 }
 
-TEST(TTedColors, DefaultsAreSystemColoursUntilAColourIsSet)
-{
+TEST(TTedColors, DefaultsAreSystemColoursUntilAColourIsSet) {
     TTedColors colors(QPalette::HighlightedText, QPalette::Highlight);
     int changes = 0;
     colors.OnChange = [&] { ++changes; };
@@ -150,8 +143,7 @@ TEST(TTedColors, DefaultsAreSystemColoursUntilAColourIsSet)
     EXPECT_EQ(colors.TextColor(), QColor(0, 0, 9));
 }
 
-TEST(TTedFixedFont, TakesOnlyFixedPitchFamilies)
-{
+TEST(TTedFixedFont, TakesOnlyFixedPitchFamilies) {
     ASSERT_FALSE(TTedFixedFont::FixedPitchFamilies().isEmpty());
     TTedFixedFont font;
     EXPECT_TRUE(TTedFixedFont::FixedPitchFamilies().contains(font.Name()));

@@ -6,8 +6,7 @@
 #include <QTest>
 
 namespace {
-std::string Text(TTedTextFileEditor& editor)
-{
+std::string Text(TTedTextFileEditor& editor) {
     std::string out;
     for (int p = 1; p <= editor.CountParas(); ++p) {
         if (p > 1) out += "\r\n";
@@ -15,14 +14,10 @@ std::string Text(TTedTextFileEditor& editor)
     }
     return out;
 }
-QString Clipboard()
-{
-    return QGuiApplication::clipboard()->text();
-}
+QString Clipboard() { return QGuiApplication::clipboard()->text(); }
 } // namespace
 
-TEST_F(TWidgetTest, CopyKeyPutsParagraphsWithCrLfBetweenThem)
-{
+TEST_F(TWidgetTest, CopyKeyPutsParagraphsWithCrLfBetweenThem) {
     SetText({"a", "", "b"});
     Editor().SelectAll(false);
     QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier);
@@ -39,8 +34,7 @@ TEST_F(TWidgetTest, CopyKeyPutsParagraphsWithCrLfBetweenThem)
     EXPECT_EQ(Clipboard(), QStringLiteral("world\r\n"));
 }
 
-TEST_F(TWidgetTest, CutMovesTheSelectionToTheClipboardUnlessReadOnly)
-{
+TEST_F(TWidgetTest, CutMovesTheSelectionToTheClipboardUnlessReadOnly) {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     SetText({"keep this"});
     Editor().SelectRange(1, 5, 1, 10, true);
@@ -54,8 +48,7 @@ TEST_F(TWidgetTest, CutMovesTheSelectionToTheClipboardUnlessReadOnly)
     EXPECT_EQ(Clipboard(), QStringLiteral(" this"));
 }
 
-TEST_F(TWidgetTest, PasteConvertsToTheCodePageAndMarksWhatItCannotHold)
-{
+TEST_F(TWidgetTest, PasteConvertsToTheCodePageAndMarksWhatItCannotHold) {
     SetText({""});
     QGuiApplication::clipboard()->setText(QString::fromUtf8("caf\u00e9 \u20ac5 \u03a9\nnext"));
     QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
@@ -63,8 +56,7 @@ TEST_F(TWidgetTest, PasteConvertsToTheCodePageAndMarksWhatItCannotHold)
                               "5 ?\r\nnext");
 }
 
-TEST_F(TWidgetTest, BytesWithoutACharacterSurviveCopyAndPaste)
-{
+TEST_F(TWidgetTest, BytesWithoutACharacterSurviveCopyAndPaste) {
     SetText({"x\x81\x8d\x8f\x90\x9dy"});
     Editor().SelectAll(false);
     Editor().ClipboardCopy();
@@ -73,15 +65,13 @@ TEST_F(TWidgetTest, BytesWithoutACharacterSurviveCopyAndPaste)
     EXPECT_EQ(Text(Editor()), "x\x81\x8d\x8f\x90\x9dy");
 }
 
-TEST_F(TWidgetTest, LongPasteIsInsertedInChunksOfOwnUndoGroups)
-{
+TEST_F(TWidgetTest, LongPasteIsInsertedInChunksOfOwnUndoGroups) {
     Editor().SetUndoBufferSize(65535);
     for (auto [length, groups] : {std::pair(61440, 1), std::pair(61441, 2)}) {
         // Lines of 99 characters, so that no paragraph is too long and the
         // chunk's end does not fall on a line break.
         std::string text;
-        while (static_cast<int>(text.size()) < length)
-            text += (text.size() % 101 == 99) ? "\r\n" : "x";
+        while (static_cast<int>(text.size()) < length) text += (text.size() % 101 == 99) ? "\r\n" : "x";
         text.resize(static_cast<std::size_t>(length));
         ASSERT_NE(text[61439], '\r');
         SetText({""});

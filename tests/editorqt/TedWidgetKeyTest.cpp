@@ -6,11 +6,10 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
-TEST_F(TWidgetTest, TypedCharactersGoInAsCodePageBytes)
-{
+TEST_F(TWidgetTest, TypedCharactersGoInAsCodePageBytes) {
     SetText({""});
     // Keys of a layout with these characters on them.
     for (QChar ch : QString::fromUtf8("a\u00e9\u20ac\u03a9b")) {
@@ -22,8 +21,7 @@ TEST_F(TWidgetTest, TypedCharactersGoInAsCodePageBytes)
                                     "b");
 }
 
-TEST(TTedWidgetInAForm, TabKeyIsTheEditorsOnlyWithWantTab)
-{
+TEST(TTedWidgetInAForm, TabKeyIsTheEditorsOnlyWithWantTab) {
     QWidget form;
     auto* widget = new TTedWidget(&form);
     auto* other = new QLineEdit(&form);
@@ -45,8 +43,7 @@ TEST(TTedWidgetInAForm, TabKeyIsTheEditorsOnlyWithWantTab)
     EXPECT_TRUE(other->hasFocus());
 }
 
-TEST_F(TWidgetTest, CtrlLetterReachesKeyPressAsItsControlCharacter)
-{
+TEST_F(TWidgetTest, CtrlLetterReachesKeyPressAsItsControlCharacter) {
     SetText({"abc"});
     std::vector<int> seen;
     Editor().OnKeyPress = [&](TTedCustomEditor&, char& key) { seen.push_back(static_cast<unsigned char>(key)); };
@@ -59,8 +56,7 @@ TEST_F(TWidgetTest, CtrlLetterReachesKeyPressAsItsControlCharacter)
 
 class TFocusTest : public TWidgetTest {
 protected:
-    void Focus()
-    {
+    void Focus() {
         widget.hide();
         widget.setAttribute(Qt::WA_DontShowOnScreen, false);
         widget.show();
@@ -70,18 +66,15 @@ protected:
         QApplication::processEvents();
         ASSERT_TRUE(widget.hasFocus());
     }
-    int Count(const QImage& image, QRgb colour)
-    {
+    int Count(const QImage& image, QRgb colour) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixel(x, y) == colour;
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
         return n;
     }
 };
 
-TEST_F(TFocusTest, HideSelectionShowsTheSelectionOnlyWithTheFocus)
-{
+TEST_F(TFocusTest, HideSelectionShowsTheSelectionOnlyWithTheFocus) {
     SetText({"selected words"});
     Editor().SetHideSelection(true);
     Editor().SelectRange(1, 1, 1, 9, true);
@@ -93,8 +86,7 @@ TEST_F(TFocusTest, HideSelectionShowsTheSelectionOnlyWithTheFocus)
     EXPECT_EQ(Count(Grab(), hiBack), 0);
 }
 
-TEST_F(TFocusTest, CaretIsDrawnAtItsCellAndTakesTheModesShape)
-{
+TEST_F(TFocusTest, CaretIsDrawnAtItsCellAndTakesTheModesShape) {
     SetText({"abcdef"});
     Focus();
     QTest::keyClick(&widget, Qt::Key_Right);

@@ -6,11 +6,9 @@
 #include <QTest>
 
 namespace {
-std::string Selected(TTedTextFileEditor& editor)
-{
+std::string Selected(TTedTextFileEditor& editor) {
     int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
-    if (!editor.GetSelectionBounds(l1, c1, l2, c2) || l1 != l2)
-        return "<not one line>";
+    if (!editor.GetSelectionBounds(l1, c1, l2, c2) || l1 != l2) return "<not one line>";
     return editor.LineText(l1).substr(static_cast<std::size_t>(c1 - 1), static_cast<std::size_t>(c2 - c1));
 }
 } // namespace
@@ -19,16 +17,14 @@ class TMouseTest : public TWidgetTest {
 protected:
     QPoint Cell(int row, int col) const { return {CellLeft(col) + 1, RowTop(row) + widget.Editor().LineHeight() / 2}; }
     QPoint Margin(int row) const { return {2, RowTop(row) + widget.Editor().LineHeight() / 2}; }
-    std::pair<int, int> Caret()
-    {
+    std::pair<int, int> Caret() {
         int col = 0;
         int line = Editor().GetCaretLineCol(col);
         return {line, col};
     }
 };
 
-TEST_F(TMouseTest, ClickPastTheEndOfALinePutsTheCaretAfterItsLastCharacter)
-{
+TEST_F(TMouseTest, ClickPastTheEndOfALinePutsTheCaretAfterItsLastCharacter) {
     SetText({"short", "a longer line"});
     QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, Cell(1, 20));
     EXPECT_EQ(Caret(), std::pair(1, 6));
@@ -36,11 +32,9 @@ TEST_F(TMouseTest, ClickPastTheEndOfALinePutsTheCaretAfterItsLastCharacter)
     EXPECT_EQ(Caret(), std::pair(2, 4));
 }
 
-TEST_F(TMouseTest, ClickInThePartialRowPicksTheLastWholeRow)
-{
+TEST_F(TMouseTest, ClickInThePartialRowPicksTheLastWholeRow) {
     std::vector<std::string> paras;
-    for (int i = 1; i <= 40; ++i)
-        paras.push_back("line " + std::to_string(i));
+    for (int i = 1; i <= 40; ++i) paras.push_back("line " + std::to_string(i));
     SetText(paras);
     const int lineHeight = Editor().LineHeight();
     widget.resize(widget.width(), widget.height() + lineHeight - widget.viewport()->height() % lineHeight - 4);
@@ -51,8 +45,7 @@ TEST_F(TMouseTest, ClickInThePartialRowPicksTheLastWholeRow)
     EXPECT_EQ(Editor().TopLine(), 1);
 }
 
-TEST_F(TMouseTest, ShiftClickExtendsTheSelectionFromTheCaret)
-{
+TEST_F(TMouseTest, ShiftClickExtendsTheSelectionFromTheCaret) {
     SetText({"first line", "second line"});
     QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, Cell(1, 7));
     QTest::mouseClick(widget.viewport(), Qt::LeftButton, Qt::ShiftModifier, Cell(2, 7));
@@ -61,8 +54,7 @@ TEST_F(TMouseTest, ShiftClickExtendsTheSelectionFromTheCaret)
     EXPECT_EQ(std::tuple(l1, c1, l2, c2), std::tuple(1, 7, 2, 7));
 }
 
-TEST_F(TMouseTest, DragInTheMarginSelectsWholeLines)
-{
+TEST_F(TMouseTest, DragInTheMarginSelectsWholeLines) {
     SetText({"one", "two", "three", "four", "five", "six"});
     QTest::mousePress(widget.viewport(), Qt::LeftButton, {}, Margin(2));
     QTest::mouseMove(widget.viewport(), Margin(3));
@@ -74,8 +66,7 @@ TEST_F(TMouseTest, DragInTheMarginSelectsWholeLines)
     EXPECT_FALSE(Editor().MouseCaptured());
 }
 
-TEST_F(TMouseTest, DoubleClickSelectsTheWordWithItsTrailingBlanks)
-{
+TEST_F(TMouseTest, DoubleClickSelectsTheWordWithItsTrailingBlanks) {
     struct TCase {
         int Col;
         std::string Word;
@@ -87,8 +78,7 @@ TEST_F(TMouseTest, DoubleClickSelectsTheWordWithItsTrailingBlanks)
     }
 }
 
-TEST_F(TMouseTest, DoubleClickInTheMarginSelectsTheWholeWrappedParagraph)
-{
+TEST_F(TMouseTest, DoubleClickInTheMarginSelectsTheWholeWrappedParagraph) {
     Editor().SetWordWrap(true);
     Editor().SetWrapColumn(10);
     SetText({"start", "aaaa bbbb cccc dddd eeee", "end"});
@@ -98,11 +88,9 @@ TEST_F(TMouseTest, DoubleClickInTheMarginSelectsTheWholeWrappedParagraph)
     EXPECT_EQ(Editor().SelEnd(), (TParaPos{2, 25}));
 }
 
-TEST_F(TMouseTest, DragHeldBelowTheWindowScrollsUntilTheButtonIsReleased)
-{
+TEST_F(TMouseTest, DragHeldBelowTheWindowScrollsUntilTheButtonIsReleased) {
     std::vector<std::string> paras;
-    for (int i = 1; i <= 300; ++i)
-        paras.push_back("line " + std::to_string(i));
+    for (int i = 1; i <= 300; ++i) paras.push_back("line " + std::to_string(i));
     SetText(paras);
     QTest::mousePress(widget.viewport(), Qt::LeftButton, {}, Cell(2, 2));
     QTest::mouseMove(widget.viewport(), QPoint(CellLeft(2), widget.viewport()->height() + 10));

@@ -20,8 +20,7 @@ class TPaintRecorder : public QObject {
 public:
     QRegion Painted;
     int Count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             Painted += static_cast<QPaintEvent*>(event)->region();
             ++Count;
@@ -32,8 +31,7 @@ public:
 
 } // namespace
 
-TEST_F(TWidgetTest, HighlightCoversExactlyTheSelectedCharacters)
-{
+TEST_F(TWidgetTest, HighlightCoversExactlyTheSelectedCharacters) {
     const std::vector<std::string> paras{"abc def", "", "xy z", "tail"};
     SetText(paras);
     Editor().SelectRange(1, 3, 3, 3, true);
@@ -52,8 +50,7 @@ TEST_F(TWidgetTest, HighlightCoversExactlyTheSelectedCharacters)
         }
 }
 
-TEST_F(TWidgetTest, SelectedTextIsDrawnInTheHighlightTextColour)
-{
+TEST_F(TWidgetTest, SelectedTextIsDrawnInTheHighlightTextColour) {
     SetText({"HHHH"});
     widget.HighlightColors().SetTextColor(QColor(250, 250, 0));
     Editor().SelectRange(1, 1, 1, 3, true);
@@ -61,8 +58,7 @@ TEST_F(TWidgetTest, SelectedTextIsDrawnInTheHighlightTextColour)
     auto count = [&](int col, QRgb colour) {
         int n = 0;
         for (int y = RowTop(1); y < RowTop(2); ++y)
-            for (int x = CellLeft(col); x < CellLeft(col + 1); ++x)
-                n += image.pixel(x, y) == colour;
+            for (int x = CellLeft(col); x < CellLeft(col + 1); ++x) n += image.pixel(x, y) == colour;
         return n;
     };
     const QRgb yellow = QColor(250, 250, 0).rgb();
@@ -81,14 +77,12 @@ struct TTabCase {
 
 class TTabExpansionTest : public TWidgetTest, public ::testing::WithParamInterface<TTabCase> {};
 
-TEST_P(TTabExpansionTest, CharactersAfterATabStartAtTheNextStop)
-{
+TEST_P(TTabExpansionTest, CharactersAfterATabStartAtTheNextStop) {
     const TTabCase& c = GetParam();
     Editor().SetTabSize(c.TabSize);
     SetText({c.Text});
     const QImage image = Grab();
-    for (int col = 1; col <= 24; ++col)
-        EXPECT_EQ(HasInk(image, 1, col), c.InkCells.count(col) == 1) << "cell " << col;
+    for (int col = 1; col <= 24; ++col) EXPECT_EQ(HasInk(image, 1, col), c.InkCells.count(col) == 1) << "cell " << col;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, TTabExpansionTest,
@@ -97,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Tabs, TTabExpansionTest,
                                            TTabCase{"abcdefgh\ti", 8, {1, 2, 3, 4, 5, 6, 7, 8, 17}},
                                            TTabCase{"a\t\tb", 3, {1, 7}}));
 
-TEST_F(TWidgetTest, MarginShowsTheGlyphOfTheLowestMarkerOnTheLine)
-{
+TEST_F(TWidgetTest, MarginShowsTheGlyphOfTheLowestMarkerOnTheLine) {
     SetText({"one", "two", "three"});
     Editor().Store().SetMarker(3, 2, 1);
     Editor().Store().SetMarker(1, 2, 3);
@@ -118,12 +111,10 @@ TEST_F(TWidgetTest, MarginShowsTheGlyphOfTheLowestMarkerOnTheLine)
     // Lines without a marker keep a plain margin.
     for (int row : {1, 3})
         for (int y = RowTop(row); y < RowTop(row + 1); ++y)
-            for (int x = 0; x < Editor().LeftMargin(); ++x)
-                ASSERT_EQ(image.pixel(x, y), back) << "row " << row;
+            for (int x = 0; x < Editor().LeftMargin(); ++x) ASSERT_EQ(image.pixel(x, y), back) << "row " << row;
 }
 
-TEST_F(TWidgetTest, NarrowMarginOrHiddenBookmarksShowNoGlyph)
-{
+TEST_F(TWidgetTest, NarrowMarginOrHiddenBookmarksShowNoGlyph) {
     SetText({"one", "two"});
     Editor().Store().SetMarker(0, 1, 1);
     for (auto [margin, show] : {std::pair(5, true), std::pair(15, false)}) {
@@ -136,8 +127,7 @@ TEST_F(TWidgetTest, NarrowMarginOrHiddenBookmarksShowNoGlyph)
     }
 }
 
-TEST_F(TWidgetTest, DisabledEditorDrawsGreyTextAndNoSelection)
-{
+TEST_F(TWidgetTest, DisabledEditorDrawsGreyTextAndNoSelection) {
     SetText({"HHHH HHHH"});
     Editor().SelectRange(1, 1, 1, 5, true);
     const QRgb ink = widget.palette().color(QPalette::Active, QPalette::Text).rgb();
@@ -147,8 +137,7 @@ TEST_F(TWidgetTest, DisabledEditorDrawsGreyTextAndNoSelection)
     auto count = [](const QImage& image, QRgb colour) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixel(x, y) == colour;
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
         return n;
     };
     const QImage enabled = Grab();
@@ -160,8 +149,7 @@ TEST_F(TWidgetTest, DisabledEditorDrawsGreyTextAndNoSelection)
     EXPECT_EQ(count(disabled, hiBack), 0);
 }
 
-TEST_F(TWidgetTest, PartialRowBelowTheLastWholeRowStaysBlank)
-{
+TEST_F(TWidgetTest, PartialRowBelowTheLastWholeRowStaysBlank) {
     std::vector<std::string> paras(40, "HHHHHHHH");
     SetText(paras);
     const int lineHeight = Editor().LineHeight();
@@ -171,8 +159,7 @@ TEST_F(TWidgetTest, PartialRowBelowTheLastWholeRowStaysBlank)
     const int lines = Editor().LinesInView();
     EXPECT_TRUE(HasInk(image, lines, 1));
     for (int y = lines * lineHeight; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ASSERT_EQ(image.pixel(x, y), Background().rgb()) << x << "," << y;
+        for (int x = 0; x < image.width(); ++x) ASSERT_EQ(image.pixel(x, y), Background().rgb()) << x << "," << y;
 }
 
 // With the window on screen: what an edit and a scroll repaint.
@@ -180,8 +167,7 @@ class TShownWidgetTest : public TWidgetTest {
 protected:
     TPaintRecorder recorder;
 
-    void Show()
-    {
+    void Show() {
         widget.hide();
         widget.setAttribute(Qt::WA_DontShowOnScreen, false);
         widget.show();
@@ -193,8 +179,7 @@ protected:
     }
 };
 
-TEST_F(TShownWidgetTest, TypingRepaintsOnlyTheChangedLine)
-{
+TEST_F(TShownWidgetTest, TypingRepaintsOnlyTheChangedLine) {
     std::vector<std::string> paras(30, "some words here");
     SetText(paras);
     Editor().SetCaretLineCol(3, 5);
@@ -204,12 +189,11 @@ TEST_F(TShownWidgetTest, TypingRepaintsOnlyTheChangedLine)
     EXPECT_EQ(Editor().LineText(3), "somex words here");
     ASSERT_GT(recorder.Count, 0);
     const QRect band(0, RowTop(3), widget.viewport()->width(), Editor().LineHeight());
-    EXPECT_TRUE(band.contains(recorder.Painted.boundingRect())) << "painted " << recorder.Painted.boundingRect().y()
-                                                                 << " +" << recorder.Painted.boundingRect().height();
+    EXPECT_TRUE(band.contains(recorder.Painted.boundingRect()))
+        << "painted " << recorder.Painted.boundingRect().y() << " +" << recorder.Painted.boundingRect().height();
 }
 
-TEST_F(TShownWidgetTest, ScrollingMovesPixelsAndPaintsOnlyTheUncoveredStrip)
-{
+TEST_F(TShownWidgetTest, ScrollingMovesPixelsAndPaintsOnlyTheUncoveredStrip) {
     std::vector<std::string> paras;
     for (int i = 1; i <= 60; ++i)
         paras.push_back("line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 17), '#'));
@@ -238,8 +222,7 @@ TEST_F(TShownWidgetTest, ScrollingMovesPixelsAndPaintsOnlyTheUncoveredStrip)
     EXPECT_EQ(screen, Grab());
 }
 
-TEST_F(TWidgetTest, DrawLineHandlerPaintsTheRowsItClaims)
-{
+TEST_F(TWidgetTest, DrawLineHandlerPaintsTheRowsItClaims) {
     SetText({"first", "second", "third"});
     std::vector<int> offered;
     Editor().OnDrawLine = [&](TTedCustomEditor&, TTedCanvas* canvas, const TTedRect& rect, const char* s, int len,

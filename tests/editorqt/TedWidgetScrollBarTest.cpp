@@ -5,11 +5,9 @@
 
 #include <QWheelEvent>
 
-TEST_F(TWidgetTest, VerticalRangeOfAHundredThousandLinesIsScaledAndItsEndsReachTheText)
-{
+TEST_F(TWidgetTest, VerticalRangeOfAHundredThousandLinesIsScaledAndItsEndsReachTheText) {
     std::vector<std::string> paras;
-    for (int i = 1; i <= 100000; ++i)
-        paras.push_back("line " + std::to_string(i));
+    for (int i = 1; i <= 100000; ++i) paras.push_back("line " + std::to_string(i));
     SetText(paras);
     QScrollBar* bar = widget.verticalScrollBar();
     const int lines = Editor().LinesInView();
@@ -40,8 +38,7 @@ TEST_F(TWidgetTest, VerticalRangeOfAHundredThousandLinesIsScaledAndItsEndsReachT
     EXPECT_EQ(bar->value(), (1 + lines) / divisor);
 }
 
-TEST_F(TWidgetTest, ShortTextHidesTheVerticalBar)
-{
+TEST_F(TWidgetTest, ShortTextHidesTheVerticalBar) {
     SetText({"one", "two"});
     QApplication::processEvents();
     EXPECT_EQ(widget.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -54,8 +51,7 @@ TEST_F(TWidgetTest, ShortTextHidesTheVerticalBar)
               (widget.viewport()->width() - Editor().LeftMargin() - Editor().RightMargin()) / Editor().CharWidth());
 }
 
-TEST_F(TWidgetTest, RightArrowPastTheEndKeepsScrollingWhileTheThumbStays)
-{
+TEST_F(TWidgetTest, RightArrowPastTheEndKeepsScrollingWhileTheThumbStays) {
     SetText({"a line"});
     QScrollBar* bar = widget.horizontalScrollBar();
     EXPECT_EQ(bar->maximum(), 512); // the longest paragraph allowed, capped
@@ -70,8 +66,7 @@ TEST_F(TWidgetTest, RightArrowPastTheEndKeepsScrollingWhileTheThumbStays)
     EXPECT_EQ(bar->value(), Editor().HorizontalOffset());
 }
 
-TEST_F(TWidgetTest, WheelScrollsByTheSystemsLinesPerNotchAndAddsUpSmallSteps)
-{
+TEST_F(TWidgetTest, WheelScrollsByTheSystemsLinesPerNotchAndAddsUpSmallSteps) {
     std::vector<std::string> paras(200, "x");
     SetText(paras);
     const QPointF at(10, 10);

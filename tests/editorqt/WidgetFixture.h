@@ -17,8 +17,7 @@ class TWidgetTest : public ::testing::Test {
 protected:
     TTedWidget widget;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         // An error box would wait for a click that never comes.
         TTedWidget::ReportException = [](QWidget*, const std::exception& error) { ADD_FAILURE() << error.what(); };
         // Laid out like a shown window, but without a window on the screen:
@@ -33,12 +32,10 @@ protected:
 
     TTedTextFileEditor& Editor() { return widget.Editor(); }
 
-    void SetText(const std::vector<std::string>& paras)
-    {
+    void SetText(const std::vector<std::string>& paras) {
         Editor().ClearAll(false);
         std::string joined;
-        for (std::size_t i = 0; i < paras.size(); ++i)
-            joined += (i ? "\r\n" : "") + paras[i];
+        for (std::size_t i = 0; i < paras.size(); ++i) joined += (i ? "\r\n" : "") + paras[i];
         int para = 1;
         int offset = 1;
         Editor().Store().InsertMultiLine(nullptr, para, offset, joined.c_str());
@@ -51,20 +48,17 @@ protected:
 
     QColor Background() const { return widget.palette().color(QPalette::Active, QPalette::Base); }
 
-    int CellLeft(int displayColumn) const
-    {
+    int CellLeft(int displayColumn) const {
         return widget.Editor().LeftMargin() + (displayColumn - 1) * widget.Editor().CharWidth();
     }
     int RowTop(int row) const { return (row - 1) * widget.Editor().LineHeight(); }
 
     // True when some pixel of the cell differs from the background.
-    bool HasInk(const QImage& image, int row, int displayColumn) const
-    {
+    bool HasInk(const QImage& image, int row, int displayColumn) const {
         const QRgb back = Background().rgb();
         for (int y = RowTop(row); y < RowTop(row + 1); ++y)
             for (int x = CellLeft(displayColumn); x < CellLeft(displayColumn + 1); ++x)
-                if (image.pixel(x, y) != back)
-                    return true;
+                if (image.pixel(x, y) != back) return true;
         return false;
     }
 };

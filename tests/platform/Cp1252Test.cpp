@@ -6,8 +6,7 @@ namespace {
 
 std::string AllBytes() {
     std::string bytes;
-    for (int byte = 0; byte < 256; ++byte)
-        bytes.push_back(static_cast<char>(byte));
+    for (int byte = 0; byte < 256; ++byte) bytes.push_back(static_cast<char>(byte));
     return bytes;
 }
 
@@ -29,11 +28,18 @@ TEST(Cp1252, PastedCharactersWithoutAByteBecomeQuestionMarksTypedOnesAreDropped)
         std::string typed;
     } cases[] = {
         {QString::fromUtf8("caf\xC3\xA9"), "caf\xE9", "caf\xE9"},
-        {QString::fromUtf8("\xE2\x82\xAC" "5"), "\x80" "5", "\x80" "5"},
-        {QString::fromUtf8("a\xCE\xB1" "b"), "a?b", "ab"},              // Greek alpha
-        {QString::fromUtf8("x\xF0\x9F\x98\x80y"), "x?y", "xy"},         // one character, two UTF-16 units
-        {QString(QChar(0xD800)) + "z", "?z", "z"},                       // a lone surrogate
-        {QString(QChar(0x0080)), "?", ""},                               // C1 control, not byte 80
+        {QString::fromUtf8("\xE2\x82\xAC"
+                           "5"),
+         "\x80"
+         "5",
+         "\x80"
+         "5"},
+        {QString::fromUtf8("a\xCE\xB1"
+                           "b"),
+         "a?b", "ab"},                                          // Greek alpha
+        {QString::fromUtf8("x\xF0\x9F\x98\x80y"), "x?y", "xy"}, // one character, two UTF-16 units
+        {QString(QChar(0xD800)) + "z", "?z", "z"},              // a lone surrogate
+        {QString(QChar(0x0080)), "?", ""},                      // C1 control, not byte 80
         {QString(), "", ""},
     };
     for (const auto& c : cases) {

@@ -71,8 +71,8 @@ TEST(KeyMap, QtKeysAndModifiersGiveTheTablesCodes) {
         {Qt::Key_VolumeUp, none, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "Qt key 0x" << std::hex << c.qtKey << " modifiers 0x"
-                                        << c.modifiers.toInt() << std::dec << " scan " << c.scanCode);
+        SCOPED_TRACE(testing::Message() << "Qt key 0x" << std::hex << c.qtKey << " modifiers 0x" << c.modifiers.toInt()
+                                        << std::dec << " scan " << c.scanCode);
         const QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, c.scanCode, 0, 0);
         const TKeyStroke stroke = KeyStrokeFromQt(event);
         EXPECT_EQ(stroke.Key, c.key);

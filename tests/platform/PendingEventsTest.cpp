@@ -11,7 +11,8 @@ TEST(PendingEvents, RunsWhatWasPostedAndReturns) {
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     int runs = 0;
-    QMetaObject::invokeMethod(&app, [&] { ++runs; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app, [&] { ++runs; }, Qt::QueuedConnection);
     EXPECT_EQ(runs, 0);
     ProcessPendingEvents();
     EXPECT_EQ(runs, 1);

@@ -15,48 +15,49 @@
 namespace {
 
 struct TRun {
-  int Status = -1;
-  std::string Output;
+    int Status = -1;
+    std::string Output;
 };
 
 TRun RunDctbuild(const TTempDirectory& Dir, const std::string& Arguments) {
-  const std::string log = Dir.PathOf("dctbuild.log");
-  const std::string command = std::string(TESSALY_DCTBUILD) + " " + Arguments + " >" + log + " 2>&1";
-  const int raw = std::system(command.c_str());
-  std::ifstream in(log);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
-          std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+    const std::string log = Dir.PathOf("dctbuild.log");
+    const std::string command = std::string(TESSALY_DCTBUILD) + " " + Arguments + " >" + log + " 2>&1";
+    const int raw = std::system(command.c_str());
+    std::ifstream in(log);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
 }
 
 TEST(Dctbuild, CompilesAListAndReportsItsFigures) {
-  TTempDirectory dir;
-  const std::string list = dir.PathOf("words.txt"), output = dir.PathOf("OUT.DCT");
-  std::ofstream(list) << "cat\ncat's\nDog\nr2d2\nx\n";
-  const TRun run = RunDctbuild(dir, list + " " + output);
-  EXPECT_EQ(run.Status, 0) << run.Output;
-  const std::string figures[] = {"words read 5", "kept 2", "skipped 1", "sections 1", "nodes 6",
-                                 "bytes " + std::to_string(std::filesystem::file_size(output))};
-  for (const std::string& figure : figures)
-    EXPECT_NE(run.Output.find(figure), std::string::npos) << figure << " in " << run.Output;
-  TDictionarySet set;
-  ASSERT_TRUE(set.OpenMainDictionary(output));
-  EXPECT_TRUE(set.IsWord("dog's"));
-  EXPECT_FALSE(set.IsWord("cow"));
-  EXPECT_FALSE(std::filesystem::exists(output + ".tmp"));
+    TTempDirectory dir;
+    const std::string list = dir.PathOf("words.txt"), output = dir.PathOf("OUT.DCT");
+    std::ofstream(list) << "cat\ncat's\nDog\nr2d2\nx\n";
+    const TRun run = RunDctbuild(dir, list + " " + output);
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    const std::string figures[] = {"words read 5", "kept 2",
+                                   "skipped 1",    "sections 1",
+                                   "nodes 6",      "bytes " + std::to_string(std::filesystem::file_size(output))};
+    for (const std::string& figure : figures)
+        EXPECT_NE(run.Output.find(figure), std::string::npos) << figure << " in " << run.Output;
+    TDictionarySet set;
+    ASSERT_TRUE(set.OpenMainDictionary(output));
+    EXPECT_TRUE(set.IsWord("dog's"));
+    EXPECT_FALSE(set.IsWord("cow"));
+    EXPECT_FALSE(std::filesystem::exists(output + ".tmp"));
 }
 
 TEST(Dctbuild, RefusesAListWithoutWordsAndKeepsTheOldFile) {
-  TTempDirectory dir;
-  const std::string list = dir.PathOf("words.txt"), output = dir.PathOf("OUT.DCT");
-  std::ofstream(list) << "a\n1234\n\n";
-  std::ofstream(output) << "previous";
-  const TRun run = RunDctbuild(dir, list + " " + output);
-  EXPECT_NE(run.Status, 0);
-  EXPECT_NE(run.Output.find("yields no word"), std::string::npos) << run.Output;
-  std::ifstream in(output);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "previous");
-  EXPECT_NE(RunDctbuild(dir, dir.PathOf("missing.txt") + " " + output).Status, 0);
-  EXPECT_NE(RunDctbuild(dir, "").Status, 0);
+    TTempDirectory dir;
+    const std::string list = dir.PathOf("words.txt"), output = dir.PathOf("OUT.DCT");
+    std::ofstream(list) << "a\n1234\n\n";
+    std::ofstream(output) << "previous";
+    const TRun run = RunDctbuild(dir, list + " " + output);
+    EXPECT_NE(run.Status, 0);
+    EXPECT_NE(run.Output.find("yields no word"), std::string::npos) << run.Output;
+    std::ifstream in(output);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "previous");
+    EXPECT_NE(RunDctbuild(dir, dir.PathOf("missing.txt") + " " + output).Status, 0);
+    EXPECT_NE(RunDctbuild(dir, "").Status, 0);
 }
 
-}  // namespace
+} // namespace

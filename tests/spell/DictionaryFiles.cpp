@@ -9,31 +9,30 @@
 #include "spell/DictionaryCompiler.h"
 
 TTempDirectory::TTempDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-spell-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
-  Root = pattern;
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-spell-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
+    Root = pattern;
 }
 
 TTempDirectory::~TTempDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(Root, ignored);
+    std::error_code ignored;
+    std::filesystem::remove_all(Root, ignored);
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void WriteFileBytes(const std::string& Path, const std::vector<std::uint8_t>& Bytes) {
-  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
 }
 
-void WriteMainDictionary(const std::string& Path, const std::vector<std::string>& Words,
-                         int MaxSectionNodes) {
-  TDictionaryCompiler compiler;
-  for (const std::string& word : Words) compiler.AddWord(word);
-  const std::vector<std::uint8_t> file = compiler.Compile(MaxSectionNodes);
-  ASSERT_FALSE(file.empty()) << "the fixture word list yields no dictionary";
-  WriteFileBytes(Path, file);
+void WriteMainDictionary(const std::string& Path, const std::vector<std::string>& Words, int MaxSectionNodes) {
+    TDictionaryCompiler compiler;
+    for (const std::string& word : Words) compiler.AddWord(word);
+    const std::vector<std::uint8_t> file = compiler.Compile(MaxSectionNodes);
+    ASSERT_FALSE(file.empty()) << "the fixture word list yields no dictionary";
+    WriteFileBytes(Path, file);
 }

@@ -9,16 +9,16 @@
 #include <vector>
 
 class TTempDirectory {
- public:
-  TTempDirectory();
-  ~TTempDirectory();
-  TTempDirectory(const TTempDirectory&) = delete;
-  TTempDirectory& operator=(const TTempDirectory&) = delete;
+public:
+    TTempDirectory();
+    ~TTempDirectory();
+    TTempDirectory(const TTempDirectory&) = delete;
+    TTempDirectory& operator=(const TTempDirectory&) = delete;
 
-  std::string PathOf(const std::string& Name) const { return (Root / Name).string(); }
+    std::string PathOf(const std::string& Name) const { return (Root / Name).string(); }
 
- private:
-  std::filesystem::path Root;
+private:
+    std::filesystem::path Root;
 };
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& Path);
@@ -26,5 +26,4 @@ void WriteFileBytes(const std::string& Path, const std::vector<std::uint8_t>& By
 
 // Compiles Words into a main dictionary at Path; sections hold at most
 // MaxSectionNodes nodes, so that small lists can make several.
-void WriteMainDictionary(const std::string& Path, const std::vector<std::string>& Words,
-                         int MaxSectionNodes = 64999);
+void WriteMainDictionary(const std::string& Path, const std::vector<std::string>& Words, int MaxSectionNodes = 64999);

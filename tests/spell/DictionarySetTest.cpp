@@ -14,139 +14,139 @@
 namespace {
 
 class DictionarySetTest : public ::testing::Test {
- protected:
-  void OpenWords(const std::vector<std::string>& Words, int MaxSectionNodes = 64999) {
-    WriteMainDictionary(Main, Words, MaxSectionNodes);
-    ASSERT_TRUE(Set.OpenMainDictionary(Main));
-  }
+protected:
+    void OpenWords(const std::vector<std::string>& Words, int MaxSectionNodes = 64999) {
+        WriteMainDictionary(Main, Words, MaxSectionNodes);
+        ASSERT_TRUE(Set.OpenMainDictionary(Main));
+    }
 
-  TTempDirectory Dir;
-  std::string Main = Dir.PathOf("MAIN.DCT");
-  TDictionarySet Set;
+    TTempDirectory Dir;
+    std::string Main = Dir.PathOf("MAIN.DCT");
+    TDictionarySet Set;
 };
 
 TEST_F(DictionarySetTest, ShortWordsPassWithoutAnyDictionary) {
-  EXPECT_TRUE(Set.IsWord(""));
-  EXPECT_TRUE(Set.IsWord("x"));
-  EXPECT_TRUE(Set.IsWord("7"));
-  EXPECT_FALSE(Set.IsWord("xy"));
+    EXPECT_TRUE(Set.IsWord(""));
+    EXPECT_TRUE(Set.IsWord("x"));
+    EXPECT_TRUE(Set.IsWord("7"));
+    EXPECT_FALSE(Set.IsWord("xy"));
 }
 
 TEST_F(DictionarySetTest, ApostropheSRuleStripsOnePairAtATime) {
-  OpenWords({"cat", "dog"});
-  const struct {
-    const char* Word;
-    bool Found;
-  } cases[] = {
-      {"CAT", true},   {"CAT'S", true}, {"cat's", true}, {"CAT'S'S", true}, {"'S", true},
-      {"'s", true},    {"X'S", true},   {"CATS", false}, {"CAT'", false},   {"CAT'T", false},
-      {"COW'S", false}, {"CA'S", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Set.IsWord(c.Word), c.Found) << c.Word;
+    OpenWords({"cat", "dog"});
+    const struct {
+        const char* Word;
+        bool Found;
+    } cases[] = {
+        {"CAT", true}, {"CAT'S", true}, {"cat's", true}, {"CAT'S'S", true}, {"'S", true},     {"'s", true},
+        {"X'S", true}, {"CATS", false}, {"CAT'", false}, {"CAT'T", false},  {"COW'S", false}, {"CA'S", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Set.IsWord(c.Word), c.Found) << c.Word;
 }
 
 TEST_F(DictionarySetTest, CaseFoldsForAccentedLettersButEthStaysApart) {
-  // Windows-1252: é E9, É C9, ð F0, Ð D0.
-  OpenWords({"caf\xE9", "\xF0o"});
-  EXPECT_TRUE(Set.IsWord("CAF\xC9"));
-  EXPECT_TRUE(Set.IsWord("Caf\xE9"));
-  EXPECT_TRUE(Set.IsWord("\xF0O"));
-  EXPECT_FALSE(Set.IsWord("\xD0O"));
-  EXPECT_FALSE(Set.IsWord("CAFE"));
+    // Windows-1252: é E9, É C9, ð F0, Ð D0.
+    OpenWords({"caf\xE9", "\xF0o"});
+    EXPECT_TRUE(Set.IsWord("CAF\xC9"));
+    EXPECT_TRUE(Set.IsWord("Caf\xE9"));
+    EXPECT_TRUE(Set.IsWord("\xF0O"));
+    EXPECT_FALSE(Set.IsWord("\xD0O"));
+    EXPECT_FALSE(Set.IsWord("CAFE"));
 }
 
 TEST_F(DictionarySetTest, CharacterOutsideTheAlphabetIsLookedUpAsA) {
-  OpenWords({"bab"});
-  EXPECT_TRUE(Set.IsWord("B2B"));
-  EXPECT_TRUE(Set.IsWord("b\xD7" "b"));
-  EXPECT_FALSE(Set.IsWord("B2C"));
+    OpenWords({"bab"});
+    EXPECT_TRUE(Set.IsWord("B2B"));
+    EXPECT_TRUE(Set.IsWord("b\xD7"
+                           "b"));
+    EXPECT_FALSE(Set.IsWord("B2C"));
 }
 
 TEST_F(DictionarySetTest, PrefixIsNotAWordUnlessStored) {
-  OpenWords({"catalog", "cat"});
-  EXPECT_TRUE(Set.IsWord("catalog"));
-  EXPECT_TRUE(Set.IsWord("cat"));
-  EXPECT_FALSE(Set.IsWord("cata"));
-  EXPECT_FALSE(Set.IsWord("catalogs"));
+    OpenWords({"catalog", "cat"});
+    EXPECT_TRUE(Set.IsWord("catalog"));
+    EXPECT_TRUE(Set.IsWord("cat"));
+    EXPECT_FALSE(Set.IsWord("cata"));
+    EXPECT_FALSE(Set.IsWord("catalogs"));
 }
 
 TEST_F(DictionarySetTest, OpeningASecondMainDictionaryFailsAndKeepsTheFirst) {
-  OpenWords({"cat"});
-  const std::string other = Dir.PathOf("OTHER.DCT");
-  WriteMainDictionary(other, {"dog"});
-  const std::size_t sections = Set.SectionCount();
-  EXPECT_FALSE(Set.OpenMainDictionary(other));
-  EXPECT_EQ(Set.SectionCount(), sections);
-  EXPECT_TRUE(Set.IsWord("cat"));
-  EXPECT_FALSE(Set.IsWord("dog"));
-  Set.CloseDictionaries();
-  EXPECT_EQ(Set.SectionCount(), 0u);
-  EXPECT_TRUE(Set.OpenMainDictionary(other));
-  EXPECT_TRUE(Set.IsWord("dog"));
+    OpenWords({"cat"});
+    const std::string other = Dir.PathOf("OTHER.DCT");
+    WriteMainDictionary(other, {"dog"});
+    const std::size_t sections = Set.SectionCount();
+    EXPECT_FALSE(Set.OpenMainDictionary(other));
+    EXPECT_EQ(Set.SectionCount(), sections);
+    EXPECT_TRUE(Set.IsWord("cat"));
+    EXPECT_FALSE(Set.IsWord("dog"));
+    Set.CloseDictionaries();
+    EXPECT_EQ(Set.SectionCount(), 0u);
+    EXPECT_TRUE(Set.OpenMainDictionary(other));
+    EXPECT_TRUE(Set.IsWord("dog"));
 }
 
 TEST_F(DictionarySetTest, FilesThatAreNoMainDictionaryAreRefused) {
-  const std::string noMark = Dir.PathOf("NOMARK.DCT");
-  WriteFileBytes(noMark, std::vector<std::uint8_t>(100, 'x'));
-  EXPECT_FALSE(Set.OpenMainDictionary(noMark));
-  EXPECT_FALSE(Set.OpenMainDictionary(Dir.PathOf("MISSING.DCT")));
-  const std::string user = Dir.PathOf("USER.DCT");
-  ASSERT_GE(Set.CreateUserDictionary(user), 0);
-  Set.CloseDictionaries();
-  EXPECT_FALSE(Set.OpenMainDictionary(user));
-  EXPECT_EQ(Set.SectionCount(), 0u);
+    const std::string noMark = Dir.PathOf("NOMARK.DCT");
+    WriteFileBytes(noMark, std::vector<std::uint8_t>(100, 'x'));
+    EXPECT_FALSE(Set.OpenMainDictionary(noMark));
+    EXPECT_FALSE(Set.OpenMainDictionary(Dir.PathOf("MISSING.DCT")));
+    const std::string user = Dir.PathOf("USER.DCT");
+    ASSERT_GE(Set.CreateUserDictionary(user), 0);
+    Set.CloseDictionaries();
+    EXPECT_FALSE(Set.OpenMainDictionary(user));
+    EXPECT_EQ(Set.SectionCount(), 0u);
 }
 
 // A further section is seen only when more than 20 bytes follow the node
 // slots of the one before.
 TEST_F(DictionarySetTest, FurtherSectionNeedsMoreThanTwentyBytesAfterTheLast) {
-  WriteMainDictionary(Main, {"cat"});
-  const std::vector<std::uint8_t> single = ReadFileBytes(Main);
-  const std::int64_t headerPos = std::find(single.begin(), single.end(), 0x1A) - single.begin() + 1;
-  // A second section holding DOG, with its header at the end of the first.
-  const auto withSecond = [&](std::size_t Length) {
-    std::vector<std::uint8_t> bytes = single;
-    const std::size_t at = bytes.size();
-    bytes.resize(at + 17 + 9);
-    std::uint8_t* h = bytes.data() + at;
-    DictFile::PutI32(h, 3);
-    DictFile::PutI32(h + 4, 3);
-    DictFile::PutI32(h + 8, 1);
-    h[12] = 1;
-    DictFile::PutI32(h + 13, static_cast<std::int32_t>(at));
-    const std::uint8_t nodes[9] = {2, 0, 3 | 0x40, 3, 0, 14 | 0x40, 0, 0, 6 | 0x40 | 0x80};
-    std::copy(nodes, nodes + 9, h + 17);
-    bytes.resize(at + Length, 0);
-    return bytes;
-  };
-  ASSERT_EQ(headerPos + 17 + 9, static_cast<std::int64_t>(single.size()));
-  for (const std::size_t length : {20u, 21u, 26u}) {
-    WriteFileBytes(Main, withSecond(length));
-    TDictionarySet set;
-    ASSERT_TRUE(set.OpenMainDictionary(Main));
-    EXPECT_TRUE(set.IsWord("cat"));
-    EXPECT_EQ(set.SectionCount(), length > 20 ? 2u : 1u) << length;
-    EXPECT_EQ(set.IsWord("dog"), length >= 26) << length;
-  }
+    WriteMainDictionary(Main, {"cat"});
+    const std::vector<std::uint8_t> single = ReadFileBytes(Main);
+    const std::int64_t headerPos = std::find(single.begin(), single.end(), 0x1A) - single.begin() + 1;
+    // A second section holding DOG, with its header at the end of the first.
+    const auto withSecond = [&](std::size_t Length) {
+        std::vector<std::uint8_t> bytes = single;
+        const std::size_t at = bytes.size();
+        bytes.resize(at + 17 + 9);
+        std::uint8_t* h = bytes.data() + at;
+        DictFile::PutI32(h, 3);
+        DictFile::PutI32(h + 4, 3);
+        DictFile::PutI32(h + 8, 1);
+        h[12] = 1;
+        DictFile::PutI32(h + 13, static_cast<std::int32_t>(at));
+        const std::uint8_t nodes[9] = {2, 0, 3 | 0x40, 3, 0, 14 | 0x40, 0, 0, 6 | 0x40 | 0x80};
+        std::copy(nodes, nodes + 9, h + 17);
+        bytes.resize(at + Length, 0);
+        return bytes;
+    };
+    ASSERT_EQ(headerPos + 17 + 9, static_cast<std::int64_t>(single.size()));
+    for (const std::size_t length : {20u, 21u, 26u}) {
+        WriteFileBytes(Main, withSecond(length));
+        TDictionarySet set;
+        ASSERT_TRUE(set.OpenMainDictionary(Main));
+        EXPECT_TRUE(set.IsWord("cat"));
+        EXPECT_EQ(set.SectionCount(), length > 20 ? 2u : 1u) << length;
+        EXPECT_EQ(set.IsWord("dog"), length >= 26) << length;
+    }
 }
 
 TEST_F(DictionarySetTest, MainSectionsGoAroundUserSectionsOpenedBefore) {
-  const std::string user = Dir.PathOf("USER.DCT");
-  const std::int16_t id = Set.CreateUserDictionary(user);
-  ASSERT_EQ(id, 2);
-  std::vector<std::string> words;
-  for (char a = 'a'; a <= 'z'; ++a)
-    for (char b = 'a'; b <= 'z'; ++b) words.push_back(std::string{a, b, 'x'});
-  // One first letter per section at most: its list and the shared list of
-  // every second letter, then X.
-  OpenWords(words, 28);
-  ASSERT_GT(Set.SectionCount(), 26u);
-  EXPECT_EQ(Set.Section(0).SectionKind, skMainFirst);
-  EXPECT_EQ(Set.Section(1).SectionKind, skUser);
-  for (std::size_t s = 2; s < Set.SectionCount(); ++s) EXPECT_EQ(Set.Section(s).SectionKind, skMainFurther);
-  for (const auto& word : words) EXPECT_TRUE(Set.IsWord(word)) << word;
-  Set.CloseDictionaries();
-  EXPECT_EQ(Set.NextUserId, 3);
+    const std::string user = Dir.PathOf("USER.DCT");
+    const std::int16_t id = Set.CreateUserDictionary(user);
+    ASSERT_EQ(id, 2);
+    std::vector<std::string> words;
+    for (char a = 'a'; a <= 'z'; ++a)
+        for (char b = 'a'; b <= 'z'; ++b) words.push_back(std::string{a, b, 'x'});
+    // One first letter per section at most: its list and the shared list of
+    // every second letter, then X.
+    OpenWords(words, 28);
+    ASSERT_GT(Set.SectionCount(), 26u);
+    EXPECT_EQ(Set.Section(0).SectionKind, skMainFirst);
+    EXPECT_EQ(Set.Section(1).SectionKind, skUser);
+    for (std::size_t s = 2; s < Set.SectionCount(); ++s) EXPECT_EQ(Set.Section(s).SectionKind, skMainFurther);
+    for (const auto& word : words) EXPECT_TRUE(Set.IsWord(word)) << word;
+    Set.CloseDictionaries();
+    EXPECT_EQ(Set.NextUserId, 3);
 }
 
 // Random lists, compiled into small sections, checked against a set of
@@ -154,41 +154,41 @@ TEST_F(DictionarySetTest, MainSectionsGoAroundUserSectionsOpenedBefore) {
 // or the short-word rule lets them through. TESSALY_SEED and
 // TESSALY_STEPS make longer runs.
 TEST_F(DictionarySetTest, RandomListsRoundTripThroughTheCompiler) {
-  const unsigned seed = static_cast<unsigned>(RunSeed(20261215u));
-  const int rounds = static_cast<int>(RunLength(6));
-  std::mt19937 random(seed);
-  const std::string letters = "abcde'";
-  const auto randomWord = [&](int MaxLength) {
-    std::string word(1 + random() % static_cast<unsigned>(MaxLength), ' ');
-    for (char& c : word) c = letters[random() % letters.size()];
-    return word;
-  };
-  for (int round = 0; round < rounds; ++round) {
-    std::set<std::string> model;
-    std::vector<std::string> words;
-    for (int i = 0; i < 400; ++i) {
-      words.push_back(randomWord(7));
-      std::string capitals = words.back();
-      for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
-      model.insert(capitals);
-    }
-    const auto expected = [&](std::string word) {
-      for (char& c : word) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
-      for (;;) {
-        if (word.size() < 2 || model.contains(word)) return true;
-        if (word.size() < 2 || word.compare(word.size() - 2, 2, "'S") != 0) return false;
-        word.resize(word.size() - 2);
-      }
+    const unsigned seed = static_cast<unsigned>(RunSeed(20261215u));
+    const int rounds = static_cast<int>(RunLength(6));
+    std::mt19937 random(seed);
+    const std::string letters = "abcde'";
+    const auto randomWord = [&](int MaxLength) {
+        std::string word(1 + random() % static_cast<unsigned>(MaxLength), ' ');
+        for (char& c : word) c = letters[random() % letters.size()];
+        return word;
     };
-    TDictionarySet set;
-    WriteMainDictionary(Main, words, 60 + round * 40);
-    ASSERT_TRUE(set.OpenMainDictionary(Main));
-    for (const auto& word : words) ASSERT_TRUE(set.IsWord(word)) << word << " seed " << seed;
-    for (int i = 0; i < 2000; ++i) {
-      const std::string probe = randomWord(8);
-      ASSERT_EQ(set.IsWord(probe), expected(probe)) << probe << " seed " << seed;
+    for (int round = 0; round < rounds; ++round) {
+        std::set<std::string> model;
+        std::vector<std::string> words;
+        for (int i = 0; i < 400; ++i) {
+            words.push_back(randomWord(7));
+            std::string capitals = words.back();
+            for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
+            model.insert(capitals);
+        }
+        const auto expected = [&](std::string word) {
+            for (char& c : word) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
+            for (;;) {
+                if (word.size() < 2 || model.contains(word)) return true;
+                if (word.size() < 2 || word.compare(word.size() - 2, 2, "'S") != 0) return false;
+                word.resize(word.size() - 2);
+            }
+        };
+        TDictionarySet set;
+        WriteMainDictionary(Main, words, 60 + round * 40);
+        ASSERT_TRUE(set.OpenMainDictionary(Main));
+        for (const auto& word : words) ASSERT_TRUE(set.IsWord(word)) << word << " seed " << seed;
+        for (int i = 0; i < 2000; ++i) {
+            const std::string probe = randomWord(8);
+            ASSERT_EQ(set.IsWord(probe), expected(probe)) << probe << " seed " << seed;
+        }
     }
-  }
 }
 
-}  // namespace
+} // namespace

@@ -18,284 +18,283 @@
 namespace {
 
 std::string Key(char First, int C1, int C2, int C3) {
-  return {First, static_cast<char>(C1), static_cast<char>(C2), static_cast<char>(C3)};
+    return {First, static_cast<char>(C1), static_cast<char>(C2), static_cast<char>(C3)};
 }
 
 std::string Lower(std::string S) {
-  for (char& c : S) c = static_cast<char>(LowerMap[static_cast<std::uint8_t>(c)]);
-  return S;
+    for (char& c : S) c = static_cast<char>(LowerMap[static_cast<std::uint8_t>(c)]);
+    return S;
 }
 
 std::string AsString(const TSoundKey& K) { return {K.begin(), K.end()}; }
 
 std::string Upper(std::string S) {
-  for (char& c : S) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
-  return S;
+    for (char& c : S) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
+    return S;
 }
 
 // ---------------------------------------------------------------- scoring
 
 struct TScoreCase {
-  const char* A;
-  const char* B;
-  int Score;
+    const char* A;
+    const char* B;
+    int Score;
 };
 
 class SimilarityScoreCases : public ::testing::TestWithParam<TScoreCase> {};
 
 TEST_P(SimilarityScoreCases, ScoresThePair) {
-  EXPECT_EQ(SimilarityScore(GetParam().A, GetParam().B), GetParam().Score)
-      << GetParam().A << " / " << GetParam().B;
+    EXPECT_EQ(SimilarityScore(GetParam().A, GetParam().B), GetParam().Score) << GetParam().A << " / " << GetParam().B;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, SimilarityScoreCases,
-    ::testing::Values(TScoreCase{"TEH", "THE", 66}, TScoreCase{"RECIEVE", "RECEIVE", 71},
-                      TScoreCase{"ADRESS", "ADDRESS", 92}, TScoreCase{"HELLO", "WORLD", 20},
-                      TScoreCase{"A", "A", 0}, TScoreCase{"AB", "AB", 100},
-                      TScoreCase{"RECEIVE", "RECEIVE", 100}, TScoreCase{"ABC", "XYZ", 0},
-                      TScoreCase{"", "", 0}, TScoreCase{"ABC", "", 0}));
+INSTANTIATE_TEST_SUITE_P(Examples, SimilarityScoreCases,
+                         ::testing::Values(TScoreCase{"TEH", "THE", 66}, TScoreCase{"RECIEVE", "RECEIVE", 71},
+                                           TScoreCase{"ADRESS", "ADDRESS", 92}, TScoreCase{"HELLO", "WORLD", 20},
+                                           TScoreCase{"A", "A", 0}, TScoreCase{"AB", "AB", 100},
+                                           TScoreCase{"RECEIVE", "RECEIVE", 100}, TScoreCase{"ABC", "XYZ", 0},
+                                           TScoreCase{"", "", 0}, TScoreCase{"ABC", "", 0}));
 
 TEST(SimilarityScore, StaysInRangeAndScoresEveryStringAgainstItselfAsFull) {
-  std::mt19937 random(11);
-  std::uniform_int_distribution<int> lengthOf(0, 30), letterOf('A', 'F');
-  for (int run = 0; run < 3000; ++run) {
-    std::string a(static_cast<std::size_t>(lengthOf(random)), ' ');
-    std::string b(static_cast<std::size_t>(lengthOf(random)), ' ');
-    for (char& c : a) c = static_cast<char>(letterOf(random));
-    for (char& c : b) c = static_cast<char>(letterOf(random));
-    const int score = SimilarityScore(a, b);
-    ASSERT_GE(score, 0);
-    ASSERT_LE(score, 100);
-    if (a.size() >= 2) {
-      ASSERT_EQ(SimilarityScore(a, a), 100) << a;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> lengthOf(0, 30), letterOf('A', 'F');
+    for (int run = 0; run < 3000; ++run) {
+        std::string a(static_cast<std::size_t>(lengthOf(random)), ' ');
+        std::string b(static_cast<std::size_t>(lengthOf(random)), ' ');
+        for (char& c : a) c = static_cast<char>(letterOf(random));
+        for (char& c : b) c = static_cast<char>(letterOf(random));
+        const int score = SimilarityScore(a, b);
+        ASSERT_GE(score, 0);
+        ASSERT_LE(score, 100);
+        if (a.size() >= 2) {
+            ASSERT_EQ(SimilarityScore(a, a), 100) << a;
+        }
+        // Letters the two do not share cannot score.
+        std::string c = b;
+        for (char& ch : c) ch = static_cast<char>(ch + 10);
+        ASSERT_EQ(SimilarityScore(a, c), 0);
     }
-    // Letters the two do not share cannot score.
-    std::string c = b;
-    for (char& ch : c) ch = static_cast<char>(ch + 10);
-    ASSERT_EQ(SimilarityScore(a, c), 0);
-  }
 }
 
 TEST(SoundKey, WorkedExamples) {
-  EXPECT_EQ(AsString(SoundKey("ADRESS", "", true)), Key('A', 3, 6, 2));
-  EXPECT_EQ(AsString(SoundKey("ADDRESS", "", true)), Key('A', 3, 6, 2));
-  EXPECT_EQ(AsString(SoundKey("LETER", "", true)), Key('L', 3, 6, 0));
-  EXPECT_EQ(AsString(SoundKey("LETTER", "", true)), Key('L', 3, 6, 0));
-  EXPECT_EQ(AsString(SoundKey("BEAR", "", true)), Key('B', 6, 0, 0));
-  EXPECT_EQ(AsString(SoundKey("BOREAU", "", true)), Key('B', 6, 0, 0));
+    EXPECT_EQ(AsString(SoundKey("ADRESS", "", true)), Key('A', 3, 6, 2));
+    EXPECT_EQ(AsString(SoundKey("ADDRESS", "", true)), Key('A', 3, 6, 2));
+    EXPECT_EQ(AsString(SoundKey("LETER", "", true)), Key('L', 3, 6, 0));
+    EXPECT_EQ(AsString(SoundKey("LETTER", "", true)), Key('L', 3, 6, 0));
+    EXPECT_EQ(AsString(SoundKey("BEAR", "", true)), Key('B', 6, 0, 0));
+    EXPECT_EQ(AsString(SoundKey("BOREAU", "", true)), Key('B', 6, 0, 0));
 }
 
 TEST(SoundKey, KeepsTheFirstCharacterAndOnlyTheFirstOfEachLaterCode) {
-  // The first character is kept even when it is a vowel or a code of its own.
-  EXPECT_EQ(AsString(SoundKey("ABBA", "", true)), Key('A', 1, 0, 0));
-  EXPECT_EQ(AsString(SoundKey("TDT", "", true)), Key('T', 3, 0, 0));
-  // Repeats far apart are dropped too: S, T, S, T give 2, 3.
-  EXPECT_EQ(AsString(SoundKey("CASTST", "", true)), Key('C', 2, 3, 0));
-  EXPECT_EQ(AsString(SoundKey("BRLMN", "", true)), Key('B', 6, 4, 5));
-  // Digits map to codes or letters; a letter result is a byte, not a code.
-  EXPECT_EQ(AsString(SoundKey("X0", "", true)), Key('X', 'O', 0, 0));
-  EXPECT_EQ(AsString(SoundKey("X62", "", true)), Key('X', 1, 4, 0));
-  // Apostrophe and hyphen share code 7.
-  EXPECT_EQ(AsString(SoundKey("D'-N", "", true)), Key('D', 7, 5, 0));
-  EXPECT_EQ(AsString(SoundKey("", "", true)), Key(0, 0, 0, 0));
+    // The first character is kept even when it is a vowel or a code of its own.
+    EXPECT_EQ(AsString(SoundKey("ABBA", "", true)), Key('A', 1, 0, 0));
+    EXPECT_EQ(AsString(SoundKey("TDT", "", true)), Key('T', 3, 0, 0));
+    // Repeats far apart are dropped too: S, T, S, T give 2, 3.
+    EXPECT_EQ(AsString(SoundKey("CASTST", "", true)), Key('C', 2, 3, 0));
+    EXPECT_EQ(AsString(SoundKey("BRLMN", "", true)), Key('B', 6, 4, 5));
+    // Digits map to codes or letters; a letter result is a byte, not a code.
+    EXPECT_EQ(AsString(SoundKey("X0", "", true)), Key('X', 'O', 0, 0));
+    EXPECT_EQ(AsString(SoundKey("X62", "", true)), Key('X', 1, 4, 0));
+    // Apostrophe and hyphen share code 7.
+    EXPECT_EQ(AsString(SoundKey("D'-N", "", true)), Key('D', 7, 5, 0));
+    EXPECT_EQ(AsString(SoundKey("", "", true)), Key(0, 0, 0, 0));
 }
 
 TEST(SoundKey, CompletesAShortKeyFromTheReferenceWhenNotPadded) {
-  const std::string ref = Key('A', 3, 6, 2);
-  EXPECT_EQ(AsString(SoundKey("A", ref, false)), ref);
-  EXPECT_EQ(AsString(SoundKey("AD", ref, false)), ref);
-  EXPECT_EQ(AsString(SoundKey("ADT", ref, false)), ref);
-  EXPECT_EQ(AsString(SoundKey("ADL", ref, false)), Key('A', 3, 4, 2));
-  EXPECT_EQ(AsString(SoundKey("E", ref, false)), Key('E', 3, 6, 2));
-  // Only the first 80 characters count.
-  EXPECT_EQ(AsString(SoundKey("B" + std::string(79, 'A') + "T", "", true)), Key('B', 0, 0, 0));
-  EXPECT_EQ(AsString(SoundKey("B" + std::string(78, 'A') + "T", "", true)), Key('B', 3, 0, 0));
+    const std::string ref = Key('A', 3, 6, 2);
+    EXPECT_EQ(AsString(SoundKey("A", ref, false)), ref);
+    EXPECT_EQ(AsString(SoundKey("AD", ref, false)), ref);
+    EXPECT_EQ(AsString(SoundKey("ADT", ref, false)), ref);
+    EXPECT_EQ(AsString(SoundKey("ADL", ref, false)), Key('A', 3, 4, 2));
+    EXPECT_EQ(AsString(SoundKey("E", ref, false)), Key('E', 3, 6, 2));
+    // Only the first 80 characters count.
+    EXPECT_EQ(AsString(SoundKey("B" + std::string(79, 'A') + "T", "", true)), Key('B', 0, 0, 0));
+    EXPECT_EQ(AsString(SoundKey("B" + std::string(78, 'A') + "T", "", true)), Key('B', 3, 0, 0));
 }
 
 struct TCaseCase {
-  const char* Suggestion;
-  const char* Typed;
-  const char* Result;
+    const char* Suggestion;
+    const char* Typed;
+    const char* Result;
 };
 
 class RestoreCaseCases : public ::testing::TestWithParam<TCaseCase> {};
 
 TEST_P(RestoreCaseCases, TakesTheCaseOfTheTypedWord) {
-  std::string s = GetParam().Suggestion;
-  RestoreCase(s, GetParam().Typed);
-  EXPECT_EQ(s, GetParam().Result) << GetParam().Typed;
+    std::string s = GetParam().Suggestion;
+    RestoreCase(s, GetParam().Typed);
+    EXPECT_EQ(s, GetParam().Result) << GetParam().Typed;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, RestoreCaseCases,
-    ::testing::Values(
-        TCaseCase{"THE", "teh", "the"}, TCaseCase{"THE", "Teh", "The"},
-        TCaseCase{"THE", "TEH", "THE"}, TCaseCase{"THE", "T3H", "THE"},
-        TCaseCase{"MCDONALD", "mcDonald", "mcDonald"},
-        // Letters pair in order; what is not a letter is skipped on both
-        // sides, the apostrophe counts as a letter.
-        TCaseCase{"REDO", "Re-do", "Redo"}, TCaseCase{"A LOT", "Alot", "A lot"},
-        TCaseCase{"A LOT", "alOt", "a lOt"}, TCaseCase{"O'NEIL", "O'neil", "O'neil"},
-        // A suggestion longer than the typed word keeps small letters at the end.
-        TCaseCase{"ADDRESS", "ADRESs", "ADDREss"},
-        // Accented letters: É typed gives a capital, é a small letter.
-        TCaseCase{"\xC9T\xC9", "\xC9t\xE9", "\xC9t\xE9"},
-        // F1..F6 (ñ and others) are small letters but are skipped when
-        // pairing in the typed word, so the capital A pairs with the N.
-        TCaseCase{"NA", "\xF1" "A", "Na"}));
+INSTANTIATE_TEST_SUITE_P(Examples, RestoreCaseCases,
+                         ::testing::Values(TCaseCase{"THE", "teh", "the"}, TCaseCase{"THE", "Teh", "The"},
+                                           TCaseCase{"THE", "TEH", "THE"}, TCaseCase{"THE", "T3H", "THE"},
+                                           TCaseCase{"MCDONALD", "mcDonald", "mcDonald"},
+                                           // Letters pair in order; what is not a letter is skipped on both
+                                           // sides, the apostrophe counts as a letter.
+                                           TCaseCase{"REDO", "Re-do", "Redo"}, TCaseCase{"A LOT", "Alot", "A lot"},
+                                           TCaseCase{"A LOT", "alOt", "a lOt"}, TCaseCase{"O'NEIL", "O'neil", "O'neil"},
+                                           // A suggestion longer than the typed word keeps small letters at the end.
+                                           TCaseCase{"ADDRESS", "ADRESs", "ADDREss"},
+                                           // Accented letters: É typed gives a capital, é a small letter.
+                                           TCaseCase{"\xC9T\xC9", "\xC9t\xE9", "\xC9t\xE9"},
+                                           // F1..F6 (ñ and others) are small letters but are skipped when
+                                           // pairing in the typed word, so the capital A pairs with the N.
+                                           TCaseCase{"NA",
+                                                     "\xF1"
+                                                     "A",
+                                                     "Na"}));
 
 TEST(FirstLetterAlternatives, RowsOfLettersAndAccentedCapitals) {
-  EXPECT_EQ(FirstLetterAlternatives('A'), "EDA\xC0\xC1\xC2\xC3\xC4\xC5\xC6");
-  EXPECT_EQ(FirstLetterAlternatives('T'), "YRT");
-  EXPECT_EQ(FirstLetterAlternatives('Z'), "XZ");
-  EXPECT_EQ(FirstLetterAlternatives(0xC9), FirstLetterAlternatives('E'));  // É
-  EXPECT_EQ(FirstLetterAlternatives(0x8C), FirstLetterAlternatives('C'));  // Œ
-  EXPECT_EQ(FirstLetterAlternatives(0x9F), FirstLetterAlternatives('Y'));  // Ÿ
-  EXPECT_EQ(FirstLetterAlternatives(0xDF), FirstLetterAlternatives('B'));  // ß
-  EXPECT_EQ(FirstLetterAlternatives(0xDE), FirstLetterAlternatives('P'));  // Þ
-  // Characters without a row are tried alone.
-  for (const std::uint8_t alone : {0x8A, 0xD8, 0xF0, 0x27, 0x2D, 0x35, 0x61})
-    EXPECT_EQ(FirstLetterAlternatives(alone), std::string(1, static_cast<char>(alone)));
-  // Every row tries its own letter.
-  for (char c = 'A'; c <= 'Z'; ++c)
-    EXPECT_NE(FirstLetterAlternatives(static_cast<std::uint8_t>(c)).find(c), std::string::npos) << c;
+    EXPECT_EQ(FirstLetterAlternatives('A'), "EDA\xC0\xC1\xC2\xC3\xC4\xC5\xC6");
+    EXPECT_EQ(FirstLetterAlternatives('T'), "YRT");
+    EXPECT_EQ(FirstLetterAlternatives('Z'), "XZ");
+    EXPECT_EQ(FirstLetterAlternatives(0xC9), FirstLetterAlternatives('E')); // É
+    EXPECT_EQ(FirstLetterAlternatives(0x8C), FirstLetterAlternatives('C')); // Œ
+    EXPECT_EQ(FirstLetterAlternatives(0x9F), FirstLetterAlternatives('Y')); // Ÿ
+    EXPECT_EQ(FirstLetterAlternatives(0xDF), FirstLetterAlternatives('B')); // ß
+    EXPECT_EQ(FirstLetterAlternatives(0xDE), FirstLetterAlternatives('P')); // Þ
+    // Characters without a row are tried alone.
+    for (const std::uint8_t alone : {0x8A, 0xD8, 0xF0, 0x27, 0x2D, 0x35, 0x61})
+        EXPECT_EQ(FirstLetterAlternatives(alone), std::string(1, static_cast<char>(alone)));
+    // Every row tries its own letter.
+    for (char c = 'A'; c <= 'Z'; ++c)
+        EXPECT_NE(FirstLetterAlternatives(static_cast<std::uint8_t>(c)).find(c), std::string::npos) << c;
 }
 
 // ------------------------------------------------------- the dictionary walk
 
 class SuggestFixture : public ::testing::Test {
- protected:
-  void OpenMain(const std::vector<std::string>& Words, int MaxSectionNodes = 64999) {
-    const std::string path = dir.PathOf("MAIN.DCT");
-    WriteMainDictionary(path, Words, MaxSectionNodes);
-    ASSERT_TRUE(set.OpenMainDictionary(path));
-  }
-  std::int16_t CreateUser() {
-    const std::int16_t id = set.CreateUserDictionary(dir.PathOf("CUSTOM.DCT"));
-    EXPECT_GE(id, 0);
-    return id;
-  }
+protected:
+    void OpenMain(const std::vector<std::string>& Words, int MaxSectionNodes = 64999) {
+        const std::string path = dir.PathOf("MAIN.DCT");
+        WriteMainDictionary(path, Words, MaxSectionNodes);
+        ASSERT_TRUE(set.OpenMainDictionary(path));
+    }
+    std::int16_t CreateUser() {
+        const std::int16_t id = set.CreateUserDictionary(dir.PathOf("CUSTOM.DCT"));
+        EXPECT_GE(id, 0);
+        return id;
+    }
 
-  TTempDirectory dir;
-  TDictionarySet set;
+    TTempDirectory dir;
+    TDictionarySet set;
 };
 
 bool AllSmall(const std::string& S) { return S == Lower(S); }
 bool AllCapitals(const std::string& S) { return S == Upper(S); }
 
 TEST_F(SuggestFixture, FindsTheTransposedWordInTheCaseItWasTyped) {
-  OpenMain({"THE", "THEN", "TEA", "TEN", "TOE", "HEN", "RECEIVE", "ADDRESS"});
-  std::vector<std::string> list = set.SuggestCloseMatch("teh", 10);
-  EXPECT_NE(std::find(list.begin(), list.end(), "the"), list.end());
-  EXPECT_TRUE(std::all_of(list.begin(), list.end(), AllSmall));
+    OpenMain({"THE", "THEN", "TEA", "TEN", "TOE", "HEN", "RECEIVE", "ADDRESS"});
+    std::vector<std::string> list = set.SuggestCloseMatch("teh", 10);
+    EXPECT_NE(std::find(list.begin(), list.end(), "the"), list.end());
+    EXPECT_TRUE(std::all_of(list.begin(), list.end(), AllSmall));
 
-  list = set.SuggestCloseMatch("Teh", 10);
-  EXPECT_NE(std::find(list.begin(), list.end(), "The"), list.end());
-  for (const std::string& s : list) EXPECT_TRUE(AllCapitals(s.substr(0, 1)) && AllSmall(s.substr(1))) << s;
+    list = set.SuggestCloseMatch("Teh", 10);
+    EXPECT_NE(std::find(list.begin(), list.end(), "The"), list.end());
+    for (const std::string& s : list) EXPECT_TRUE(AllCapitals(s.substr(0, 1)) && AllSmall(s.substr(1))) << s;
 
-  list = set.SuggestCloseMatch("TEH", 10);
-  EXPECT_NE(std::find(list.begin(), list.end(), "THE"), list.end());
-  EXPECT_TRUE(std::all_of(list.begin(), list.end(), AllCapitals));
+    list = set.SuggestCloseMatch("TEH", 10);
+    EXPECT_NE(std::find(list.begin(), list.end(), "THE"), list.end());
+    EXPECT_TRUE(std::all_of(list.begin(), list.end(), AllCapitals));
 
-  EXPECT_EQ(set.SuggestCloseMatch("recieve", 10).front(), "receive");
-  EXPECT_EQ(set.SuggestCloseMatch("Adress", 10).front(), "Address");
+    EXPECT_EQ(set.SuggestCloseMatch("recieve", 10).front(), "receive");
+    EXPECT_EQ(set.SuggestCloseMatch("Adress", 10).front(), "Address");
 }
 
 TEST_F(SuggestFixture, EqualScoresKeepTheOrderOfTheFirstLetterAlternatives) {
-  // K tries C, L, J, K in this order; all three words score 66 against KAT,
-  // so they come in that order, not in dictionary order.
-  OpenMain({"CAT", "KIT", "LAT"});
-  EXPECT_EQ(set.SuggestCloseMatch("kat", 10), (std::vector<std::string>{"cat", "lat", "kit"}));
-  // M = 0 still offers the first candidate found; a limit of 2 keeps two.
-  EXPECT_EQ(set.SuggestCloseMatch("kat", 0), (std::vector<std::string>{"cat"}));
-  EXPECT_EQ(set.SuggestCloseMatch("kat", 2), (std::vector<std::string>{"cat", "lat"}));
-  EXPECT_TRUE(set.SuggestCloseMatch("", 10).empty());
+    // K tries C, L, J, K in this order; all three words score 66 against KAT,
+    // so they come in that order, not in dictionary order.
+    OpenMain({"CAT", "KIT", "LAT"});
+    EXPECT_EQ(set.SuggestCloseMatch("kat", 10), (std::vector<std::string>{"cat", "lat", "kit"}));
+    // M = 0 still offers the first candidate found; a limit of 2 keeps two.
+    EXPECT_EQ(set.SuggestCloseMatch("kat", 0), (std::vector<std::string>{"cat"}));
+    EXPECT_EQ(set.SuggestCloseMatch("kat", 2), (std::vector<std::string>{"cat", "lat"}));
+    EXPECT_TRUE(set.SuggestCloseMatch("", 10).empty());
 }
 
 TEST_F(SuggestFixture, AWordInBothDictionariesComesTwiceAndTheUserWordAFillsTheEnd) {
-  OpenMain({"BAT", "BATS"});
-  const std::int16_t id = CreateUser();
-  ASSERT_TRUE(set.AddUserWord(id, "bat"));
-  const std::vector<std::string> list = set.SuggestCloseMatch("bta", 20);
-  EXPECT_EQ(std::count(list.begin(), list.end(), "bat"), 2);
-  // The one-letter word A of the user dictionary sits in the root list: it
-  // is offered once for every first letter tried (B tries P V N B and ß),
-  // scores 0 and so comes last.
-  const auto firstA = std::find(list.begin(), list.end(), "a");
-  EXPECT_EQ(std::count(list.begin(), list.end(), "a"), 5);
-  EXPECT_EQ(list.end() - firstA, 5);
-  EXPECT_EQ(set.SuggestCloseMatch("bta", 20), list);
+    OpenMain({"BAT", "BATS"});
+    const std::int16_t id = CreateUser();
+    ASSERT_TRUE(set.AddUserWord(id, "bat"));
+    const std::vector<std::string> list = set.SuggestCloseMatch("bta", 20);
+    EXPECT_EQ(std::count(list.begin(), list.end(), "bat"), 2);
+    // The one-letter word A of the user dictionary sits in the root list: it
+    // is offered once for every first letter tried (B tries P V N B and ß),
+    // scores 0 and so comes last.
+    const auto firstA = std::find(list.begin(), list.end(), "a");
+    EXPECT_EQ(std::count(list.begin(), list.end(), "a"), 5);
+    EXPECT_EQ(list.end() - firstA, 5);
+    EXPECT_EQ(set.SuggestCloseMatch("bta", 20), list);
 }
 
 TEST_F(SuggestFixture, OffersTwoWordsRunTogetherAsASplit) {
-  OpenMain({"LOT", "THE", "CAT", "CATS", "DOG"});
-  std::vector<std::string> list = set.SuggestCloseMatch("alot", 10);
-  EXPECT_NE(std::find(list.begin(), list.end(), "a lot"), list.end());
-  list = set.SuggestCloseMatch("TheCat", 10);
-  EXPECT_NE(std::find(list.begin(), list.end(), "The Cat"), list.end());
-  // Single letters other than A and I never stand alone at either end,
-  // although IsWord passes them: no "c atdog" or "catdo g".
-  list = set.SuggestCloseMatch("catdog", 10);
-  EXPECT_NE(std::find(list.begin(), list.end(), "cat dog"), list.end());
-  for (const std::string& s : list) {
-    const auto space = s.find(' ');
-    if (space != std::string::npos) {
-      EXPECT_TRUE(space > 1 && s.size() - space > 2) << s;
+    OpenMain({"LOT", "THE", "CAT", "CATS", "DOG"});
+    std::vector<std::string> list = set.SuggestCloseMatch("alot", 10);
+    EXPECT_NE(std::find(list.begin(), list.end(), "a lot"), list.end());
+    list = set.SuggestCloseMatch("TheCat", 10);
+    EXPECT_NE(std::find(list.begin(), list.end(), "The Cat"), list.end());
+    // Single letters other than A and I never stand alone at either end,
+    // although IsWord passes them: no "c atdog" or "catdo g".
+    list = set.SuggestCloseMatch("catdog", 10);
+    EXPECT_NE(std::find(list.begin(), list.end(), "cat dog"), list.end());
+    for (const std::string& s : list) {
+        const auto space = s.find(' ');
+        if (space != std::string::npos) {
+            EXPECT_TRUE(space > 1 && s.size() - space > 2) << s;
+        }
     }
-  }
-  EXPECT_EQ(set.SuggestPhoneme("thecat", 10).front(), "the cat");
+    EXPECT_EQ(set.SuggestPhoneme("thecat", 10).front(), "the cat");
 }
 
 TEST_F(SuggestFixture, PhonemeMethodRanksBySoundWhereCloseMatchRanksBySpelling) {
-  OpenMain({"SITYE", "CITY"});
-  // SITYE shares more letters with SITY, CITY sounds the same (s before I).
-  EXPECT_EQ(set.SuggestCloseMatch("sity", 10), (std::vector<std::string>{"sitye", "city"}));
-  EXPECT_EQ(set.SuggestPhoneme("sity", 10), (std::vector<std::string>{"city", "sitye"}));
+    OpenMain({"SITYE", "CITY"});
+    // SITYE shares more letters with SITY, CITY sounds the same (s before I).
+    EXPECT_EQ(set.SuggestCloseMatch("sity", 10), (std::vector<std::string>{"sitye", "city"}));
+    EXPECT_EQ(set.SuggestPhoneme("sity", 10), (std::vector<std::string>{"city", "sitye"}));
 }
 
 TEST_F(SuggestFixture, ALongWordCountsAsItsFirst25Characters) {
-  const std::string word = "CHARACTERISATIONALLYWORDS";  // 25 letters
-  OpenMain({word, "CHARACTER"});
-  const std::vector<std::string> cut = set.SuggestCloseMatch("charactarisationallywords", 10);
-  EXPECT_EQ(set.SuggestCloseMatch("charactarisationallywordsxyz", 10), cut);
-  EXPECT_EQ(cut.front(), "characterisationallywords");
+    const std::string word = "CHARACTERISATIONALLYWORDS"; // 25 letters
+    OpenMain({word, "CHARACTER"});
+    const std::vector<std::string> cut = set.SuggestCloseMatch("charactarisationallywords", 10);
+    EXPECT_EQ(set.SuggestCloseMatch("charactarisationallywordsxyz", 10), cut);
+    EXPECT_EQ(cut.front(), "characterisationallywords");
 }
 
 TEST_F(SuggestFixture, WordsLongerThanACandidateHoldsAreNotOfferedCutShort) {
-  const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD";
-  ASSERT_EQ(thirty.size(), 30u);
-  OpenMain({thirty, thirty + "E", "ABC"});
-  const std::vector<std::string> list = set.SuggestCloseMatch("abcd", 20);
-  EXPECT_NE(std::find(list.begin(), list.end(), Lower(thirty)), list.end());
-  // The 31-letter word is not offered, and neither is a cut copy of it.
-  EXPECT_EQ(std::count(list.begin(), list.end(), Lower(thirty)), 1);
-  for (const std::string& s : list) EXPECT_LE(s.size(), 30u);
+    const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD";
+    ASSERT_EQ(thirty.size(), 30u);
+    OpenMain({thirty, thirty + "E", "ABC"});
+    const std::vector<std::string> list = set.SuggestCloseMatch("abcd", 20);
+    EXPECT_NE(std::find(list.begin(), list.end(), Lower(thirty)), list.end());
+    // The 31-letter word is not offered, and neither is a cut copy of it.
+    EXPECT_EQ(std::count(list.begin(), list.end(), Lower(thirty)), 1);
+    for (const std::string& s : list) EXPECT_LE(s.size(), 30u);
 }
 
 TEST_F(SuggestFixture, ADictionaryWhoseListsLoopBackStillAnswers) {
-  // Every node is a word end, no list ends and every child points back at
-  // the root list: a walk that trusted the file would never end.
-  constexpr int nodeCount = 60;
-  std::vector<std::uint8_t> file = {'X', 0x1A};
-  const std::int32_t header[] = {nodeCount, nodeCount, 1};
-  for (const std::int32_t field : header)
-    for (int b = 0; b < 4; ++b) file.push_back(static_cast<std::uint8_t>(field >> (8 * b)));
-  file.push_back(1);  // IsMain
-  for (int b = 0; b < 4; ++b) file.push_back(b == 0 ? 2 : 0);  // HeaderPos
-  for (int i = 0; i < nodeCount; ++i) {
-    file.push_back(1);  // Child = 1
-    file.push_back(0);
-    file.push_back(static_cast<std::uint8_t>(0x80 | (i % 26)));  // word end, letter, not last
-  }
-  const std::string path = dir.PathOf("LOOP.DCT");
-  WriteFileBytes(path, file);
-  ASSERT_TRUE(set.OpenMainDictionary(path));
-  for (const std::string word : {"teh", "sity", "aeiou", "bcdfg"}) {
-    EXPECT_LE(set.SuggestCloseMatch(word, 10).size(), 10u);
-    EXPECT_LE(set.SuggestPhoneme(word, 10).size(), 10u);
-    EXPECT_FALSE(set.ResultList.empty());
-  }
+    // Every node is a word end, no list ends and every child points back at
+    // the root list: a walk that trusted the file would never end.
+    constexpr int nodeCount = 60;
+    std::vector<std::uint8_t> file = {'X', 0x1A};
+    const std::int32_t header[] = {nodeCount, nodeCount, 1};
+    for (const std::int32_t field : header)
+        for (int b = 0; b < 4; ++b) file.push_back(static_cast<std::uint8_t>(field >> (8 * b)));
+    file.push_back(1);                                          // IsMain
+    for (int b = 0; b < 4; ++b) file.push_back(b == 0 ? 2 : 0); // HeaderPos
+    for (int i = 0; i < nodeCount; ++i) {
+        file.push_back(1); // Child = 1
+        file.push_back(0);
+        file.push_back(static_cast<std::uint8_t>(0x80 | (i % 26))); // word end, letter, not last
+    }
+    const std::string path = dir.PathOf("LOOP.DCT");
+    WriteFileBytes(path, file);
+    ASSERT_TRUE(set.OpenMainDictionary(path));
+    for (const std::string word : {"teh", "sity", "aeiou", "bcdfg"}) {
+        EXPECT_LE(set.SuggestCloseMatch(word, 10).size(), 10u);
+        EXPECT_LE(set.SuggestPhoneme(word, 10).size(), 10u);
+        EXPECT_FALSE(set.ResultList.empty());
+    }
 }
 
 // The walk over the tries against a plain model over the word list: a word
@@ -304,111 +303,109 @@ TEST_F(SuggestFixture, ADictionaryWhoseListsLoopBackStillAnswers) {
 // in first-letter, then dictionary order, then the splits, and the list
 // keeps the best M in a stable order.
 class SuggestModel {
- public:
-  // Sibling lists are in letter-code order, which puts the apostrophe after Z.
-  static bool InLetterCodeOrder(const std::string& L, const std::string& R) {
-    return std::lexicographical_compare(L.begin(), L.end(), R.begin(), R.end(), [](char A, char B) {
-      return LetterCodeMap[static_cast<std::uint8_t>(A)] < LetterCodeMap[static_cast<std::uint8_t>(B)];
-    });
-  }
-
-  explicit SuggestModel(std::vector<std::string> Words) : words(std::move(Words)) {
-    // The lookup passes any single character, so dictionaries store none.
-    std::erase_if(words, [](const std::string& W) { return W.size() < 2; });
-    std::sort(words.begin(), words.end(), InLetterCodeOrder);
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-  }
-
-  // M of at least 1.
-  std::vector<std::string> Suggest(const std::string& Typed, int M, bool Phoneme) const {
-    const std::string word = Upper(Typed);
-    const auto score = [&](const std::string& Candidate) {
-      if (Phoneme)
-        return SimilarityScore(PhonemeString(Candidate).substr(0, 30),
-                               PhonemeString(word).substr(0, 30));
-      std::string bare = Candidate;
-      std::erase(bare, '\'');
-      return SimilarityScore(bare, word);
-    };
-    std::vector<std::pair<std::string, int>> offered;
-    TSoundKey target = SoundKey(word, "", true);
-    for (const char first : FirstLetterAlternatives(static_cast<std::uint8_t>(word[0]))) {
-      target[0] = first;
-      const std::string ref(target.begin(), target.end());
-      for (const std::string& w : words) {
-        bool reached = w[0] == first;
-        for (std::size_t n = 1; n < w.size() && reached; ++n)
-          reached = SoundKey(w.substr(0, n), ref, false) == target;
-        if (reached) offered.emplace_back(w, score(w));
-      }
+public:
+    // Sibling lists are in letter-code order, which puts the apostrophe after Z.
+    static bool InLetterCodeOrder(const std::string& L, const std::string& R) {
+        return std::lexicographical_compare(L.begin(), L.end(), R.begin(), R.end(), [](char A, char B) {
+            return LetterCodeMap[static_cast<std::uint8_t>(A)] < LetterCodeMap[static_cast<std::uint8_t>(B)];
+        });
     }
-    const int from = word[0] == 'A' || word[0] == 'I' ? 1 : 2;
-    const int to = static_cast<int>(word.size()) - (word.back() == 'A' || word.back() == 'I' ? 1 : 2);
-    for (int d = from; d <= to; ++d) {
-      const std::string head = word.substr(0, d), tail = word.substr(d);
-      if (IsWord(head) && IsWord(tail)) {
-        const std::string split = head + " " + tail;
-        offered.emplace_back(split, score(split));
-      }
-    }
-    std::stable_sort(offered.begin(), offered.end(),
-                     [](const auto& L, const auto& R) { return L.second > R.second; });
-    std::vector<std::string> result;
-    for (int k = 0; k < M && k < static_cast<int>(offered.size()); ++k) {
-      result.push_back(offered[static_cast<std::size_t>(k)].first);
-      RestoreCase(result.back(), Typed);
-    }
-    return result;
-  }
 
- private:
-  bool IsWord(const std::string& S) const {
-    if (S.size() < 2 || std::binary_search(words.begin(), words.end(), S, InLetterCodeOrder))
-      return true;
-    return S.ends_with("'S") && IsWord(S.substr(0, S.size() - 2));
-  }
+    explicit SuggestModel(std::vector<std::string> Words) : words(std::move(Words)) {
+        // The lookup passes any single character, so dictionaries store none.
+        std::erase_if(words, [](const std::string& W) { return W.size() < 2; });
+        std::sort(words.begin(), words.end(), InLetterCodeOrder);
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+    }
 
-  std::vector<std::string> words;
+    // M of at least 1.
+    std::vector<std::string> Suggest(const std::string& Typed, int M, bool Phoneme) const {
+        const std::string word = Upper(Typed);
+        const auto score = [&](const std::string& Candidate) {
+            if (Phoneme)
+                return SimilarityScore(PhonemeString(Candidate).substr(0, 30), PhonemeString(word).substr(0, 30));
+            std::string bare = Candidate;
+            std::erase(bare, '\'');
+            return SimilarityScore(bare, word);
+        };
+        std::vector<std::pair<std::string, int>> offered;
+        TSoundKey target = SoundKey(word, "", true);
+        for (const char first : FirstLetterAlternatives(static_cast<std::uint8_t>(word[0]))) {
+            target[0] = first;
+            const std::string ref(target.begin(), target.end());
+            for (const std::string& w : words) {
+                bool reached = w[0] == first;
+                for (std::size_t n = 1; n < w.size() && reached; ++n)
+                    reached = SoundKey(w.substr(0, n), ref, false) == target;
+                if (reached) offered.emplace_back(w, score(w));
+            }
+        }
+        const int from = word[0] == 'A' || word[0] == 'I' ? 1 : 2;
+        const int to = static_cast<int>(word.size()) - (word.back() == 'A' || word.back() == 'I' ? 1 : 2);
+        for (int d = from; d <= to; ++d) {
+            const std::string head = word.substr(0, d), tail = word.substr(d);
+            if (IsWord(head) && IsWord(tail)) {
+                const std::string split = head + " " + tail;
+                offered.emplace_back(split, score(split));
+            }
+        }
+        std::stable_sort(offered.begin(), offered.end(),
+                         [](const auto& L, const auto& R) { return L.second > R.second; });
+        std::vector<std::string> result;
+        for (int k = 0; k < M && k < static_cast<int>(offered.size()); ++k) {
+            result.push_back(offered[static_cast<std::size_t>(k)].first);
+            RestoreCase(result.back(), Typed);
+        }
+        return result;
+    }
+
+private:
+    bool IsWord(const std::string& S) const {
+        if (S.size() < 2 || std::binary_search(words.begin(), words.end(), S, InLetterCodeOrder)) return true;
+        return S.ends_with("'S") && IsWord(S.substr(0, S.size() - 2));
+    }
+
+    std::vector<std::string> words;
 };
 
 TEST_F(SuggestFixture, WalkAgreesWithAPlainModelOnRandomDictionaries) {
-  const int runs = static_cast<int>(RunLength(40));
-  const unsigned seed = static_cast<unsigned>(RunSeed(5u));
-  std::mt19937 random(seed);
-  // Few letters, so that words share prefixes and sound codes; apostrophes,
-  // which close match leaves out of its score.
-  const std::string letters = "ABDEIKLST'";
-  std::uniform_int_distribution<std::size_t> letterOf(0, letters.size() - 1);
-  std::uniform_int_distribution<int> lengthOf(1, 7), countOf(1, 300), limitOf(1, 40);
-  // A word ending in 'S is one the lookup finds through the rest, so the
-  // dictionary compiler leaves it out; none is made.
-  const auto randomWord = [&] {
-    std::string w;
-    do {
-      w.assign(static_cast<std::size_t>(lengthOf(random)), ' ');
-      for (char& c : w) c = letters[letterOf(random)];
-    } while (w.ends_with("'S"));
-    return w;
-  };
-  for (int run = 0; run < runs; ++run) {
-    std::vector<std::string> words(static_cast<std::size_t>(countOf(random)));
-    for (std::string& w : words) w = randomWord();
-    TTempDirectory runDir;
-    TDictionarySet runSet;
-    WriteMainDictionary(runDir.PathOf("R.DCT"), words);
-    ASSERT_TRUE(runSet.OpenMainDictionary(runDir.PathOf("R.DCT")));
-    const SuggestModel model(words);
-    for (int probe = 0; probe < 10; ++probe) {
-      std::string typed = randomWord();
-      typed = Lower(typed);
-      const int m = limitOf(random);
-      const auto limit = static_cast<std::uint8_t>(m);
-      ASSERT_EQ(runSet.SuggestCloseMatch(typed, limit), model.Suggest(typed, m, false))
-          << "seed " << seed << " run " << run << " word " << typed << " limit " << m;
-      ASSERT_EQ(runSet.SuggestPhoneme(typed, limit), model.Suggest(typed, m, true))
-          << "seed " << seed << " run " << run << " word " << typed << " limit " << m;
+    const int runs = static_cast<int>(RunLength(40));
+    const unsigned seed = static_cast<unsigned>(RunSeed(5u));
+    std::mt19937 random(seed);
+    // Few letters, so that words share prefixes and sound codes; apostrophes,
+    // which close match leaves out of its score.
+    const std::string letters = "ABDEIKLST'";
+    std::uniform_int_distribution<std::size_t> letterOf(0, letters.size() - 1);
+    std::uniform_int_distribution<int> lengthOf(1, 7), countOf(1, 300), limitOf(1, 40);
+    // A word ending in 'S is one the lookup finds through the rest, so the
+    // dictionary compiler leaves it out; none is made.
+    const auto randomWord = [&] {
+        std::string w;
+        do {
+            w.assign(static_cast<std::size_t>(lengthOf(random)), ' ');
+            for (char& c : w) c = letters[letterOf(random)];
+        } while (w.ends_with("'S"));
+        return w;
+    };
+    for (int run = 0; run < runs; ++run) {
+        std::vector<std::string> words(static_cast<std::size_t>(countOf(random)));
+        for (std::string& w : words) w = randomWord();
+        TTempDirectory runDir;
+        TDictionarySet runSet;
+        WriteMainDictionary(runDir.PathOf("R.DCT"), words);
+        ASSERT_TRUE(runSet.OpenMainDictionary(runDir.PathOf("R.DCT")));
+        const SuggestModel model(words);
+        for (int probe = 0; probe < 10; ++probe) {
+            std::string typed = randomWord();
+            typed = Lower(typed);
+            const int m = limitOf(random);
+            const auto limit = static_cast<std::uint8_t>(m);
+            ASSERT_EQ(runSet.SuggestCloseMatch(typed, limit), model.Suggest(typed, m, false))
+                << "seed " << seed << " run " << run << " word " << typed << " limit " << m;
+            ASSERT_EQ(runSet.SuggestPhoneme(typed, limit), model.Suggest(typed, m, true))
+                << "seed " << seed << " run " << run << " word " << typed << " limit " << m;
+        }
     }
-  }
 }
 
-}  // namespace
+} // namespace

@@ -19,287 +19,280 @@ namespace fs = std::filesystem;
 namespace {
 
 struct TRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
+    int Status = -1;
+    std::string Out;
+    std::string Err;
 
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(Out);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(Out);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
 };
 
 std::string AsText(const std::vector<std::uint8_t>& Bytes) { return {Bytes.begin(), Bytes.end()}; }
 
 class TessalySpell : public ::testing::Test {
- protected:
-  void SetUp() override {
-    mainDict = dir.PathOf("MAIN.DCT");
-    WriteMainDictionary(mainDict, {"THE", "QUICK", "BROWN", "FOX", "JUMPS", "OVER", "LAZY", "DOG",
-                                   "CAT", "CAF\xC9", "CITY", "SITYE"});
-    userDict = dir.PathOf("USER.DCT");
-  }
+protected:
+    void SetUp() override {
+        mainDict = dir.PathOf("MAIN.DCT");
+        WriteMainDictionary(mainDict, {"THE", "QUICK", "BROWN", "FOX", "JUMPS", "OVER", "LAZY", "DOG", "CAT", "CAF\xC9",
+                                       "CITY", "SITYE"});
+        userDict = dir.PathOf("USER.DCT");
+    }
 
-  // Runs Program with Args (already quoted where needed) on Input.
-  // XDG_DATA_HOME points into the test's directory, so the default user
-  // dictionary never touches the real one.
-  TRun Run(const std::string& Args, const std::string& Input,
-           const std::string& Program = TESSALY_SPELL_PROGRAM) {
-    const std::string in = dir.PathOf("in.txt"), out = dir.PathOf("out.txt"),
-                      err = dir.PathOf("err.txt");
-    WriteFileBytes(in, {Input.begin(), Input.end()});
-    const std::string command = "XDG_DATA_HOME='" + dir.PathOf("xdg") + "' '" + Program + "' " +
-                                Args + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    TRun run;
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = AsText(ReadFileBytes(out));
-    run.Err = AsText(ReadFileBytes(err));
-    return run;
-  }
+    // Runs Program with Args (already quoted where needed) on Input.
+    // XDG_DATA_HOME points into the test's directory, so the default user
+    // dictionary never touches the real one.
+    TRun Run(const std::string& Args, const std::string& Input, const std::string& Program = TESSALY_SPELL_PROGRAM) {
+        const std::string in = dir.PathOf("in.txt"), out = dir.PathOf("out.txt"), err = dir.PathOf("err.txt");
+        WriteFileBytes(in, {Input.begin(), Input.end()});
+        const std::string command = "XDG_DATA_HOME='" + dir.PathOf("xdg") + "' '" + Program + "' " + Args + " <'" + in +
+                                    "' >'" + out + "' 2>'" + err + "'";
+        const int status = std::system(command.c_str());
+        TRun run;
+        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Out = AsText(ReadFileBytes(out));
+        run.Err = AsText(ReadFileBytes(err));
+        return run;
+    }
 
-  // The usual options: the fixture's dictionaries.
-  std::string Dicts() const { return "-d '" + mainDict + "' -p '" + userDict + "'"; }
+    // The usual options: the fixture's dictionaries.
+    std::string Dicts() const { return "-d '" + mainDict + "' -p '" + userDict + "'"; }
 
-  TTempDirectory dir;
-  std::string mainDict;
-  std::string userDict;
+    TTempDirectory dir;
+    std::string mainDict;
+    std::string userDict;
 };
 
 // "& WORD N OFFSET: S1, S2, ..." split into its parts.
 struct TMiss {
-  std::string Word;
-  std::size_t Count = 0;
-  std::size_t Offset = 0;
-  std::vector<std::string> Suggestions;
+    std::string Word;
+    std::size_t Count = 0;
+    std::size_t Offset = 0;
+    std::vector<std::string> Suggestions;
 };
 
 TMiss ParseMiss(const std::string& Line) {
-  TMiss miss;
-  std::istringstream in(Line);
-  std::string amp, offset;
-  in >> amp >> miss.Word >> miss.Count >> offset;
-  EXPECT_EQ(amp, "&") << Line;
-  EXPECT_EQ(offset.back(), ':') << Line;
-  miss.Offset = std::stoul(offset);
-  std::string rest;
-  std::getline(in, rest);
-  for (std::size_t start = 1; start < rest.size();) {
-    std::size_t end = rest.find(", ", start);
-    if (end == std::string::npos) end = rest.size();
-    miss.Suggestions.push_back(rest.substr(start, end - start));
-    start = end + 2;
-  }
-  return miss;
+    TMiss miss;
+    std::istringstream in(Line);
+    std::string amp, offset;
+    in >> amp >> miss.Word >> miss.Count >> offset;
+    EXPECT_EQ(amp, "&") << Line;
+    EXPECT_EQ(offset.back(), ':') << Line;
+    miss.Offset = std::stoul(offset);
+    std::string rest;
+    std::getline(in, rest);
+    for (std::size_t start = 1; start < rest.size();) {
+        std::size_t end = rest.find(", ", start);
+        if (end == std::string::npos) end = rest.size();
+        miss.Suggestions.push_back(rest.substr(start, end - start));
+        start = end + 2;
+    }
+    return miss;
 }
 
 TEST_F(TessalySpell, PipeModeAnswersABannerThenOneLinePerWordThenAnEmptyLine) {
-  const TRun run = Run("-a " + Dicts(), "teh quick\n");
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  const std::vector<std::string> lines = run.Lines();
-  ASSERT_EQ(lines.size(), 4u) << run.Out;
-  EXPECT_EQ(lines[0].rfind("@(#) International Ispell Version 3.1.20 (but really Tessaly ", 0), 0u);
-  const TMiss miss = ParseMiss(lines[1]);
-  EXPECT_EQ(miss.Word, "teh");
-  EXPECT_EQ(miss.Offset, 0u);
-  EXPECT_EQ(miss.Count, miss.Suggestions.size());
-  EXPECT_NE(std::find(miss.Suggestions.begin(), miss.Suggestions.end(), "the"),
-            miss.Suggestions.end());
-  EXPECT_EQ(lines[2], "*");
-  EXPECT_EQ(lines[3], "");
-}
-
-TEST_F(TessalySpell, PipeModeShowsTheEngineListAsItStands) {
-  // The list is the engine's, in its order and with its case; -n and
-  // --method reach the engine.
-  TDictionarySet set;
-  ASSERT_TRUE(set.OpenMainDictionary(mainDict));
-  ASSERT_GE(set.CreateUserDictionary(dir.PathOf("OTHER.DCT")), 0);
-  const std::vector<std::string> engine = set.SuggestCloseMatch("Teh", 3);
-  EXPECT_EQ(ParseMiss(Run("-a -n 3 " + Dicts(), "Teh\n").Lines().at(1)).Suggestions, engine);
-
-  EXPECT_EQ(Run("-a -n 1 " + Dicts(), "sity\n").Lines().at(1), "& sity 1 0: sitye");
-  EXPECT_EQ(Run("-a -n 1 --method phoneme " + Dicts(), "sity\n").Lines().at(1),
-            "& sity 1 0: city");
-  // The user dictionary's word A is offered once for each first letter
-  // tried (A C D S \x8A \x8C), with score 0 like DOG, in the order found.
-  EXPECT_EQ(Run("-a --method close " + Dicts(), "sity\n").Lines().at(1),
-            "& sity 10 0: sitye, city, cat, a, a, dog, a, a, a, a");
-}
-
-TEST_F(TessalySpell, PipeModeOffsetsCountFromTheLineStartIncludingTheEscape) {
-  // A user dictionary always offers its word A; take that word out, so that
-  // words without suggestions show.
-  {
-    TDictionarySet set;
-    ASSERT_GE(set.CreateUserDictionary(userDict), 0);
-  }
-  std::vector<std::uint8_t> user = ReadFileBytes(userDict);
-  const auto header = std::find(user.begin(), user.end(), 0x1A) + 1 - user.begin();
-  ASSERT_EQ(user.at(static_cast<std::size_t>(header) + 19), 0xC0);  // node 1: A, last, word end
-  user[static_cast<std::size_t>(header) + 19] = 0x40;
-  WriteFileBytes(userDict, user);
-
-  const TRun run = Run("-a " + Dicts(), "^zzzz quick 12zzz\nthe-zzzz\n");
-  const std::vector<std::string> lines = run.Lines();
-  ASSERT_EQ(lines.size(), 8u) << run.Out;
-  // Z tries X and Z only, and the fixture has neither: no suggestions.
-  EXPECT_EQ(lines[1], "# zzzz 1");
-  EXPECT_EQ(lines[2], "*");
-  EXPECT_EQ(lines[3], "# zzz 14");
-  EXPECT_EQ(lines[4], "");
-  EXPECT_EQ(lines[5], "*");
-  EXPECT_EQ(lines[6], "# zzzz 4");
-  EXPECT_EQ(lines[7], "");
-}
-
-TEST_F(TessalySpell, PipeModeCommandsAddAcceptSwitchTerseModeAndEscape) {
-  const TRun run = Run("-a " + Dicts(),
-                       "*zork\n"     // add to the user dictionary
-                       "Zork\n"      // now known
-                       "@blorp\n"    // accept for this session only
-                       "blorp BLORP\n"
-                       "!\n"         // terse: correct words give no line
-                       "the zorkk\n"
-                       "%\n"         // verbose again
-                       "the\n"
-                       "#\n"         // save: nothing to answer
-                       "+\n-\n~tex\n"  // markup modes: no answer either
-                       "&Glorp\n"    // add, like *
-                       "^*zork\n");  // text, not a command
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  const std::vector<std::string> lines = run.Lines();
-  ASSERT_EQ(lines.size(), 12u) << run.Out;
-  EXPECT_EQ(lines[1], "*");
-  EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(lines[3], "*");
-  EXPECT_EQ(lines[4], "*");
-  EXPECT_EQ(lines[5], "");
-  const TMiss miss = ParseMiss(lines[6]);
-  EXPECT_EQ(miss.Word, "zorkk");
-  EXPECT_EQ(miss.Offset, 4u);
-  EXPECT_NE(std::find(miss.Suggestions.begin(), miss.Suggestions.end(), "zork"),
-            miss.Suggestions.end());
-  EXPECT_EQ(lines[7], "");
-  EXPECT_EQ(lines[8], "*");
-  EXPECT_EQ(lines[9], "");
-  EXPECT_EQ(lines[10], "*");
-  EXPECT_EQ(lines[11], "");
-
-  // The addition is in the file; the accepted word is not.
-  TDictionarySet set;
-  const std::int16_t id = set.OpenUserDictionary(userDict);
-  ASSERT_GE(id, 0);
-  EXPECT_EQ(set.ListUserWords(id), (std::vector<std::string>{"GLORP", "ZORK"}));
-}
-
-TEST_F(TessalySpell, ListModePrintsEveryWordNotFoundInTheFilesGiven) {
-  const std::string one = dir.PathOf("one.txt"), two = dir.PathOf("two.txt");
-  const std::string text1 = "The quick brwn fox's 3dogz jumps-ovr a x\n";
-  const std::string text2 = "lazy DOGG dog'\n\nbrwn\n";
-  WriteFileBytes(one, {text1.begin(), text1.end()});
-  WriteFileBytes(two, {text2.begin(), text2.end()});
-  const TRun run = Run("-l " + Dicts() + " '" + one + "' '" + two + "'", "");
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  // Digits and hyphens split words; apostrophes stay in them; single letters
-  // always pass; every occurrence is listed.
-  EXPECT_EQ(run.Out, "brwn\ndogz\novr\nDOGG\ndog'\nbrwn\n");
-  // Standard input when no file is named.
-  EXPECT_EQ(Run("-l " + Dicts(), text1).Out, "brwn\ndogz\novr\n");
-
-  const TRun missing = Run("-l " + Dicts() + " '" + dir.PathOf("none.txt") + "'", "");
-  EXPECT_EQ(missing.Status, 2);
-  EXPECT_NE(missing.Err.find("none.txt"), std::string::npos);
-}
-
-TEST_F(TessalySpell, Utf8OptionReadsAndWritesUtf8) {
-  EXPECT_EQ(Run("-l " + Dicts(), "caf\xE9 cafe\n").Out, "cafe\n");
-  EXPECT_EQ(Run("-l --utf8 " + Dicts(), "caf\xC3\xA9 cafe\n").Out, "cafe\n");
-  // Without --utf8 the two UTF-8 bytes are a letter (C3) and a sign (A9).
-  EXPECT_EQ(Run("-l " + Dicts(), "caf\xC3\xA9\n").Out, "caf\xC3\n");
-
-  const TRun run = Run("-a --utf8 " + Dicts(), "caf\xC3\xA9 cafe\n");
-  const std::vector<std::string> lines = run.Lines();
-  ASSERT_EQ(lines.size(), 4u) << run.Out;
-  EXPECT_EQ(lines[1], "*");
-  const TMiss miss = ParseMiss(lines[2]);
-  EXPECT_EQ(miss.Offset, 5u);  // characters, not bytes
-  EXPECT_NE(std::find(miss.Suggestions.begin(), miss.Suggestions.end(), "caf\xC3\xA9"),
-            miss.Suggestions.end());
-}
-
-TEST_F(TessalySpell, UnusableDictionariesAndBadOptionsExitWithStatus2) {
-  const std::string garbage = dir.PathOf("GARBAGE.DCT");
-  WriteFileBytes(garbage, {'n', 'o', 't', ' ', 'a', ' ', 'd', 'i', 'c', 't'});
-  const std::vector<std::uint8_t> mainBytes = ReadFileBytes(mainDict);
-  struct TCase {
-    std::string Args;
-    std::string Named;  // what the message must name
-  };
-  const std::vector<TCase> cases = {
-      {"-l -d '" + dir.PathOf("NONE.DCT") + "'", "NONE.DCT"},
-      {"-a -d '" + garbage + "'", "GARBAGE.DCT"},
-      // A main dictionary is no user dictionary and is never overwritten.
-      {"-a -d '" + mainDict + "' -p '" + mainDict + "'", "MAIN.DCT"},
-      {"-a -p '" + garbage + "' -d '" + mainDict + "'", "GARBAGE.DCT"},
-      {"-l -n 256 " + Dicts(), "256"},
-      {"-l --method sound " + Dicts(), "sound"},
-      {"-l --frobnicate " + Dicts(), "--frobnicate"},
-      {Dicts(), "-l or -a"},
-      {"-l -d", "-d"},
-  };
-  for (const TCase& c : cases) {
-    const TRun run = Run(c.Args, "teh\n");
-    EXPECT_EQ(run.Status, 2) << c.Args;
-    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
-    EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
-    EXPECT_TRUE(run.Out.empty()) << c.Args;
-  }
-  EXPECT_EQ(ReadFileBytes(mainDict), mainBytes);
-  EXPECT_EQ(AsText(ReadFileBytes(garbage)), "not a dict");
-
-  const TRun version = Run("--version", "");
-  EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out.rfind("tessaly-spell ", 0), 0u);
-  const TRun help = Run("-l --help", "");
-  EXPECT_EQ(help.Status, 0);
-  EXPECT_NE(help.Out.find("--method close|phoneme"), std::string::npos);
-}
-
-TEST_F(TessalySpell, DefaultDictionariesComeFromTheDataDirectories) {
-  // Build tree: the dictionary beside the program. Installed: in
-  // ../share/tessaly. The user dictionary: $XDG_DATA_HOME/tessaly/CUSTOM.DCT.
-  const fs::path build = dir.PathOf("build/bin"), installed = dir.PathOf("usr/bin"),
-                 share = dir.PathOf("usr/share/tessaly");
-  for (const fs::path& d : {build, installed, share}) fs::create_directories(d);
-  fs::copy_file(TESSALY_SPELL_PROGRAM, build / "tessaly-spell");
-  fs::copy_file(TESSALY_SPELL_PROGRAM, installed / "tessaly-spell");
-  fs::permissions(build / "tessaly-spell", fs::perms::owner_all);
-  fs::permissions(installed / "tessaly-spell", fs::perms::owner_all);
-
-  // No dictionary anywhere yet: the message names the installed place.
-  TRun run = Run("-a", "teh\n", (installed / "tessaly-spell").string());
-  EXPECT_EQ(run.Status, 2);
-  EXPECT_NE(run.Err.find((share / "US_LARGE.DCT").string()), std::string::npos) << run.Err;
-
-  fs::copy_file(mainDict, build / "US_LARGE.DCT");
-  fs::copy_file(mainDict, share / "US_LARGE.DCT");
-  for (const fs::path& program : {build / "tessaly-spell", installed / "tessaly-spell"}) {
-    run = Run("-a", "*zork\nteh zork\n", program.string());
+    const TRun run = Run("-a " + Dicts(), "teh quick\n");
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::vector<std::string> lines = run.Lines();
     ASSERT_EQ(lines.size(), 4u) << run.Out;
+    EXPECT_EQ(lines[0].rfind("@(#) International Ispell Version 3.1.20 (but really Tessaly ", 0), 0u);
     const TMiss miss = ParseMiss(lines[1]);
-    EXPECT_NE(std::find(miss.Suggestions.begin(), miss.Suggestions.end(), "the"),
-              miss.Suggestions.end());
+    EXPECT_EQ(miss.Word, "teh");
+    EXPECT_EQ(miss.Offset, 0u);
+    EXPECT_EQ(miss.Count, miss.Suggestions.size());
+    EXPECT_NE(std::find(miss.Suggestions.begin(), miss.Suggestions.end(), "the"), miss.Suggestions.end());
     EXPECT_EQ(lines[2], "*");
-  }
-  TDictionarySet set;
-  const std::int16_t id = set.OpenUserDictionary(dir.PathOf("xdg/tessaly/CUSTOM.DCT"));
-  ASSERT_GE(id, 0);
-  EXPECT_EQ(set.ListUserWords(id), (std::vector<std::string>{"ZORK"}));
+    EXPECT_EQ(lines[3], "");
 }
 
-}  // namespace
+TEST_F(TessalySpell, PipeModeShowsTheEngineListAsItStands) {
+    // The list is the engine's, in its order and with its case; -n and
+    // --method reach the engine.
+    TDictionarySet set;
+    ASSERT_TRUE(set.OpenMainDictionary(mainDict));
+    ASSERT_GE(set.CreateUserDictionary(dir.PathOf("OTHER.DCT")), 0);
+    const std::vector<std::string> engine = set.SuggestCloseMatch("Teh", 3);
+    EXPECT_EQ(ParseMiss(Run("-a -n 3 " + Dicts(), "Teh\n").Lines().at(1)).Suggestions, engine);
+
+    EXPECT_EQ(Run("-a -n 1 " + Dicts(), "sity\n").Lines().at(1), "& sity 1 0: sitye");
+    EXPECT_EQ(Run("-a -n 1 --method phoneme " + Dicts(), "sity\n").Lines().at(1), "& sity 1 0: city");
+    // The user dictionary's word A is offered once for each first letter
+    // tried (A C D S \x8A \x8C), with score 0 like DOG, in the order found.
+    EXPECT_EQ(Run("-a --method close " + Dicts(), "sity\n").Lines().at(1),
+              "& sity 10 0: sitye, city, cat, a, a, dog, a, a, a, a");
+}
+
+TEST_F(TessalySpell, PipeModeOffsetsCountFromTheLineStartIncludingTheEscape) {
+    // A user dictionary always offers its word A; take that word out, so that
+    // words without suggestions show.
+    {
+        TDictionarySet set;
+        ASSERT_GE(set.CreateUserDictionary(userDict), 0);
+    }
+    std::vector<std::uint8_t> user = ReadFileBytes(userDict);
+    const auto header = std::find(user.begin(), user.end(), 0x1A) + 1 - user.begin();
+    ASSERT_EQ(user.at(static_cast<std::size_t>(header) + 19), 0xC0); // node 1: A, last, word end
+    user[static_cast<std::size_t>(header) + 19] = 0x40;
+    WriteFileBytes(userDict, user);
+
+    const TRun run = Run("-a " + Dicts(), "^zzzz quick 12zzz\nthe-zzzz\n");
+    const std::vector<std::string> lines = run.Lines();
+    ASSERT_EQ(lines.size(), 8u) << run.Out;
+    // Z tries X and Z only, and the fixture has neither: no suggestions.
+    EXPECT_EQ(lines[1], "# zzzz 1");
+    EXPECT_EQ(lines[2], "*");
+    EXPECT_EQ(lines[3], "# zzz 14");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "*");
+    EXPECT_EQ(lines[6], "# zzzz 4");
+    EXPECT_EQ(lines[7], "");
+}
+
+TEST_F(TessalySpell, PipeModeCommandsAddAcceptSwitchTerseModeAndEscape) {
+    const TRun run = Run("-a " + Dicts(),
+                         "*zork\n"  // add to the user dictionary
+                         "Zork\n"   // now known
+                         "@blorp\n" // accept for this session only
+                         "blorp BLORP\n"
+                         "!\n" // terse: correct words give no line
+                         "the zorkk\n"
+                         "%\n" // verbose again
+                         "the\n"
+                         "#\n"          // save: nothing to answer
+                         "+\n-\n~tex\n" // markup modes: no answer either
+                         "&Glorp\n"     // add, like *
+                         "^*zork\n");   // text, not a command
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> lines = run.Lines();
+    ASSERT_EQ(lines.size(), 12u) << run.Out;
+    EXPECT_EQ(lines[1], "*");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "*");
+    EXPECT_EQ(lines[4], "*");
+    EXPECT_EQ(lines[5], "");
+    const TMiss miss = ParseMiss(lines[6]);
+    EXPECT_EQ(miss.Word, "zorkk");
+    EXPECT_EQ(miss.Offset, 4u);
+    EXPECT_NE(std::find(miss.Suggestions.begin(), miss.Suggestions.end(), "zork"), miss.Suggestions.end());
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(lines[8], "*");
+    EXPECT_EQ(lines[9], "");
+    EXPECT_EQ(lines[10], "*");
+    EXPECT_EQ(lines[11], "");
+
+    // The addition is in the file; the accepted word is not.
+    TDictionarySet set;
+    const std::int16_t id = set.OpenUserDictionary(userDict);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(set.ListUserWords(id), (std::vector<std::string>{"GLORP", "ZORK"}));
+}
+
+TEST_F(TessalySpell, ListModePrintsEveryWordNotFoundInTheFilesGiven) {
+    const std::string one = dir.PathOf("one.txt"), two = dir.PathOf("two.txt");
+    const std::string text1 = "The quick brwn fox's 3dogz jumps-ovr a x\n";
+    const std::string text2 = "lazy DOGG dog'\n\nbrwn\n";
+    WriteFileBytes(one, {text1.begin(), text1.end()});
+    WriteFileBytes(two, {text2.begin(), text2.end()});
+    const TRun run = Run("-l " + Dicts() + " '" + one + "' '" + two + "'", "");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    // Digits and hyphens split words; apostrophes stay in them; single letters
+    // always pass; every occurrence is listed.
+    EXPECT_EQ(run.Out, "brwn\ndogz\novr\nDOGG\ndog'\nbrwn\n");
+    // Standard input when no file is named.
+    EXPECT_EQ(Run("-l " + Dicts(), text1).Out, "brwn\ndogz\novr\n");
+
+    const TRun missing = Run("-l " + Dicts() + " '" + dir.PathOf("none.txt") + "'", "");
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_NE(missing.Err.find("none.txt"), std::string::npos);
+}
+
+TEST_F(TessalySpell, Utf8OptionReadsAndWritesUtf8) {
+    EXPECT_EQ(Run("-l " + Dicts(), "caf\xE9 cafe\n").Out, "cafe\n");
+    EXPECT_EQ(Run("-l --utf8 " + Dicts(), "caf\xC3\xA9 cafe\n").Out, "cafe\n");
+    // Without --utf8 the two UTF-8 bytes are a letter (C3) and a sign (A9).
+    EXPECT_EQ(Run("-l " + Dicts(), "caf\xC3\xA9\n").Out, "caf\xC3\n");
+
+    const TRun run = Run("-a --utf8 " + Dicts(), "caf\xC3\xA9 cafe\n");
+    const std::vector<std::string> lines = run.Lines();
+    ASSERT_EQ(lines.size(), 4u) << run.Out;
+    EXPECT_EQ(lines[1], "*");
+    const TMiss miss = ParseMiss(lines[2]);
+    EXPECT_EQ(miss.Offset, 5u); // characters, not bytes
+    EXPECT_NE(std::find(miss.Suggestions.begin(), miss.Suggestions.end(), "caf\xC3\xA9"), miss.Suggestions.end());
+}
+
+TEST_F(TessalySpell, UnusableDictionariesAndBadOptionsExitWithStatus2) {
+    const std::string garbage = dir.PathOf("GARBAGE.DCT");
+    WriteFileBytes(garbage, {'n', 'o', 't', ' ', 'a', ' ', 'd', 'i', 'c', 't'});
+    const std::vector<std::uint8_t> mainBytes = ReadFileBytes(mainDict);
+    struct TCase {
+        std::string Args;
+        std::string Named; // what the message must name
+    };
+    const std::vector<TCase> cases = {
+        {"-l -d '" + dir.PathOf("NONE.DCT") + "'", "NONE.DCT"},
+        {"-a -d '" + garbage + "'", "GARBAGE.DCT"},
+        // A main dictionary is no user dictionary and is never overwritten.
+        {"-a -d '" + mainDict + "' -p '" + mainDict + "'", "MAIN.DCT"},
+        {"-a -p '" + garbage + "' -d '" + mainDict + "'", "GARBAGE.DCT"},
+        {"-l -n 256 " + Dicts(), "256"},
+        {"-l --method sound " + Dicts(), "sound"},
+        {"-l --frobnicate " + Dicts(), "--frobnicate"},
+        {Dicts(), "-l or -a"},
+        {"-l -d", "-d"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Run(c.Args, "teh\n");
+        EXPECT_EQ(run.Status, 2) << c.Args;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
+        EXPECT_TRUE(run.Out.empty()) << c.Args;
+    }
+    EXPECT_EQ(ReadFileBytes(mainDict), mainBytes);
+    EXPECT_EQ(AsText(ReadFileBytes(garbage)), "not a dict");
+
+    const TRun version = Run("--version", "");
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out.rfind("tessaly-spell ", 0), 0u);
+    const TRun help = Run("-l --help", "");
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Out.find("--method close|phoneme"), std::string::npos);
+}
+
+TEST_F(TessalySpell, DefaultDictionariesComeFromTheDataDirectories) {
+    // Build tree: the dictionary beside the program. Installed: in
+    // ../share/tessaly. The user dictionary: $XDG_DATA_HOME/tessaly/CUSTOM.DCT.
+    const fs::path build = dir.PathOf("build/bin"), installed = dir.PathOf("usr/bin"),
+                   share = dir.PathOf("usr/share/tessaly");
+    for (const fs::path& d : {build, installed, share}) fs::create_directories(d);
+    fs::copy_file(TESSALY_SPELL_PROGRAM, build / "tessaly-spell");
+    fs::copy_file(TESSALY_SPELL_PROGRAM, installed / "tessaly-spell");
+    fs::permissions(build / "tessaly-spell", fs::perms::owner_all);
+    fs::permissions(installed / "tessaly-spell", fs::perms::owner_all);
+
+    // No dictionary anywhere yet: the message names the installed place.
+    TRun run = Run("-a", "teh\n", (installed / "tessaly-spell").string());
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Err.find((share / "US_LARGE.DCT").string()), std::string::npos) << run.Err;
+
+    fs::copy_file(mainDict, build / "US_LARGE.DCT");
+    fs::copy_file(mainDict, share / "US_LARGE.DCT");
+    for (const fs::path& program : {build / "tessaly-spell", installed / "tessaly-spell"}) {
+        run = Run("-a", "*zork\nteh zork\n", program.string());
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const std::vector<std::string> lines = run.Lines();
+        ASSERT_EQ(lines.size(), 4u) << run.Out;
+        const TMiss miss = ParseMiss(lines[1]);
+        EXPECT_NE(std::find(miss.Suggestions.begin(), miss.Suggestions.end(), "the"), miss.Suggestions.end());
+        EXPECT_EQ(lines[2], "*");
+    }
+    TDictionarySet set;
+    const std::int16_t id = set.OpenUserDictionary(dir.PathOf("xdg/tessaly/CUSTOM.DCT"));
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(set.ListUserWords(id), (std::vector<std::string>{"ZORK"}));
+}
+
+} // namespace

@@ -12,163 +12,166 @@
 namespace {
 
 class UserDictionaryTest : public ::testing::Test {
- protected:
-  void SetUp() override { Id = Set.CreateUserDictionary(User); ASSERT_GE(Id, 0); }
+protected:
+    void SetUp() override {
+        Id = Set.CreateUserDictionary(User);
+        ASSERT_GE(Id, 0);
+    }
 
-  TDictSection& Section() { return *Set.FindUserSection(Id); }
-  std::vector<TDictNode> Nodes() {
-    std::vector<TDictNode> nodes;
-    for (int i = 1; i <= Section().NodesUsed; ++i) nodes.push_back(Section().ReadNode(i));
-    return nodes;
-  }
+    TDictSection& Section() { return *Set.FindUserSection(Id); }
+    std::vector<TDictNode> Nodes() {
+        std::vector<TDictNode> nodes;
+        for (int i = 1; i <= Section().NodesUsed; ++i) nodes.push_back(Section().ReadNode(i));
+        return nodes;
+    }
 
-  TTempDirectory Dir;
-  std::string User = Dir.PathOf("CUSTOM.DCT");
-  TDictionarySet Set;
-  std::int16_t Id = -1;
+    TTempDirectory Dir;
+    std::string User = Dir.PathOf("CUSTOM.DCT");
+    TDictionarySet Set;
+    std::int16_t Id = -1;
 };
 
 TEST_F(UserDictionaryTest, NewDictionaryKnowsOnlyTheHiddenWordA) {
-  EXPECT_EQ(Id, 2);
-  EXPECT_EQ(Set.NextUserId, 3);
-  EXPECT_EQ(Section().NodesUsed, 1);
-  EXPECT_EQ(Section().NodeSlots, 500);
-  EXPECT_EQ(Section().WordCount, 1);
-  EXPECT_EQ(Nodes(), (std::vector<TDictNode>{{0, 0xC0}}));
-  EXPECT_EQ(Section().ReadNode(500), (TDictNode{FreeSlotChild, 0xC0}));
-  EXPECT_TRUE(Set.ListUserWords(Id).empty());
-  // The file starts with the readable preamble and ends after node 500.
-  const std::vector<std::uint8_t> bytes = ReadFileBytes(User);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 17), "USER DICTIONARY\r\n");
-  EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), Section().NodeBase + 3 * 501);
+    EXPECT_EQ(Id, 2);
+    EXPECT_EQ(Set.NextUserId, 3);
+    EXPECT_EQ(Section().NodesUsed, 1);
+    EXPECT_EQ(Section().NodeSlots, 500);
+    EXPECT_EQ(Section().WordCount, 1);
+    EXPECT_EQ(Nodes(), (std::vector<TDictNode>{{0, 0xC0}}));
+    EXPECT_EQ(Section().ReadNode(500), (TDictNode{FreeSlotChild, 0xC0}));
+    EXPECT_TRUE(Set.ListUserWords(Id).empty());
+    // The file starts with the readable preamble and ends after node 500.
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(User);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 17), "USER DICTIONARY\r\n");
+    EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), Section().NodeBase + 3 * 501);
 }
 
 TEST_F(UserDictionaryTest, AddingCatThenCaGivesTheDocumentedNodes) {
-  ASSERT_TRUE(Set.AddUserWord(Id, "CAT"));
-  const std::uint8_t C = 2, A = 0, T = 19;
-  EXPECT_EQ(Nodes(), (std::vector<TDictNode>{{3, C}, {0, A | nfLast | nfWordEnd}, {4, A | nfLast},
-                                             {0, T | nfLast | nfWordEnd}}));
-  EXPECT_EQ(Section().WordCount, 2);
+    ASSERT_TRUE(Set.AddUserWord(Id, "CAT"));
+    const std::uint8_t C = 2, A = 0, T = 19;
+    EXPECT_EQ(Nodes(), (std::vector<TDictNode>{
+                           {3, C}, {0, A | nfLast | nfWordEnd}, {4, A | nfLast}, {0, T | nfLast | nfWordEnd}}));
+    EXPECT_EQ(Section().WordCount, 2);
 
-  ASSERT_TRUE(Set.AddUserWord(Id, "CA"));
-  EXPECT_EQ(Section().ReadNode(3), (TDictNode{4, A | nfLast | nfWordEnd}));
-  EXPECT_EQ(Section().NodesUsed, 4);
-  EXPECT_EQ(Set.ListUserWords(Id), (std::vector<std::string>{"CA", "CAT"}));
+    ASSERT_TRUE(Set.AddUserWord(Id, "CA"));
+    EXPECT_EQ(Section().ReadNode(3), (TDictNode{4, A | nfLast | nfWordEnd}));
+    EXPECT_EQ(Section().NodesUsed, 4);
+    EXPECT_EQ(Set.ListUserWords(Id), (std::vector<std::string>{"CA", "CAT"}));
 
-  // Adding a word again changes no node but still counts.
-  const std::vector<TDictNode> before = Nodes();
-  ASSERT_TRUE(Set.AddUserWord(Id, "cat"));
-  EXPECT_EQ(Nodes(), before);
-  EXPECT_EQ(Section().WordCount, 4);
-  EXPECT_TRUE(Set.IsWord("Cat"));
-  EXPECT_TRUE(Set.IsWord("ca"));
-  EXPECT_FALSE(Set.IsWord("CAB"));
+    // Adding a word again changes no node but still counts.
+    const std::vector<TDictNode> before = Nodes();
+    ASSERT_TRUE(Set.AddUserWord(Id, "cat"));
+    EXPECT_EQ(Nodes(), before);
+    EXPECT_EQ(Section().WordCount, 4);
+    EXPECT_TRUE(Set.IsWord("Cat"));
+    EXPECT_TRUE(Set.IsWord("ca"));
+    EXPECT_FALSE(Set.IsWord("CAB"));
 
-  // The header on disk says the same as the one in memory.
-  TDictionarySet other;
-  const std::int16_t otherId = other.OpenUserDictionary(User);
-  ASSERT_GE(otherId, 0);
-  EXPECT_EQ(other.FindUserSection(otherId)->NodesUsed, 4);
-  EXPECT_EQ(other.FindUserSection(otherId)->WordCount, 4);
+    // The header on disk says the same as the one in memory.
+    TDictionarySet other;
+    const std::int16_t otherId = other.OpenUserDictionary(User);
+    ASSERT_GE(otherId, 0);
+    EXPECT_EQ(other.FindUserSection(otherId)->NodesUsed, 4);
+    EXPECT_EQ(other.FindUserSection(otherId)->WordCount, 4);
 }
 
 TEST_F(UserDictionaryTest, WordLengthLimitAndEmptyWord) {
-  const std::string longest(25, 'q'), tooLong(26, 'r');
-  EXPECT_TRUE(Set.AddUserWord(Id, tooLong));
-  EXPECT_EQ(Section().WordCount, 1);
-  EXPECT_FALSE(Set.IsWord(tooLong));
-  EXPECT_TRUE(Set.AddUserWord(Id, longest));
-  EXPECT_TRUE(Set.IsWord(longest));
-  const std::vector<TDictNode> before = Nodes();
-  EXPECT_TRUE(Set.AddUserWord(Id, ""));
-  EXPECT_EQ(Nodes(), before);
-  EXPECT_EQ(Set.ListUserWords(Id), (std::vector<std::string>{std::string(25, 'Q')}));
+    const std::string longest(25, 'q'), tooLong(26, 'r');
+    EXPECT_TRUE(Set.AddUserWord(Id, tooLong));
+    EXPECT_EQ(Section().WordCount, 1);
+    EXPECT_FALSE(Set.IsWord(tooLong));
+    EXPECT_TRUE(Set.AddUserWord(Id, longest));
+    EXPECT_TRUE(Set.IsWord(longest));
+    const std::vector<TDictNode> before = Nodes();
+    EXPECT_TRUE(Set.AddUserWord(Id, ""));
+    EXPECT_EQ(Nodes(), before);
+    EXPECT_EQ(Set.ListUserWords(Id), (std::vector<std::string>{std::string(25, 'Q')}));
 }
 
 TEST_F(UserDictionaryTest, UnknownIdsAreRefused) {
-  EXPECT_FALSE(Set.AddUserWord(-1, "cat"));
-  EXPECT_FALSE(Set.AddUserWord(Id + 1, "cat"));
-  EXPECT_TRUE(Set.ListUserWords(Id + 1).empty());
-  Set.ResetUserDictionary(Id + 1);
-  EXPECT_EQ(Section().NodesUsed, 1);
+    EXPECT_FALSE(Set.AddUserWord(-1, "cat"));
+    EXPECT_FALSE(Set.AddUserWord(Id + 1, "cat"));
+    EXPECT_TRUE(Set.ListUserWords(Id + 1).empty());
+    Set.ResetUserDictionary(Id + 1);
+    EXPECT_EQ(Section().NodesUsed, 1);
 }
 
 // Letters are matched by code, so a word holding a character outside the
 // alphabet lands on the A of the same place and never duplicates it.
 TEST_F(UserDictionaryTest, LettersAreMatchedByCode) {
-  ASSERT_TRUE(Set.AddUserWord(Id, "BAB"));
-  const std::vector<TDictNode> before = Nodes();
-  ASSERT_TRUE(Set.AddUserWord(Id, "B2B"));
-  EXPECT_EQ(Nodes(), before);
-  ASSERT_TRUE(Set.AddUserWord(Id, "\xE9t\xE9"));
-  EXPECT_TRUE(Set.IsWord("\xC9T\xC9"));
-  EXPECT_EQ(Set.ListUserWords(Id), (std::vector<std::string>{"BAB", "\xC9T\xC9"}));
+    ASSERT_TRUE(Set.AddUserWord(Id, "BAB"));
+    const std::vector<TDictNode> before = Nodes();
+    ASSERT_TRUE(Set.AddUserWord(Id, "B2B"));
+    EXPECT_EQ(Nodes(), before);
+    ASSERT_TRUE(Set.AddUserWord(Id, "\xE9t\xE9"));
+    EXPECT_TRUE(Set.IsWord("\xC9T\xC9"));
+    EXPECT_EQ(Set.ListUserWords(Id), (std::vector<std::string>{"BAB", "\xC9T\xC9"}));
 }
 
 TEST_F(UserDictionaryTest, ResetForgetsEveryWord) {
-  for (const char* word : {"alpha", "beta", "gamma"}) Set.AddUserWord(Id, word);
-  Set.ResetUserDictionary(Id);
-  EXPECT_TRUE(Set.ListUserWords(Id).empty());
-  EXPECT_FALSE(Set.IsWord("beta"));
-  EXPECT_EQ(Section().NodesUsed, 1);
-  EXPECT_EQ(Section().WordCount, 1);
-  EXPECT_EQ(ReadFileBytes(User).size(), static_cast<std::size_t>(Section().NodeBase + 3 * 501));
-  Set.AddUserWord(Id, "delta");
-  EXPECT_EQ(Set.ListUserWords(Id), (std::vector<std::string>{"DELTA"}));
+    for (const char* word : {"alpha", "beta", "gamma"}) Set.AddUserWord(Id, word);
+    Set.ResetUserDictionary(Id);
+    EXPECT_TRUE(Set.ListUserWords(Id).empty());
+    EXPECT_FALSE(Set.IsWord("beta"));
+    EXPECT_EQ(Section().NodesUsed, 1);
+    EXPECT_EQ(Section().WordCount, 1);
+    EXPECT_EQ(ReadFileBytes(User).size(), static_cast<std::size_t>(Section().NodeBase + 3 * 501));
+    Set.AddUserWord(Id, "delta");
+    EXPECT_EQ(Set.ListUserWords(Id), (std::vector<std::string>{"DELTA"}));
 }
 
 TEST_F(UserDictionaryTest, TwoInstancesSeeEachOthersWords) {
-  TDictionarySet other;
-  const std::int16_t otherId = other.OpenUserDictionary(User);
-  ASSERT_GE(otherId, 0);
-  ASSERT_TRUE(Set.AddUserWord(Id, "zebra"));
-  EXPECT_TRUE(other.IsWord("ZEBRA"));
-  ASSERT_TRUE(other.AddUserWord(otherId, "yak"));
-  ASSERT_TRUE(other.AddUserWord(otherId, "zebu"));
-  EXPECT_TRUE(Set.IsWord("yak"));
-  EXPECT_TRUE(Set.IsWord("zebu"));
-  ASSERT_TRUE(Set.AddUserWord(Id, "aardvark"));
-  EXPECT_EQ(other.ListUserWords(otherId), (std::vector<std::string>{"AARDVARK", "YAK", "ZEBRA", "ZEBU"}));
+    TDictionarySet other;
+    const std::int16_t otherId = other.OpenUserDictionary(User);
+    ASSERT_GE(otherId, 0);
+    ASSERT_TRUE(Set.AddUserWord(Id, "zebra"));
+    EXPECT_TRUE(other.IsWord("ZEBRA"));
+    ASSERT_TRUE(other.AddUserWord(otherId, "yak"));
+    ASSERT_TRUE(other.AddUserWord(otherId, "zebu"));
+    EXPECT_TRUE(Set.IsWord("yak"));
+    EXPECT_TRUE(Set.IsWord("zebu"));
+    ASSERT_TRUE(Set.AddUserWord(Id, "aardvark"));
+    EXPECT_EQ(other.ListUserWords(otherId), (std::vector<std::string>{"AARDVARK", "YAK", "ZEBRA", "ZEBU"}));
 }
 
 TEST_F(UserDictionaryTest, FullDictionaryRefusesWordsSilently) {
-  Section().NodesUsed = 63996;
-  ASSERT_TRUE(Section().WriteHeader());
-  EXPECT_TRUE(Set.AddUserWord(Id, "abcd"));
-  EXPECT_EQ(Section().NodesUsed, 63996);
-  EXPECT_EQ(Section().WordCount, 1);
-  EXPECT_TRUE(Set.AddUserWord(Id, "xyz"));
-  EXPECT_EQ(Section().NodesUsed, 63999);
+    Section().NodesUsed = 63996;
+    ASSERT_TRUE(Section().WriteHeader());
+    EXPECT_TRUE(Set.AddUserWord(Id, "abcd"));
+    EXPECT_EQ(Section().NodesUsed, 63996);
+    EXPECT_EQ(Section().WordCount, 1);
+    EXPECT_TRUE(Set.AddUserWord(Id, "xyz"));
+    EXPECT_EQ(Section().NodesUsed, 63999);
 }
 
 TEST_F(UserDictionaryTest, FilesThatAreNoUserDictionaryAreNeverOverwritten) {
-  const std::string main = Dir.PathOf("MAIN.DCT");
-  WriteMainDictionary(main, {"cat"});
-  const std::string text = Dir.PathOf("notes.txt");
-  WriteFileBytes(text, {'h', 'e', 'l', 'l', 'o', '\n'});
-  for (const std::string& path : {main, text}) {
-    const std::vector<std::uint8_t> before = ReadFileBytes(path);
+    const std::string main = Dir.PathOf("MAIN.DCT");
+    WriteMainDictionary(main, {"cat"});
+    const std::string text = Dir.PathOf("notes.txt");
+    WriteFileBytes(text, {'h', 'e', 'l', 'l', 'o', '\n'});
+    for (const std::string& path : {main, text}) {
+        const std::vector<std::uint8_t> before = ReadFileBytes(path);
+        TDictionarySet set;
+        EXPECT_EQ(set.OpenUserDictionary(path), -1) << path;
+        EXPECT_EQ(set.CreateUserDictionary(path), -1) << path;
+        EXPECT_EQ(ReadFileBytes(path), before) << path;
+        EXPECT_EQ(set.SectionCount(), 0u);
+    }
+    // An empty file and a missing one become new user dictionaries.
+    const std::string empty = Dir.PathOf("EMPTY.DCT");
+    WriteFileBytes(empty, {});
     TDictionarySet set;
-    EXPECT_EQ(set.OpenUserDictionary(path), -1) << path;
-    EXPECT_EQ(set.CreateUserDictionary(path), -1) << path;
-    EXPECT_EQ(ReadFileBytes(path), before) << path;
-    EXPECT_EQ(set.SectionCount(), 0u);
-  }
-  // An empty file and a missing one become new user dictionaries.
-  const std::string empty = Dir.PathOf("EMPTY.DCT");
-  WriteFileBytes(empty, {});
-  TDictionarySet set;
-  EXPECT_GE(set.CreateUserDictionary(empty), 0);
-  EXPECT_GE(set.CreateUserDictionary(Dir.PathOf("NEW.DCT")), 0);
-  EXPECT_EQ(set.OpenUserDictionary(Dir.PathOf("MISSING.DCT")), -1);
+    EXPECT_GE(set.CreateUserDictionary(empty), 0);
+    EXPECT_GE(set.CreateUserDictionary(Dir.PathOf("NEW.DCT")), 0);
+    EXPECT_EQ(set.OpenUserDictionary(Dir.PathOf("MISSING.DCT")), -1);
 }
 
 TEST_F(UserDictionaryTest, CreateEmptiesAnExistingUserDictionary) {
-  Set.AddUserWord(Id, "wombat");
-  TDictionarySet other;
-  ASSERT_GE(other.CreateUserDictionary(User), 0);
-  EXPECT_FALSE(other.IsWord("wombat"));
-  EXPECT_FALSE(Set.IsWord("wombat"));
+    Set.AddUserWord(Id, "wombat");
+    TDictionarySet other;
+    ASSERT_GE(other.CreateUserDictionary(User), 0);
+    EXPECT_FALSE(other.IsWord("wombat"));
+    EXPECT_FALSE(Set.IsWord("wombat"));
 }
 
 // Random sequences of additions, spread over two instances sharing the
@@ -176,30 +179,30 @@ TEST_F(UserDictionaryTest, CreateEmptiesAnExistingUserDictionary) {
 // and every word is found by both. TESSALY_SEED and
 // TESSALY_STEPS make longer runs.
 TEST_F(UserDictionaryTest, RandomAdditionsListAsTheSortedSetOfWords) {
-  const unsigned seed = static_cast<unsigned>(RunSeed(77u));
-  const int rounds = static_cast<int>(RunLength(4));
-  std::mt19937 random(seed);
-  const std::string letters = "abcdeABC'-\xE9\xC9";
-  TDictionarySet other;
-  const std::int16_t otherId = other.OpenUserDictionary(User);
-  ASSERT_GE(otherId, 0);
-  for (int round = 0; round < rounds; ++round) {
-    Set.ResetUserDictionary(Id);
-    std::set<std::string> model;
-    for (int i = 0; i < 150; ++i) {
-      std::string word(1 + random() % 6, ' ');
-      for (char& c : word) c = letters[random() % letters.size()];
-      const bool here = random() % 2 == 0;
-      ASSERT_TRUE(here ? Set.AddUserWord(Id, word) : other.AddUserWord(otherId, word));
-      for (char& c : word) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
-      if (word.size() > 1) model.insert(word);
-      ASSERT_TRUE(Set.IsWord(word)) << word << " seed " << seed;
-      ASSERT_TRUE(other.IsWord(word)) << word << " seed " << seed;
+    const unsigned seed = static_cast<unsigned>(RunSeed(77u));
+    const int rounds = static_cast<int>(RunLength(4));
+    std::mt19937 random(seed);
+    const std::string letters = "abcdeABC'-\xE9\xC9";
+    TDictionarySet other;
+    const std::int16_t otherId = other.OpenUserDictionary(User);
+    ASSERT_GE(otherId, 0);
+    for (int round = 0; round < rounds; ++round) {
+        Set.ResetUserDictionary(Id);
+        std::set<std::string> model;
+        for (int i = 0; i < 150; ++i) {
+            std::string word(1 + random() % 6, ' ');
+            for (char& c : word) c = letters[random() % letters.size()];
+            const bool here = random() % 2 == 0;
+            ASSERT_TRUE(here ? Set.AddUserWord(Id, word) : other.AddUserWord(otherId, word));
+            for (char& c : word) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
+            if (word.size() > 1) model.insert(word);
+            ASSERT_TRUE(Set.IsWord(word)) << word << " seed " << seed;
+            ASSERT_TRUE(other.IsWord(word)) << word << " seed " << seed;
+        }
+        EXPECT_EQ(other.ListUserWords(otherId), std::vector<std::string>(model.begin(), model.end()));
+        EXPECT_EQ(Set.ListUserWords(Id), std::vector<std::string>(model.begin(), model.end())) << "seed " << seed;
+        EXPECT_EQ(Section().WordCount, 151);
     }
-    EXPECT_EQ(other.ListUserWords(otherId), std::vector<std::string>(model.begin(), model.end()));
-    EXPECT_EQ(Set.ListUserWords(Id), std::vector<std::string>(model.begin(), model.end())) << "seed " << seed;
-    EXPECT_EQ(Section().WordCount, 151);
-  }
 }
 
-}  // namespace
+} // namespace

@@ -12,13 +12,13 @@
 using TParas = std::vector<std::string>;
 
 inline TParas Paras(const TParaList& store) {
-  TParas out;
-  for (const TParaNode* node = store.First(); node; node = node->Next()) out.emplace_back(node->Text());
-  return out;
+    TParas out;
+    for (const TParaNode* node = store.First(); node; node = node->Next()) out.emplace_back(node->Text());
+    return out;
 }
 
 inline std::vector<std::uint16_t> LineStarts(const TParaNode& node) {
-  std::vector<std::uint16_t> starts;
-  for (int i = 0; i < node.LineCount(); ++i) starts.push_back(static_cast<std::uint16_t>(node.LineStart(i)));
-  return starts;
+    std::vector<std::uint16_t> starts;
+    for (int i = 0; i < node.LineCount(); ++i) starts.push_back(static_cast<std::uint16_t>(node.LineStart(i)));
+    return starts;
 }

@@ -1,8 +1,8 @@
 #include "text/TextFile.h"
 
+#include "tests/RandomRun.h"
 #include "text/ParaList.h"
 #include "text/TextTypes.h"
-#include "tests/RandomRun.h"
 
 #include <gtest/gtest.h>
 
@@ -30,179 +30,178 @@ using namespace std::string_literals;
 namespace {
 
 std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
 }
 
 unsigned PermissionBits(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
 }
 
 // A fresh directory per test, removed with all it holds.
 class TextFileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tessaly-textfile-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    Dir = pattern;
-    // Open to everyone, so a test may run part of itself as an unprivileged user.
-    fs::permissions(Dir, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-    for (const auto& entry : fs::recursive_directory_iterator(Dir, ignored))
-      if (entry.symlink_status(ignored).type() == fs::file_type::directory)
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(Dir, ignored);
-  }
+    void SetUp() override {
+        char pattern[] = "/tmp/tessaly-textfile-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        Dir = pattern;
+        // Open to everyone, so a test may run part of itself as an unprivileged user.
+        fs::permissions(Dir, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (const auto& entry : fs::recursive_directory_iterator(Dir, ignored))
+            if (entry.symlink_status(ignored).type() == fs::file_type::directory)
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(Dir, ignored);
+    }
 
-  std::string Path(const std::string& name) const { return Dir + "/" + name; }
+    std::string Path(const std::string& name) const { return Dir + "/" + name; }
 
-  // Every name in a directory: a failed or finished save must leave no
-  // temporary file behind.
-  static std::vector<std::string> Names(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+    // Every name in a directory: a failed or finished save must leave no
+    // temporary file behind.
+    static std::vector<std::string> Names(const std::string& dir) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
-  std::string Dir;
+    std::string Dir;
 };
 
 // Records what the reader hands on; refuses the line numbered RefuseAt.
 class TRecordingSink : public TTextLineSink {
 public:
-  int TakeLine(std::string_view line) override {
-    if (static_cast<int>(Lines.size()) + 1 == RefuseAt) return errTooManyParas;
-    Lines.emplace_back(line);
-    return errNone;
-  }
-  void PartDone() override { PartsDone.push_back(Lines.size()); }
+    int TakeLine(std::string_view line) override {
+        if (static_cast<int>(Lines.size()) + 1 == RefuseAt) return errTooManyParas;
+        Lines.emplace_back(line);
+        return errNone;
+    }
+    void PartDone() override { PartsDone.push_back(Lines.size()); }
 
-  std::vector<std::string> Lines;
-  std::vector<std::size_t> PartsDone; // how many lines had arrived at each call
-  int RefuseAt = 0;
+    std::vector<std::string> Lines;
+    std::vector<std::size_t> PartsDone; // how many lines had arrived at each call
+    int RefuseAt = 0;
 };
 
 TRecordingSink ReadLines(const std::string& path, const std::string& bytes,
                          const TTextReadRules& rules = DocumentReadRules) {
-  WriteBytes(path, bytes);
-  TRecordingSink sink;
-  const TTextReadResult result = ReadTextFile(path, sink, rules);
-  EXPECT_EQ(result.Status, TTextReadStatus::Complete) << TextReadProblem(result, path);
-  return sink;
+    WriteBytes(path, bytes);
+    TRecordingSink sink;
+    const TTextReadResult result = ReadTextFile(path, sink, rules);
+    EXPECT_EQ(result.Status, TTextReadStatus::Complete) << TextReadProblem(result, path);
+    return sink;
 }
 
 // The loader's rules, byte by byte, as plainly as they can be written.
 std::vector<std::string> ReferenceLines(const std::string& bytes, const TTextReadRules& rules) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool afterCr = false;
-  for (const char c : bytes) {
-    if (c == 26) break;
-    if (afterCr) {
-      afterCr = false;
-      if (c == '\n') continue;
+    std::vector<std::string> lines;
+    std::string line;
+    bool afterCr = false;
+    for (const char c : bytes) {
+        if (c == 26) break;
+        if (afterCr) {
+            afterCr = false;
+            if (c == '\n') continue;
+        }
+        if (c == '\r' || (c == '\n' && rules.Breaks == TLineBreaks::CrOrLf)) {
+            lines.push_back(line);
+            line.clear();
+            afterCr = c == '\r';
+            continue;
+        }
+        if (line.size() == rules.PartLength) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += c;
     }
-    if (c == '\r' || (c == '\n' && rules.Breaks == TLineBreaks::CrOrLf)) {
-      lines.push_back(line);
-      line.clear();
-      afterCr = c == '\r';
-      continue;
-    }
-    if (line.size() == rules.PartLength) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += c;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+    if (!line.empty()) lines.push_back(line);
+    return lines;
 }
 
 using Lines = std::vector<std::string>;
 
 struct TSplitCase {
-  const char* Name;
-  std::string Bytes;
-  Lines Expected;
+    const char* Name;
+    std::string Bytes;
+    Lines Expected;
 };
 
 TEST_F(TextFileTest, LinesEndAtCrLfOrCrLfAndCtrlZEndsTheFile) {
-  const TSplitCase cases[] = {
-      {"crlf", "a\r\nb\r\n", {"a", "b"}},
-      {"no final break", "a\r\nb", {"a", "b"}},
-      {"lf only", "a\n\nb", {"a", "", "b"}},
-      {"cr only", "a\r\rb", {"a", "", "b"}},
-      {"lf cr is two breaks", "a\n\rb", {"a", "", "b"}},
-      {"mixed", "a\rb\nc\r\nd\n\r\ne", {"a", "b", "c", "d", "", "e"}},
-      {"leading empty line", "\r\nx", {"", "x"}},
-      {"ctrl-z ends the file",
-       "a\x1a"
-       "b\r\nc",
-       {"a"}},
-      {"ctrl-z after a break", "a\r\n\x1a\r\nb", {"a"}},
-      {"other control bytes are text", "a\tb\x01\x7f\r\n", {"a\tb\x01\x7f"}},
-      {"empty file", "", {}},
-      {"only a break", "\r\n", {""}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ReadLines(Path("f"), c.Bytes).Lines, c.Expected) << c.Name;
+    const TSplitCase cases[] = {
+        {"crlf", "a\r\nb\r\n", {"a", "b"}},
+        {"no final break", "a\r\nb", {"a", "b"}},
+        {"lf only", "a\n\nb", {"a", "", "b"}},
+        {"cr only", "a\r\rb", {"a", "", "b"}},
+        {"lf cr is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"mixed", "a\rb\nc\r\nd\n\r\ne", {"a", "b", "c", "d", "", "e"}},
+        {"leading empty line", "\r\nx", {"", "x"}},
+        {"ctrl-z ends the file",
+         "a\x1a"
+         "b\r\nc",
+         {"a"}},
+        {"ctrl-z after a break", "a\r\n\x1a\r\nb", {"a"}},
+        {"other control bytes are text", "a\tb\x01\x7f\r\n", {"a\tb\x01\x7f"}},
+        {"empty file", "", {}},
+        {"only a break", "\r\n", {""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadLines(Path("f"), c.Bytes).Lines, c.Expected) << c.Name;
 }
 
 TEST_F(TextFileTest, TheControlLoaderBreaksOnlyAtCr) {
-  const TSplitCase cases[] = {
-      {"bare lf stays in the line", "a\nb\r\nc", {"a\nb", "c"}},
-      {"a line longer than a paragraph goes on in the next",
-       std::string(ControlFilePartLength + 10, 'x') + "\r\n",
-       {std::string(ControlFilePartLength, 'x'), std::string(10, 'x')}},
-      {"cr lf is one break", "a\r\n\r\nb", {"a", "", "b"}},
-      {"ctrl-z",
-       "a\n\x1a"
-       "b",
-       {"a\n"}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ReadLines(Path("f"), c.Bytes, ControlReadRules).Lines, c.Expected) << c.Name;
+    const TSplitCase cases[] = {
+        {"bare lf stays in the line", "a\nb\r\nc", {"a\nb", "c"}},
+        {"a line longer than a paragraph goes on in the next",
+         std::string(ControlFilePartLength + 10, 'x') + "\r\n",
+         {std::string(ControlFilePartLength, 'x'), std::string(10, 'x')}},
+        {"cr lf is one break", "a\r\n\r\nb", {"a", "", "b"}},
+        {"ctrl-z",
+         "a\n\x1a"
+         "b",
+         {"a\n"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadLines(Path("f"), c.Bytes, ControlReadRules).Lines, c.Expected) << c.Name;
 }
 
 TEST_F(TextFileTest, AnOverLongLineArrivesInPartsWithAPauseAfterEach) {
-  const std::string line(TextFilePartLength + 100, 'x');
-  const TRecordingSink sink = ReadLines(Path("f"), line + "\r\nz\r\n");
-  ASSERT_EQ(sink.Lines.size(), 3u);
-  EXPECT_EQ(sink.Lines[0], line.substr(0, TextFilePartLength));
-  EXPECT_EQ(sink.Lines[1], std::string(100, 'x'));
-  EXPECT_EQ(sink.Lines[2], "z");
-  EXPECT_EQ(sink.PartsDone, std::vector<std::size_t>{1});
+    const std::string line(TextFilePartLength + 100, 'x');
+    const TRecordingSink sink = ReadLines(Path("f"), line + "\r\nz\r\n");
+    ASSERT_EQ(sink.Lines.size(), 3u);
+    EXPECT_EQ(sink.Lines[0], line.substr(0, TextFilePartLength));
+    EXPECT_EQ(sink.Lines[1], std::string(100, 'x'));
+    EXPECT_EQ(sink.Lines[2], "z");
+    EXPECT_EQ(sink.PartsDone, std::vector<std::size_t>{1});
 }
 
 TEST_F(TextFileTest, ALineOfExactlyFullPartsGainsNoEmptyLine) {
-  const std::string part(TextFilePartLength, 'y');
-  EXPECT_EQ(ReadLines(Path("f"), part + "\r\nz").Lines, (Lines{part, "z"}));
-  EXPECT_EQ(ReadLines(Path("f"), part + part + "\r\n").Lines, (Lines{part, part}));
-  EXPECT_EQ(ReadLines(Path("f"), part).Lines, (Lines{part}));
+    const std::string part(TextFilePartLength, 'y');
+    EXPECT_EQ(ReadLines(Path("f"), part + "\r\nz").Lines, (Lines{part, "z"}));
+    EXPECT_EQ(ReadLines(Path("f"), part + part + "\r\n").Lines, (Lines{part, part}));
+    EXPECT_EQ(ReadLines(Path("f"), part).Lines, (Lines{part}));
 }
 
 TEST_F(TextFileTest, ACrLfSplitByTheReadBlocksIsOneBreak) {
-  // The loader reads 256 KiB blocks; put the CR last in the first one.
-  const std::size_t block = std::size_t{1} << 18;
-  std::string bytes(block - 1, 'a');
-  for (std::size_t i = 79; i < bytes.size(); i += 80) bytes[i] = '\n';
-  bytes += "\r\nb";
-  const TRecordingSink sink = ReadLines(Path("f"), bytes);
-  EXPECT_EQ(sink.Lines, ReferenceLines(bytes, DocumentReadRules));
-  ASSERT_FALSE(sink.Lines.empty());
-  EXPECT_EQ(sink.Lines.back(), "b");
+    // The loader reads 256 KiB blocks; put the CR last in the first one.
+    const std::size_t block = std::size_t{1} << 18;
+    std::string bytes(block - 1, 'a');
+    for (std::size_t i = 79; i < bytes.size(); i += 80) bytes[i] = '\n';
+    bytes += "\r\nb";
+    const TRecordingSink sink = ReadLines(Path("f"), bytes);
+    EXPECT_EQ(sink.Lines, ReferenceLines(bytes, DocumentReadRules));
+    ASSERT_FALSE(sink.Lines.empty());
+    EXPECT_EQ(sink.Lines.back(), "b");
 }
 
 // Random files over several read blocks, dense with breaks and Ctrl-Z-free
@@ -210,458 +209,454 @@ TEST_F(TextFileTest, ACrLfSplitByTheReadBlocksIsOneBreak) {
 // part logic meet every block boundary pattern. TESSALY_SEED and
 // TESSALY_STEPS make a longer run.
 TEST_F(TextFileTest, RandomFilesSplitLikeTheByteByByteRules) {
-  const unsigned seed = static_cast<unsigned>(RunSeed(4711u));
-  const int rounds = static_cast<int>(RunLength(12));
-  std::mt19937 random(seed);
-  const std::string alphabet = "ab \t\r\n\r\n";
-  for (int round = 0; round < rounds; ++round) {
-    const TTextReadRules rules{round % 2 ? TLineBreaks::CrOnly : TLineBreaks::CrOrLf,
-                               std::uniform_int_distribution<std::size_t>(1, 40)(random)};
-    // Runs of one byte make long lines as well as short ones.
-    std::string bytes;
-    const std::size_t size = std::uniform_int_distribution<std::size_t>(1, 3 << 18)(random);
-    while (bytes.size() < size) {
-      const char c = alphabet[random() % alphabet.size()];
-      bytes.append(random() % 8 == 0 ? random() % 100 : 1, c);
+    const unsigned seed = static_cast<unsigned>(RunSeed(4711u));
+    const int rounds = static_cast<int>(RunLength(12));
+    std::mt19937 random(seed);
+    const std::string alphabet = "ab \t\r\n\r\n";
+    for (int round = 0; round < rounds; ++round) {
+        const TTextReadRules rules{round % 2 ? TLineBreaks::CrOnly : TLineBreaks::CrOrLf,
+                                   std::uniform_int_distribution<std::size_t>(1, 40)(random)};
+        // Runs of one byte make long lines as well as short ones.
+        std::string bytes;
+        const std::size_t size = std::uniform_int_distribution<std::size_t>(1, 3 << 18)(random);
+        while (bytes.size() < size) {
+            const char c = alphabet[random() % alphabet.size()];
+            bytes.append(random() % 8 == 0 ? random() % 100 : 1, c);
+        }
+        if (round % 3 == 0) bytes[bytes.size() - 1 - bytes.size() / 10] = 26;
+        const TRecordingSink sink = ReadLines(Path("f"), bytes, rules);
+        ASSERT_EQ(sink.Lines, ReferenceLines(bytes, rules)) << "seed " << seed << " round " << round;
     }
-    if (round % 3 == 0) bytes[bytes.size() - 1 - bytes.size() / 10] = 26;
-    const TRecordingSink sink = ReadLines(Path("f"), bytes, rules);
-    ASSERT_EQ(sink.Lines, ReferenceLines(bytes, rules)) << "seed " << seed << " round " << round;
-  }
 }
 
 TEST_F(TextFileTest, ARefusedLineStopsTheReadAndSaysWhere) {
-  WriteBytes(Path("f"), "one\r\ntwo\r\nthree\r\nfour\r\n");
-  TRecordingSink sink;
-  sink.RefuseAt = 3;
-  const TTextReadResult result = ReadTextFile(Path("f"), sink);
-  EXPECT_EQ(result.Status, TTextReadStatus::LimitReached);
-  EXPECT_EQ(result.ErrorCode, errTooManyParas);
-  EXPECT_EQ(result.Line, 3);
-  EXPECT_EQ(sink.Lines, (Lines{"one", "two"}));
-  const std::string message = TextReadProblem(result, "notes.txt");
-  EXPECT_NE(message.find("line 3"), std::string::npos) << message;
-  EXPECT_NE(message.find(TextErrorMessage(errTooManyParas)), std::string::npos) << message;
+    WriteBytes(Path("f"), "one\r\ntwo\r\nthree\r\nfour\r\n");
+    TRecordingSink sink;
+    sink.RefuseAt = 3;
+    const TTextReadResult result = ReadTextFile(Path("f"), sink);
+    EXPECT_EQ(result.Status, TTextReadStatus::LimitReached);
+    EXPECT_EQ(result.ErrorCode, errTooManyParas);
+    EXPECT_EQ(result.Line, 3);
+    EXPECT_EQ(sink.Lines, (Lines{"one", "two"}));
+    const std::string message = TextReadProblem(result, "notes.txt");
+    EXPECT_NE(message.find("line 3"), std::string::npos) << message;
+    EXPECT_NE(message.find(TextErrorMessage(errTooManyParas)), std::string::npos) << message;
 }
 
 TEST_F(TextFileTest, ALineRefusedInItsSecondPartCountsAsThatFileLine) {
-  WriteBytes(Path("f"), "a\n" + std::string(TextFilePartLength + 5, 'x') + "\nb\n");
-  TRecordingSink sink;
-  sink.RefuseAt = 3; // the second part of file line 2
-  const TTextReadResult result = ReadTextFile(Path("f"), sink);
-  EXPECT_EQ(result.Status, TTextReadStatus::LimitReached);
-  EXPECT_EQ(result.Line, 2);
+    WriteBytes(Path("f"), "a\n" + std::string(TextFilePartLength + 5, 'x') + "\nb\n");
+    TRecordingSink sink;
+    sink.RefuseAt = 3; // the second part of file line 2
+    const TTextReadResult result = ReadTextFile(Path("f"), sink);
+    EXPECT_EQ(result.Status, TTextReadStatus::LimitReached);
+    EXPECT_EQ(result.Line, 2);
 }
 
 TEST_F(TextFileTest, ANulByteRefusesTheFileAndNamesItsLine) {
-  WriteBytes(Path("f"), "a\r\nb\r\nc\0d\r\n"s);
-  TRecordingSink sink;
-  const TTextReadResult result = ReadTextFile(Path("f"), sink);
-  EXPECT_EQ(result.Status, TTextReadStatus::NulByte);
-  EXPECT_EQ(result.Line, 3);
-  const std::string message = TextReadProblem(result, "f.txt");
-  EXPECT_NE(message.find("NUL"), std::string::npos) << message;
-  EXPECT_NE(message.find("line 3"), std::string::npos) << message;
-  // Past the Ctrl-Z a NUL is no longer part of the text.
-  EXPECT_EQ(ReadLines(Path("g"), "a\x1a\0"s).Lines, Lines{"a"});
+    WriteBytes(Path("f"), "a\r\nb\r\nc\0d\r\n"s);
+    TRecordingSink sink;
+    const TTextReadResult result = ReadTextFile(Path("f"), sink);
+    EXPECT_EQ(result.Status, TTextReadStatus::NulByte);
+    EXPECT_EQ(result.Line, 3);
+    const std::string message = TextReadProblem(result, "f.txt");
+    EXPECT_NE(message.find("NUL"), std::string::npos) << message;
+    EXPECT_NE(message.find("line 3"), std::string::npos) << message;
+    // Past the Ctrl-Z a NUL is no longer part of the text.
+    EXPECT_EQ(ReadLines(Path("g"), "a\x1a\0"s).Lines, Lines{"a"});
 }
 
 TEST_F(TextFileTest, AMissingFileIsAReadFailure) {
-  TRecordingSink sink;
-  const TTextReadResult result = ReadTextFile(Path("missing"), sink);
-  EXPECT_EQ(result.Status, TTextReadStatus::ReadFailed);
-  EXPECT_EQ(result.Io, std::errc::no_such_file_or_directory);
-  EXPECT_NE(TextReadProblem(result, "missing").find("missing"), std::string::npos);
+    TRecordingSink sink;
+    const TTextReadResult result = ReadTextFile(Path("missing"), sink);
+    EXPECT_EQ(result.Status, TTextReadStatus::ReadFailed);
+    EXPECT_EQ(result.Io, std::errc::no_such_file_or_directory);
+    EXPECT_NE(TextReadProblem(result, "missing").find("missing"), std::string::npos);
 }
 
 // --- saving -------------------------------------------------------------
 
 void SaveBytes(const std::string& path, const std::string& bytes) {
-  WriteFileSafely(path, [&](TBlockWriter& writer) {
-    // Small pieces and one piece larger than the block both go through.
-    const std::size_t half = bytes.size() / 2;
-    for (std::size_t i = 0; i < half; ++i) writer.Write(&bytes[i], 1);
-    writer.Write(std::string_view(bytes).substr(half));
-  });
+    WriteFileSafely(path, [&](TBlockWriter& writer) {
+        // Small pieces and one piece larger than the block both go through.
+        const std::size_t half = bytes.size() / 2;
+        for (std::size_t i = 0; i < half; ++i) writer.Write(&bytes[i], 1);
+        writer.Write(std::string_view(bytes).substr(half));
+    });
 }
 
 int SaveErrno(const std::string& path, const std::string& bytes) {
-  try {
-    SaveBytes(path, bytes);
-  } catch (const std::system_error& error) {
-    EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
-    return error.code().value();
-  }
-  return 0;
+    try {
+        SaveBytes(path, bytes);
+    } catch (const std::system_error& error) {
+        EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+        return error.code().value();
+    }
+    return 0;
 }
 
 TEST_F(TextFileTest, ASaveReplacesTheFileAndKeepsItsPermissionBits) {
-  const std::string big(700000, 'q');
-  WriteBytes(Path("f"), "old");
-  ::chmod(Path("f").c_str(), 0640);
-  SaveBytes(Path("f"), "new" + big);
-  EXPECT_EQ(ReadBytes(Path("f")), "new" + big);
-  EXPECT_EQ(PermissionBits(Path("f")), 0640u);
-  EXPECT_EQ(Names(Dir), Lines{"f"});
+    const std::string big(700000, 'q');
+    WriteBytes(Path("f"), "old");
+    ::chmod(Path("f").c_str(), 0640);
+    SaveBytes(Path("f"), "new" + big);
+    EXPECT_EQ(ReadBytes(Path("f")), "new" + big);
+    EXPECT_EQ(PermissionBits(Path("f")), 0640u);
+    EXPECT_EQ(Names(Dir), Lines{"f"});
 }
 
 TEST_F(TextFileTest, ANewFileGetsTheCreationModeThroughTheUmask) {
-  const mode_t old = ::umask(027);
-  SaveBytes(Path("new"), "x");
-  ::umask(old);
-  EXPECT_EQ(ReadBytes(Path("new")), "x");
-  EXPECT_EQ(PermissionBits(Path("new")), 0640u);
+    const mode_t old = ::umask(027);
+    SaveBytes(Path("new"), "x");
+    ::umask(old);
+    EXPECT_EQ(ReadBytes(Path("new")), "x");
+    EXPECT_EQ(PermissionBits(Path("new")), 0640u);
 }
 
 TEST_F(TextFileTest, ASaveThroughASymbolicLinkReplacesItsTarget) {
-  fs::create_directory(Path("real"));
-  WriteBytes(Path("real/t.txt"), "old");
-  ::chmod(Path("real/t.txt").c_str(), 0600);
-  fs::create_symlink("real/t.txt", Path("link"));  // relative to the link's directory
-  fs::create_symlink(Path("link"), Path("link2")); // a chain
-  SaveBytes(Path("link2"), "new");
-  EXPECT_TRUE(fs::is_symlink(Path("link")));
-  EXPECT_TRUE(fs::is_symlink(Path("link2")));
-  EXPECT_EQ(ReadBytes(Path("real/t.txt")), "new");
-  EXPECT_EQ(PermissionBits(Path("real/t.txt")), 0600u);
-  EXPECT_EQ(Names(Path("real")), Lines{"t.txt"});
-  // A link to nothing yet makes its target.
-  fs::create_symlink("real/later.txt", Path("dangling"));
-  SaveBytes(Path("dangling"), "made");
-  EXPECT_EQ(ReadBytes(Path("real/later.txt")), "made");
-  // A loop of links is an error, not a new file.
-  fs::create_symlink("loop", Path("loop"));
-  EXPECT_EQ(SaveErrno(Path("loop"), "x"), ELOOP);
-  EXPECT_TRUE(fs::is_symlink(Path("loop")));
+    fs::create_directory(Path("real"));
+    WriteBytes(Path("real/t.txt"), "old");
+    ::chmod(Path("real/t.txt").c_str(), 0600);
+    fs::create_symlink("real/t.txt", Path("link"));  // relative to the link's directory
+    fs::create_symlink(Path("link"), Path("link2")); // a chain
+    SaveBytes(Path("link2"), "new");
+    EXPECT_TRUE(fs::is_symlink(Path("link")));
+    EXPECT_TRUE(fs::is_symlink(Path("link2")));
+    EXPECT_EQ(ReadBytes(Path("real/t.txt")), "new");
+    EXPECT_EQ(PermissionBits(Path("real/t.txt")), 0600u);
+    EXPECT_EQ(Names(Path("real")), Lines{"t.txt"});
+    // A link to nothing yet makes its target.
+    fs::create_symlink("real/later.txt", Path("dangling"));
+    SaveBytes(Path("dangling"), "made");
+    EXPECT_EQ(ReadBytes(Path("real/later.txt")), "made");
+    // A loop of links is an error, not a new file.
+    fs::create_symlink("loop", Path("loop"));
+    EXPECT_EQ(SaveErrno(Path("loop"), "x"), ELOOP);
+    EXPECT_TRUE(fs::is_symlink(Path("loop")));
 }
 
 TEST_F(TextFileTest, AFileWithSeveralHardLinksIsWrittenInPlace) {
-  WriteBytes(Path("a"), "old old old");
-  fs::create_hard_link(Path("a"), Path("b"));
-  SaveBytes(Path("a"), "new");
-  EXPECT_EQ(ReadBytes(Path("a")), "new");
-  EXPECT_EQ(ReadBytes(Path("b")), "new");
-  EXPECT_EQ(fs::hard_link_count(Path("a")), 2u);
-  EXPECT_EQ(Names(Dir), (Lines{"a", "b"}));
+    WriteBytes(Path("a"), "old old old");
+    fs::create_hard_link(Path("a"), Path("b"));
+    SaveBytes(Path("a"), "new");
+    EXPECT_EQ(ReadBytes(Path("a")), "new");
+    EXPECT_EQ(ReadBytes(Path("b")), "new");
+    EXPECT_EQ(fs::hard_link_count(Path("a")), 2u);
+    EXPECT_EQ(Names(Dir), (Lines{"a", "b"}));
 }
 
 // Root ignores permission bits, so a test about a read-only directory runs
 // its save in a child process that has given up root. Returns the errno of
 // the failed save, 0 when it succeeded.
 int SaveAsUnprivileged(const std::string& path, const std::string& bytes) {
-  auto save = [&] {
-    try {
-      SaveBytes(path, bytes);
-      return 0;
-    } catch (const std::system_error& error) {
-      return error.code().value();
+    auto save = [&] {
+        try {
+            SaveBytes(path, bytes);
+            return 0;
+        } catch (const std::system_error& error) {
+            return error.code().value();
+        }
+    };
+    if (::geteuid() != 0) return save();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(255);
+        ::_exit(save());
     }
-  };
-  if (::geteuid() != 0) return save();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(255);
-    ::_exit(save());
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 254;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 254;
 }
 
 TEST_F(TextFileTest, ASaveIntoAReadOnlyDirectoryFailsAndKeepsTheOldFile) {
-  fs::create_directory(Path("ro"));
-  WriteBytes(Path("ro/f"), "old\r\n");
-  ::chmod(Path("ro/f").c_str(), 0666);
-  ::chmod(Path("ro").c_str(), 0555);
-  EXPECT_EQ(SaveAsUnprivileged(Path("ro/f"), "new\r\n"), EACCES);
-  EXPECT_EQ(ReadBytes(Path("ro/f")), "old\r\n");
-  EXPECT_EQ(Names(Path("ro")), Lines{"f"});
+    fs::create_directory(Path("ro"));
+    WriteBytes(Path("ro/f"), "old\r\n");
+    ::chmod(Path("ro/f").c_str(), 0666);
+    ::chmod(Path("ro").c_str(), 0555);
+    EXPECT_EQ(SaveAsUnprivileged(Path("ro/f"), "new\r\n"), EACCES);
+    EXPECT_EQ(ReadBytes(Path("ro/f")), "old\r\n");
+    EXPECT_EQ(Names(Path("ro")), Lines{"f"});
 }
 
 TEST_F(TextFileTest, AFileWeMayNotWriteIsNotReplaced) {
-  // The directory lets anyone rename over the file; the file itself says no.
-  fs::create_directory(Path("open"));
-  ::chmod(Path("open").c_str(), 0777);
-  WriteBytes(Path("open/f"), "read only\r\n");
-  ::chmod(Path("open/f").c_str(), 0444);
-  EXPECT_EQ(SaveAsUnprivileged(Path("open/f"), "new\r\n"), EACCES);
-  EXPECT_EQ(ReadBytes(Path("open/f")), "read only\r\n");
-  EXPECT_EQ(Names(Path("open")), Lines{"f"});
+    // The directory lets anyone rename over the file; the file itself says no.
+    fs::create_directory(Path("open"));
+    ::chmod(Path("open").c_str(), 0777);
+    WriteBytes(Path("open/f"), "read only\r\n");
+    ::chmod(Path("open/f").c_str(), 0444);
+    EXPECT_EQ(SaveAsUnprivileged(Path("open/f"), "new\r\n"), EACCES);
+    EXPECT_EQ(ReadBytes(Path("open/f")), "read only\r\n");
+    EXPECT_EQ(Names(Path("open")), Lines{"f"});
 }
 
 // Lets the process write no file beyond `bytes` while it lives: writes past
 // it fail with EFBIG instead of the signal that would end the test.
 class TFileSizeLimit {
 public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &Saved);
-    OldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = Saved;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &Saved);
-    ::signal(SIGXFSZ, OldHandler);
-  }
+    explicit TFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &Saved);
+        OldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = Saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &Saved);
+        ::signal(SIGXFSZ, OldHandler);
+    }
 
 private:
-  rlimit Saved{};
-  sighandler_t OldHandler;
+    rlimit Saved{};
+    sighandler_t OldHandler;
 };
 
 TEST_F(TextFileTest, AWriteThatFailsKeepsTheOldFileByteForByte) {
-  const std::string old = "first line\r\nsecond line\r\n";
-  const std::string big(200000, 'n');
-  WriteBytes(Path("f"), old);
-  WriteBytes(Path("linked"), old);
-  fs::create_hard_link(Path("linked"), Path("other name"));
-  {
-    const TFileSizeLimit limit(65536);
-    EXPECT_EQ(SaveErrno(Path("f"), big), EFBIG);
-    EXPECT_EQ(SaveErrno(Path("linked"), big), EFBIG);
-  }
-  EXPECT_EQ(ReadBytes(Path("f")), old);
-  EXPECT_EQ(ReadBytes(Path("linked")), old);
-  EXPECT_EQ(ReadBytes(Path("other name")), old);
-  EXPECT_EQ(Names(Dir), (Lines{"f", "linked", "other name"}));
+    const std::string old = "first line\r\nsecond line\r\n";
+    const std::string big(200000, 'n');
+    WriteBytes(Path("f"), old);
+    WriteBytes(Path("linked"), old);
+    fs::create_hard_link(Path("linked"), Path("other name"));
+    {
+        const TFileSizeLimit limit(65536);
+        EXPECT_EQ(SaveErrno(Path("f"), big), EFBIG);
+        EXPECT_EQ(SaveErrno(Path("linked"), big), EFBIG);
+    }
+    EXPECT_EQ(ReadBytes(Path("f")), old);
+    EXPECT_EQ(ReadBytes(Path("linked")), old);
+    EXPECT_EQ(ReadBytes(Path("other name")), old);
+    EXPECT_EQ(Names(Dir), (Lines{"f", "linked", "other name"}));
 }
 
 TEST_F(TextFileTest, AFailingProducerKeepsTheOldFile) {
-  WriteBytes(Path("f"), "old");
-  EXPECT_THROW(WriteFileSafely(Path("f"),
-                               [](TBlockWriter& writer) {
-                                 writer.Write("partial");
-                                 writer.Flush();
-                                 throw std::runtime_error("no more text");
-                               }),
-               std::runtime_error);
-  EXPECT_EQ(ReadBytes(Path("f")), "old");
-  EXPECT_EQ(Names(Dir), Lines{"f"});
+    WriteBytes(Path("f"), "old");
+    EXPECT_THROW(WriteFileSafely(Path("f"),
+                                 [](TBlockWriter& writer) {
+                                     writer.Write("partial");
+                                     writer.Flush();
+                                     throw std::runtime_error("no more text");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadBytes(Path("f")), "old");
+    EXPECT_EQ(Names(Dir), Lines{"f"});
 }
 
 TEST_F(TextFileTest, ASaveOntoAFullDiskKeepsTheOldFile) {
-  const std::string mountPoint = Path("small");
-  fs::create_directory(mountPoint);
-  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
-  const std::string old = "kept\r\n";
-  WriteBytes(mountPoint + "/f", old);
-  const int err = SaveErrno(mountPoint + "/f", std::string(300000, 'z'));
-  const std::string after = ReadBytes(mountPoint + "/f");
-  const std::vector<std::string> names = Names(mountPoint);
-  ::umount(mountPoint.c_str());
-  EXPECT_EQ(err, ENOSPC);
-  EXPECT_EQ(after, old);
-  EXPECT_EQ(names, Lines{"f"});
+    const std::string mountPoint = Path("small");
+    fs::create_directory(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    const std::string old = "kept\r\n";
+    WriteBytes(mountPoint + "/f", old);
+    const int err = SaveErrno(mountPoint + "/f", std::string(300000, 'z'));
+    const std::string after = ReadBytes(mountPoint + "/f");
+    const std::vector<std::string> names = Names(mountPoint);
+    ::umount(mountPoint.c_str());
+    EXPECT_EQ(err, ENOSPC);
+    EXPECT_EQ(after, old);
+    EXPECT_EQ(names, Lines{"f"});
 }
 
 // --- through a paragraph store --------------------------------------------
 
 Lines Paragraphs(const TParaList& list) {
-  Lines paras;
-  for (const TParaNode* para = list.First(); para; para = para->Next())
-    paras.emplace_back(para->Text(), static_cast<std::size_t>(para->Length()));
-  return paras;
+    Lines paras;
+    for (const TParaNode* para = list.First(); para; para = para->Next())
+        paras.emplace_back(para->Text(), static_cast<std::size_t>(para->Length()));
+    return paras;
 }
 
 // Loads a file the way the document loader does: into a fresh store.
 TTextReadResult LoadInto(TParaList& list, const std::string& path, bool trim = true) {
-  TStoreLineSink sink(list, trim);
-  return ReadTextFile(path, sink);
+    TStoreLineSink sink(list, trim);
+    return ReadTextFile(path, sink);
 }
 
 struct TRoundTrip {
-  const char* Name;
-  std::string Bytes;
-  bool Trim;
-  Lines Paras;       // what the store holds after loading
-  std::string Saved; // what saving that store writes
+    const char* Name;
+    std::string Bytes;
+    bool Trim;
+    Lines Paras;       // what the store holds after loading
+    std::string Saved; // what saving that store writes
 };
 
 std::string EveryTextByte() {
-  std::string bytes;
-  for (int b = 1; b < 256; ++b)
-    if (b != '\r' && b != '\n' && b != 26) bytes += static_cast<char>(b);
-  return bytes;
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n' && b != 26) bytes += static_cast<char>(b);
+    return bytes;
 }
 
 TEST_F(TextFileTest, FilesLoadIntoParagraphsAndSaveWithCrLf) {
-  const std::string longLine = std::string(TextFilePartLength, 'x') + std::string(100, 'y');
-  const std::string part(TextFilePartLength, 'x');
-  const std::string tail(100, 'y');
-  const TRoundTrip cases[] = {
-      {"crlf", "a\r\nb\r\n", true, {"a", "b", ""}, "a\r\nb\r\n"},
-      {"no final break", "a\r\nb", true, {"a", "b", ""}, "a\r\nb\r\n"},
-      {"lf only", "a\n\nb", true, {"a", "", "b", ""}, "a\r\n\r\nb\r\n"},
-      {"cr only", "a\r\rb", true, {"a", "", "b", ""}, "a\r\n\r\nb\r\n"},
-      {"mixed",
-       "a\rb\nc\r\nd\n\re",
-       true,
-       {"a", "b", "c", "d", "", "e", ""},
-       "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
-      {"leading empty line", "\r\nx", true, {"", "x", ""}, "\r\nx\r\n"},
-      {"ctrl-z",
-       "a\x1a"
-       "b\r\n",
-       true,
-       {"a", ""},
-       "a\r\n"},
-      {"long line", longLine + "\r\n", true, {part, tail, ""}, part + "\r\n" + tail + "\r\n"},
-      {"trailing blanks trimmed", "ab  \t\r\nc \r\n \t\r\n", true, {"ab", "c", "", ""}, "ab\r\nc\r\n\r\n"},
-      {"trailing blanks kept",
-       "ab  \t\r\nc \r\n \t\r\n",
-       false,
-       {"ab  \t", "c ", " \t", ""},
-       "ab  \t\r\nc \r\n \t\r\n"},
-      {"empty file", "", true, {""}, ""},
-      {"only breaks", "\r\n\r\n", true, {"", "", ""}, "\r\n\r\n"},
-      {"every byte value but the breaks",
-       EveryTextByte() + "\r\n",
-       false,
-       {EveryTextByte(), ""},
-       EveryTextByte() + "\r\n"},
-  };
-  for (const auto& c : cases) {
-    WriteBytes(Path("in"), c.Bytes);
-    TParaList list;
-    const TTextReadResult result = LoadInto(list, Path("in"), c.Trim);
-    EXPECT_EQ(result.Status, TTextReadStatus::Complete) << c.Name;
-    EXPECT_EQ(Paragraphs(list), c.Paras) << c.Name;
-    EXPECT_FALSE(list.Modified()) << c.Name;
-    SaveTextFile(list, Path("out"));
-    EXPECT_EQ(ReadBytes(Path("out")), c.Saved) << c.Name;
-    // What was saved loads back as the same text.
-    TParaList again;
-    LoadInto(again, Path("out"), c.Trim);
-    EXPECT_EQ(Paragraphs(again), c.Paras) << c.Name;
-  }
+    const std::string longLine = std::string(TextFilePartLength, 'x') + std::string(100, 'y');
+    const std::string part(TextFilePartLength, 'x');
+    const std::string tail(100, 'y');
+    const TRoundTrip cases[] = {
+        {"crlf", "a\r\nb\r\n", true, {"a", "b", ""}, "a\r\nb\r\n"},
+        {"no final break", "a\r\nb", true, {"a", "b", ""}, "a\r\nb\r\n"},
+        {"lf only", "a\n\nb", true, {"a", "", "b", ""}, "a\r\n\r\nb\r\n"},
+        {"cr only", "a\r\rb", true, {"a", "", "b", ""}, "a\r\n\r\nb\r\n"},
+        {"mixed", "a\rb\nc\r\nd\n\re", true, {"a", "b", "c", "d", "", "e", ""}, "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
+        {"leading empty line", "\r\nx", true, {"", "x", ""}, "\r\nx\r\n"},
+        {"ctrl-z",
+         "a\x1a"
+         "b\r\n",
+         true,
+         {"a", ""},
+         "a\r\n"},
+        {"long line", longLine + "\r\n", true, {part, tail, ""}, part + "\r\n" + tail + "\r\n"},
+        {"trailing blanks trimmed", "ab  \t\r\nc \r\n \t\r\n", true, {"ab", "c", "", ""}, "ab\r\nc\r\n\r\n"},
+        {"trailing blanks kept",
+         "ab  \t\r\nc \r\n \t\r\n",
+         false,
+         {"ab  \t", "c ", " \t", ""},
+         "ab  \t\r\nc \r\n \t\r\n"},
+        {"empty file", "", true, {""}, ""},
+        {"only breaks", "\r\n\r\n", true, {"", "", ""}, "\r\n\r\n"},
+        {"every byte value but the breaks",
+         EveryTextByte() + "\r\n",
+         false,
+         {EveryTextByte(), ""},
+         EveryTextByte() + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(Path("in"), c.Bytes);
+        TParaList list;
+        const TTextReadResult result = LoadInto(list, Path("in"), c.Trim);
+        EXPECT_EQ(result.Status, TTextReadStatus::Complete) << c.Name;
+        EXPECT_EQ(Paragraphs(list), c.Paras) << c.Name;
+        EXPECT_FALSE(list.Modified()) << c.Name;
+        SaveTextFile(list, Path("out"));
+        EXPECT_EQ(ReadBytes(Path("out")), c.Saved) << c.Name;
+        // What was saved loads back as the same text.
+        TParaList again;
+        LoadInto(again, Path("out"), c.Trim);
+        EXPECT_EQ(Paragraphs(again), c.Paras) << c.Name;
+    }
 }
 
 TEST_F(TextFileTest, AFileWithANulByteLeavesTheFileOnDiskAlone) {
-  const std::string bytes = "text\r\nmore\0text\r\n"s;
-  WriteBytes(Path("f"), bytes);
-  TParaList list;
-  const TTextReadResult result = LoadInto(list, Path("f"));
-  EXPECT_EQ(result.Status, TTextReadStatus::NulByte);
-  EXPECT_EQ(result.Line, 2);
-  EXPECT_EQ(ReadBytes(Path("f")), bytes);
+    const std::string bytes = "text\r\nmore\0text\r\n"s;
+    WriteBytes(Path("f"), bytes);
+    TParaList list;
+    const TTextReadResult result = LoadInto(list, Path("f"));
+    EXPECT_EQ(result.Status, TTextReadStatus::NulByte);
+    EXPECT_EQ(result.Line, 2);
+    EXPECT_EQ(ReadBytes(Path("f")), bytes);
 }
 
 struct TAppendCase {
-  const char* Name;
-  int ParaLengthLimit;
-  bool Trim;
-  std::string Text;
-  Lines Paras;
+    const char* Name;
+    int ParaLengthLimit;
+    bool Trim;
+    std::string Text;
+    Lines Paras;
 };
 
 TEST(TextFileAppend, ALineOverTheParagraphLimitIsCutAfterItsLastBlankOrTab) {
-  const TAppendCase cases[] = {
-      {"fits", 10, true, "abcdefghij", {"abcdefghij", ""}},
-      {"blank", 10, false, "aaaa bbbb cccc", {"aaaa bbbb ", "cccc", ""}},
-      {"blank trimmed", 10, true, "aaaa bbbb cccc", {"aaaa bbbb", "cccc", ""}},
-      {"tab", 10, false, "ab\tcdefghijklm", {"ab\t", "cdefghijkl", "m", ""}},
-      {"no blank", 5, false, "abcdefghijkl", {"abcde", "fghij", "kl", ""}},
-      {"blank just past the limit", 4, false, "abcd efgh", {"abcd", " ", "efgh", ""}},
-      {"empty", 5, true, "", {"", ""}},
-  };
-  for (const auto& c : cases) {
-    TParaList list;
-    list.SetParaLengthLimit(c.ParaLengthLimit);
-    EXPECT_EQ(AppendParaToStore(list, c.Text.data(), c.Text.size(), c.Trim), errNone) << c.Name;
-    EXPECT_EQ(Paragraphs(list), c.Paras) << c.Name;
-    EXPECT_FALSE(list.Modified()) << c.Name;
-  }
+    const TAppendCase cases[] = {
+        {"fits", 10, true, "abcdefghij", {"abcdefghij", ""}},
+        {"blank", 10, false, "aaaa bbbb cccc", {"aaaa bbbb ", "cccc", ""}},
+        {"blank trimmed", 10, true, "aaaa bbbb cccc", {"aaaa bbbb", "cccc", ""}},
+        {"tab", 10, false, "ab\tcdefghijklm", {"ab\t", "cdefghijkl", "m", ""}},
+        {"no blank", 5, false, "abcdefghijkl", {"abcde", "fghij", "kl", ""}},
+        {"blank just past the limit", 4, false, "abcd efgh", {"abcd", " ", "efgh", ""}},
+        {"empty", 5, true, "", {"", ""}},
+    };
+    for (const auto& c : cases) {
+        TParaList list;
+        list.SetParaLengthLimit(c.ParaLengthLimit);
+        EXPECT_EQ(AppendParaToStore(list, c.Text.data(), c.Text.size(), c.Trim), errNone) << c.Name;
+        EXPECT_EQ(Paragraphs(list), c.Paras) << c.Name;
+        EXPECT_FALSE(list.Modified()) << c.Name;
+    }
 }
 
 TEST_F(TextFileTest, LoadingStopsAtTheFirstLineTheStoreRefuses) {
-  WriteBytes(Path("f"), "12345\r\n67890\r\nabc\r\n");
-  {
-    TParaList list;
-    list.SetByteLimit(10);
-    const TTextReadResult result = LoadInto(list, Path("f"));
-    EXPECT_EQ(result.Status, TTextReadStatus::LimitReached);
-    EXPECT_EQ(result.ErrorCode, errTextTooLarge);
-    EXPECT_EQ(result.Line, 2);
-    EXPECT_EQ(Paragraphs(list), (Lines{"12345", ""}));
-  }
-  {
-    // While loading, the empty last paragraph does not count against ParaLimit.
-    TParaList list;
-    list.SetParaLimit(2);
-    const TTextReadResult result = LoadInto(list, Path("f"));
-    EXPECT_EQ(result.Status, TTextReadStatus::LimitReached);
-    EXPECT_EQ(result.ErrorCode, errTooManyParas);
-    EXPECT_EQ(result.Line, 3);
-    EXPECT_EQ(Paragraphs(list), (Lines{"12345", "67890", ""}));
-  }
-  {
-    // A line cut in two by ParaLengthLimit whose second piece does not fit.
-    TParaList list;
-    list.SetParaLengthLimit(3);
-    list.SetParaLimit(1);
-    const TTextReadResult result = LoadInto(list, Path("f"));
-    EXPECT_EQ(result.ErrorCode, errTooManyParas);
-    EXPECT_EQ(result.Line, 1);
-    EXPECT_EQ(Paragraphs(list), (Lines{"123", ""}));
-  }
+    WriteBytes(Path("f"), "12345\r\n67890\r\nabc\r\n");
+    {
+        TParaList list;
+        list.SetByteLimit(10);
+        const TTextReadResult result = LoadInto(list, Path("f"));
+        EXPECT_EQ(result.Status, TTextReadStatus::LimitReached);
+        EXPECT_EQ(result.ErrorCode, errTextTooLarge);
+        EXPECT_EQ(result.Line, 2);
+        EXPECT_EQ(Paragraphs(list), (Lines{"12345", ""}));
+    }
+    {
+        // While loading, the empty last paragraph does not count against ParaLimit.
+        TParaList list;
+        list.SetParaLimit(2);
+        const TTextReadResult result = LoadInto(list, Path("f"));
+        EXPECT_EQ(result.Status, TTextReadStatus::LimitReached);
+        EXPECT_EQ(result.ErrorCode, errTooManyParas);
+        EXPECT_EQ(result.Line, 3);
+        EXPECT_EQ(Paragraphs(list), (Lines{"12345", "67890", ""}));
+    }
+    {
+        // A line cut in two by ParaLengthLimit whose second piece does not fit.
+        TParaList list;
+        list.SetParaLengthLimit(3);
+        list.SetParaLimit(1);
+        const TTextReadResult result = LoadInto(list, Path("f"));
+        EXPECT_EQ(result.ErrorCode, errTooManyParas);
+        EXPECT_EQ(result.Line, 1);
+        EXPECT_EQ(Paragraphs(list), (Lines{"123", ""}));
+    }
 }
 
 TEST_F(TextFileTest, SavingAStoreReplacesTheFileThroughItsLink) {
-  WriteBytes(Path("target"), "old\r\n");
-  ::chmod(Path("target").c_str(), 0604);
-  fs::create_symlink("target", Path("link"));
-  TParaList list;
-  AppendParaToStore(list, "first", 5, true);
-  AppendParaToStore(list, "second", 6, true);
-  SaveTextFile(list, Path("link"));
-  EXPECT_TRUE(fs::is_symlink(Path("link")));
-  EXPECT_EQ(ReadBytes(Path("target")), "first\r\nsecond\r\n");
-  EXPECT_EQ(PermissionBits(Path("target")), 0604u);
+    WriteBytes(Path("target"), "old\r\n");
+    ::chmod(Path("target").c_str(), 0604);
+    fs::create_symlink("target", Path("link"));
+    TParaList list;
+    AppendParaToStore(list, "first", 5, true);
+    AppendParaToStore(list, "second", 6, true);
+    SaveTextFile(list, Path("link"));
+    EXPECT_TRUE(fs::is_symlink(Path("link")));
+    EXPECT_EQ(ReadBytes(Path("target")), "first\r\nsecond\r\n");
+    EXPECT_EQ(PermissionBits(Path("target")), 0604u);
 }
 
 // --- names --------------------------------------------------------------
 
 TEST(TextFileNames, BackupNameReplacesTheExtensionOfTheLastComponent) {
-  const struct {
-    const char* Name;
-    const char* Backup;
-  } cases[] = {
-      {"notes.txt", "notes.BAK"}, {"/home/u/notes.txt", "/home/u/notes.BAK"},
-      {"README", "README.BAK"},   {"/a.dir/README", "/a.dir/README.BAK"},
-      {"x.tar.gz", "x.tar.BAK"},  {"/home/u/.profile", "/home/u/.profile.BAK"},
-      {"x.BAK", "x.BAK"},         {"name.", "name.BAK"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(BackupFileName(c.Name, "BAK"), c.Backup) << c.Name;
+    const struct {
+        const char* Name;
+        const char* Backup;
+    } cases[] = {
+        {"notes.txt", "notes.BAK"}, {"/home/u/notes.txt", "/home/u/notes.BAK"},
+        {"README", "README.BAK"},   {"/a.dir/README", "/a.dir/README.BAK"},
+        {"x.tar.gz", "x.tar.BAK"},  {"/home/u/.profile", "/home/u/.profile.BAK"},
+        {"x.BAK", "x.BAK"},         {"name.", "name.BAK"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BackupFileName(c.Name, "BAK"), c.Backup) << c.Name;
 }
 
 TEST(TextFileNames, OneTrailingDotIsRemovedUnlessItNamesADirectory) {
-  const struct {
-    const char* Name;
-    const char* Normal;
-  } cases[] = {
-      {"name.", "name"}, {"/d/name..", "/d/name."}, {"name", "name"}, {".", "."},  {"..", ".."},
-      {"/d/.", "/d/."},  {"/d/..", "/d/.."},        {"...", "..."},   {"a.", "a"}, {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(NormaliseFileName(c.Name), c.Normal) << c.Name;
+    const struct {
+        const char* Name;
+        const char* Normal;
+    } cases[] = {
+        {"name.", "name"}, {"/d/name..", "/d/name."}, {"name", "name"}, {".", "."},  {"..", ".."},
+        {"/d/.", "/d/."},  {"/d/..", "/d/.."},        {"...", "..."},   {"a.", "a"}, {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NormaliseFileName(c.Name), c.Normal) << c.Name;
 }
 
 TEST_F(TextFileTest, ABackupKeepsTheOldVersionAndReplacesAnOlderBackup) {
-  WriteBytes(Path("notes.txt"), "version 2");
-  ::chmod(Path("notes.txt").c_str(), 0600);
-  WriteBytes(Path("notes.BAK"), "version 1");
-  EXPECT_FALSE(MakeBackupFile(Path("notes.txt"), "BAK"));
-  EXPECT_EQ(ReadBytes(Path("notes.BAK")), "version 2");
-  EXPECT_EQ(PermissionBits(Path("notes.BAK")), 0600u);
-  EXPECT_EQ(ReadBytes(Path("notes.txt")), "version 2");
+    WriteBytes(Path("notes.txt"), "version 2");
+    ::chmod(Path("notes.txt").c_str(), 0600);
+    WriteBytes(Path("notes.BAK"), "version 1");
+    EXPECT_FALSE(MakeBackupFile(Path("notes.txt"), "BAK"));
+    EXPECT_EQ(ReadBytes(Path("notes.BAK")), "version 2");
+    EXPECT_EQ(PermissionBits(Path("notes.BAK")), 0600u);
+    EXPECT_EQ(ReadBytes(Path("notes.txt")), "version 2");
 
-  WriteBytes(Path("x.BAK"), "itself");
-  EXPECT_FALSE(MakeBackupFile(Path("x.BAK"), "BAK"));
-  EXPECT_EQ(ReadBytes(Path("x.BAK")), "itself");
+    WriteBytes(Path("x.BAK"), "itself");
+    EXPECT_FALSE(MakeBackupFile(Path("x.BAK"), "BAK"));
+    EXPECT_EQ(ReadBytes(Path("x.BAK")), "itself");
 
-  EXPECT_FALSE(MakeBackupFile(Path("missing.txt"), "BAK"));
-  EXPECT_EQ(Names(Dir), (Lines{"notes.BAK", "notes.txt", "x.BAK"}));
+    EXPECT_FALSE(MakeBackupFile(Path("missing.txt"), "BAK"));
+    EXPECT_EQ(Names(Dir), (Lines{"notes.BAK", "notes.txt", "x.BAK"}));
 }
 
 } // namespace

@@ -10,204 +10,204 @@ namespace {
 
 class Undo : public ::testing::Test {
 protected:
-  explicit Undo(int size = TParaList::DefaultUndoBufferSize) : store(true, size) {}
-  void Load(const TParas& paras) {
-    for (std::size_t i = 0; i + 1 < paras.size(); ++i)
-      store.AppendParaText(paras[i].data(), static_cast<int>(paras[i].size()), false);
-    store.InsertText(nullptr, store.ParaCount(), 1, paras.back().data(), static_cast<int>(paras.back().size()));
-    store.SetModified(false);
-    store.ClearUndo();
-  }
-  void Type(int para, int offset, const std::string& s) {
-    for (std::size_t i = 0; i < s.size(); ++i)
-      store.InsertText(nullptr, para, offset + static_cast<int>(i), &s[i], 1);
-  }
+    explicit Undo(int size = TParaList::DefaultUndoBufferSize) : store(true, size) {}
+    void Load(const TParas& paras) {
+        for (std::size_t i = 0; i + 1 < paras.size(); ++i)
+            store.AppendParaText(paras[i].data(), static_cast<int>(paras[i].size()), false);
+        store.InsertText(nullptr, store.ParaCount(), 1, paras.back().data(), static_cast<int>(paras.back().size()));
+        store.SetModified(false);
+        store.ClearUndo();
+    }
+    void Type(int para, int offset, const std::string& s) {
+        for (std::size_t i = 0; i < s.size(); ++i)
+            store.InsertText(nullptr, para, offset + static_cast<int>(i), &s[i], 1);
+    }
 
-  TParaList store;
+    TParaList store;
 };
 
 TEST_F(Undo, TypingAtOnePlaceIsOneStep) {
-  Load({"xy"});
-  Type(1, 2, "abc");
-  EXPECT_EQ(store.UndoCount(), 1);
-  EXPECT_EQ(store.Undo(nullptr), (TUndoResult{1, 2, false}));
-  EXPECT_EQ(Paras(store), TParas{"xy"});
-  EXPECT_FALSE(store.Modified());
-  EXPECT_EQ(store.Redo(nullptr), TParaPos(1, 5)) << "the caret goes after the typed bytes";
-  EXPECT_EQ(Paras(store), TParas{"xabcy"});
+    Load({"xy"});
+    Type(1, 2, "abc");
+    EXPECT_EQ(store.UndoCount(), 1);
+    EXPECT_EQ(store.Undo(nullptr), (TUndoResult{1, 2, false}));
+    EXPECT_EQ(Paras(store), TParas{"xy"});
+    EXPECT_FALSE(store.Modified());
+    EXPECT_EQ(store.Redo(nullptr), TParaPos(1, 5)) << "the caret goes after the typed bytes";
+    EXPECT_EQ(Paras(store), TParas{"xabcy"});
 }
 
 TEST_F(Undo, TypingElsewhereStartsAnotherStep) {
-  Load({"xyz"});
-  Type(1, 1, "a");
-  Type(1, 4, "b");
-  EXPECT_EQ(Paras(store), TParas{"axybz"});
-  store.Undo(nullptr);
-  EXPECT_EQ(Paras(store), TParas{"axyz"});
-  store.Undo(nullptr);
-  EXPECT_EQ(Paras(store), TParas{"xyz"});
+    Load({"xyz"});
+    Type(1, 1, "a");
+    Type(1, 4, "b");
+    EXPECT_EQ(Paras(store), TParas{"axybz"});
+    store.Undo(nullptr);
+    EXPECT_EQ(Paras(store), TParas{"axyz"});
+    store.Undo(nullptr);
+    EXPECT_EQ(Paras(store), TParas{"xyz"});
 }
 
 TEST_F(Undo, BackspaceAndDeleteRunsComeBackInOrder) {
-  Load({"abcdefgh"});
-  for (int offset : {6, 5, 4}) store.DeleteText(nullptr, 1, offset, 1); // Backspace: f, e, d
-  EXPECT_EQ(Paras(store), TParas{"abcgh"});
-  EXPECT_EQ(store.UndoCount(), 1);
-  store.Undo(nullptr);
-  EXPECT_EQ(Paras(store), TParas{"abcdefgh"});
-  for (int i = 0; i < 3; ++i) store.DeleteText(nullptr, 1, 2, 1); // Delete: b, c, d
-  EXPECT_EQ(store.UndoCount(), 1);
-  store.Undo(nullptr);
-  EXPECT_EQ(Paras(store), TParas{"abcdefgh"});
+    Load({"abcdefgh"});
+    for (int offset : {6, 5, 4}) store.DeleteText(nullptr, 1, offset, 1); // Backspace: f, e, d
+    EXPECT_EQ(Paras(store), TParas{"abcgh"});
+    EXPECT_EQ(store.UndoCount(), 1);
+    store.Undo(nullptr);
+    EXPECT_EQ(Paras(store), TParas{"abcdefgh"});
+    for (int i = 0; i < 3; ++i) store.DeleteText(nullptr, 1, 2, 1); // Delete: b, c, d
+    EXPECT_EQ(store.UndoCount(), 1);
+    store.Undo(nullptr);
+    EXPECT_EQ(Paras(store), TParas{"abcdefgh"});
 }
 
 TEST_F(Undo, OverwriteRunIsOneStep) {
-  Load({"abcdef"});
-  for (int i = 0; i < 3; ++i) store.ReplaceText(nullptr, 1, 2 + i, 1, "X", 1);
-  EXPECT_EQ(Paras(store), TParas{"aXXXef"});
-  EXPECT_EQ(store.UndoCount(), 1);
-  store.Undo(nullptr);
-  EXPECT_EQ(Paras(store), TParas{"abcdef"});
-  EXPECT_EQ(store.Redo(nullptr), TParaPos(1, 5));
-  EXPECT_EQ(Paras(store), TParas{"aXXXef"});
+    Load({"abcdef"});
+    for (int i = 0; i < 3; ++i) store.ReplaceText(nullptr, 1, 2 + i, 1, "X", 1);
+    EXPECT_EQ(Paras(store), TParas{"aXXXef"});
+    EXPECT_EQ(store.UndoCount(), 1);
+    store.Undo(nullptr);
+    EXPECT_EQ(Paras(store), TParas{"abcdef"});
+    EXPECT_EQ(store.Redo(nullptr), TParaPos(1, 5));
+    EXPECT_EQ(Paras(store), TParas{"aXXXef"});
 }
 
 TEST_F(Undo, EnterIsUndoneAsOneWithItsTrimmedBlanks) {
-  Load({"ab  cd"});
-  int indent = 4;
-  store.SplitPara(nullptr, 1, 5, true, indent, 0);
-  EXPECT_EQ(Paras(store), (TParas{"ab", "    cd"}));
-  EXPECT_EQ(store.Undo(nullptr), (TUndoResult{1, 5, false})) << "the caret goes back to the split point";
-  EXPECT_EQ(Paras(store), TParas{"ab  cd"});
-  EXPECT_EQ(store.Redo(nullptr), TParaPos(2, 5)) << "after the indent of the new paragraph";
-  EXPECT_EQ(Paras(store), (TParas{"ab", "    cd"}));
+    Load({"ab  cd"});
+    int indent = 4;
+    store.SplitPara(nullptr, 1, 5, true, indent, 0);
+    EXPECT_EQ(Paras(store), (TParas{"ab", "    cd"}));
+    EXPECT_EQ(store.Undo(nullptr), (TUndoResult{1, 5, false})) << "the caret goes back to the split point";
+    EXPECT_EQ(Paras(store), TParas{"ab  cd"});
+    EXPECT_EQ(store.Redo(nullptr), TParaPos(2, 5)) << "after the indent of the new paragraph";
+    EXPECT_EQ(Paras(store), (TParas{"ab", "    cd"}));
 }
 
 TEST_F(Undo, DeletedParagraphComesBackAsTheSameObject) {
-  Load({"one", "two", "three"});
-  TParaNode* two = store.GetPara(2);
-  store.SetMarker(0, 3, 2);
-  store.DeletePara(nullptr, 2);
-  EXPECT_EQ(store.Marker(0), TParaPos(2, 2));
-  store.Undo(nullptr);
-  EXPECT_EQ(store.GetPara(2), two);
-  EXPECT_EQ(Paras(store), (TParas{"one", "two", "three"}));
-  EXPECT_EQ(store.Marker(0), TParaPos(3, 2)) << "moved down again by the split rule";
-  EXPECT_EQ(store.ByteCount(), 3 + 3 + 5 + 4);
+    Load({"one", "two", "three"});
+    TParaNode* two = store.GetPara(2);
+    store.SetMarker(0, 3, 2);
+    store.DeletePara(nullptr, 2);
+    EXPECT_EQ(store.Marker(0), TParaPos(2, 2));
+    store.Undo(nullptr);
+    EXPECT_EQ(store.GetPara(2), two);
+    EXPECT_EQ(Paras(store), (TParas{"one", "two", "three"}));
+    EXPECT_EQ(store.Marker(0), TParaPos(3, 2)) << "moved down again by the split rule";
+    EXPECT_EQ(store.ByteCount(), 3 + 3 + 5 + 4);
 }
 
 TEST_F(Undo, NewChangeDiscardsRedo) {
-  Load({"a"});
-  Type(1, 2, "b");
-  store.Undo(nullptr);
-  EXPECT_EQ(store.RedoCount(), 1);
-  Type(1, 1, "c");
-  EXPECT_EQ(store.RedoCount(), 0);
-  EXPECT_EQ(store.Redo(nullptr), TParaPos()) << "nothing to redo changes nothing";
-  EXPECT_EQ(Paras(store), TParas{"ca"});
+    Load({"a"});
+    Type(1, 2, "b");
+    store.Undo(nullptr);
+    EXPECT_EQ(store.RedoCount(), 1);
+    Type(1, 1, "c");
+    EXPECT_EQ(store.RedoCount(), 0);
+    EXPECT_EQ(store.Redo(nullptr), TParaPos()) << "nothing to redo changes nothing";
+    EXPECT_EQ(Paras(store), TParas{"ca"});
 }
 
 TEST_F(Undo, UndoAfterASaveLeavesTheTextModified) {
-  Load({"a"});
-  Type(1, 2, "b");
-  store.SetModified(false); // saved
-  store.MarkAllModified();
-  store.Undo(nullptr);
-  EXPECT_TRUE(store.Modified());
+    Load({"a"});
+    Type(1, 2, "b");
+    store.SetModified(false); // saved
+    store.MarkAllModified();
+    store.Undo(nullptr);
+    EXPECT_TRUE(store.Modified());
 }
 
 TEST_F(Undo, UndoBackToTheSavedTextClearsModified) {
-  Load({"a"});
-  Type(1, 2, "b");
-  store.SetModified(false); // saved
-  store.MarkAllModified();
-  Type(1, 1, "x");
-  Type(1, 9, "y");
-  EXPECT_TRUE(store.Modified());
-  EXPECT_TRUE(store.Undo(nullptr).Modified);
-  EXPECT_FALSE(store.Undo(nullptr).Modified) << "the bit of the group's first record";
-  EXPECT_FALSE(store.Modified());
-  EXPECT_EQ(Paras(store), TParas{"ab"});
+    Load({"a"});
+    Type(1, 2, "b");
+    store.SetModified(false); // saved
+    store.MarkAllModified();
+    Type(1, 1, "x");
+    Type(1, 9, "y");
+    EXPECT_TRUE(store.Modified());
+    EXPECT_TRUE(store.Undo(nullptr).Modified);
+    EXPECT_FALSE(store.Undo(nullptr).Modified) << "the bit of the group's first record";
+    EXPECT_FALSE(store.Modified());
+    EXPECT_EQ(Paras(store), TParas{"ab"});
 }
 
 TEST_F(Undo, ChangeLargerThanTheBufferEmptiesTheHistory) {
-  Load({std::string(9000, 'q'), "z"});
-  Type(2, 2, "ab");
-  ASSERT_EQ(store.UndoCount(), 1);
-  store.DeleteText(nullptr, 1, 1, 9000);
-  EXPECT_EQ(Paras(store), (TParas{"", "zab"})) << "the deletion itself happens";
-  EXPECT_EQ(store.UndoCount(), 0);
-  EXPECT_EQ(store.RedoCount(), 0);
+    Load({std::string(9000, 'q'), "z"});
+    Type(2, 2, "ab");
+    ASSERT_EQ(store.UndoCount(), 1);
+    store.DeleteText(nullptr, 1, 1, 9000);
+    EXPECT_EQ(Paras(store), (TParas{"", "zab"})) << "the deletion itself happens";
+    EXPECT_EQ(store.UndoCount(), 0);
+    EXPECT_EQ(store.RedoCount(), 0);
 }
 
 TEST_F(Undo, CompoundChangeTooLargeInsideAGroupLeavesNoHalfGroup) {
-  Load({"he" + std::string(9000, 'q'), "tail"});
-  Type(2, 5, "!");
-  store.DeleteRange(nullptr, 1, 3, 2, 2);
-  EXPECT_EQ(Paras(store), TParas{"heail!"});
-  EXPECT_EQ(store.UndoCount(), 0) << "no part of the group stays to be undone";
-  EXPECT_FALSE(store.UndoBuffer().Suspended()) << "the outermost group closed";
-  Type(1, 1, "x");
-  EXPECT_EQ(store.UndoCount(), 1);
+    Load({"he" + std::string(9000, 'q'), "tail"});
+    Type(2, 5, "!");
+    store.DeleteRange(nullptr, 1, 3, 2, 2);
+    EXPECT_EQ(Paras(store), TParas{"heail!"});
+    EXPECT_EQ(store.UndoCount(), 0) << "no part of the group stays to be undone";
+    EXPECT_FALSE(store.UndoBuffer().Suspended()) << "the outermost group closed";
+    Type(1, 1, "x");
+    EXPECT_EQ(store.UndoCount(), 1);
 }
 
 class SmallUndo : public Undo {
 protected:
-  SmallUndo() : Undo(64) {}
+    SmallUndo() : Undo(64) {}
 };
 
 TEST_F(SmallUndo, TypingRunThatOutgrowsTheBufferRestartsWithTheNewBytes) {
-  Load({""});
-  Type(1, 1, std::string(48, 'a')); // one record of 48 + 16 bytes fills the buffer
-  ASSERT_EQ(store.UndoCount(), 1);
-  EXPECT_EQ(store.UndoBuffer().Free(), 0);
-  Type(1, 49, "b");
-  EXPECT_EQ(store.UndoCount(), 1);
-  EXPECT_EQ(store.UndoBuffer().Accessor().DataLen(store.UndoBuffer().Current()), 1);
-  store.Undo(nullptr);
-  EXPECT_EQ(Paras(store), TParas{std::string(48, 'a')});
-  EXPECT_EQ(store.UndoCount(), 0);
+    Load({""});
+    Type(1, 1, std::string(48, 'a')); // one record of 48 + 16 bytes fills the buffer
+    ASSERT_EQ(store.UndoCount(), 1);
+    EXPECT_EQ(store.UndoBuffer().Free(), 0);
+    Type(1, 49, "b");
+    EXPECT_EQ(store.UndoCount(), 1);
+    EXPECT_EQ(store.UndoBuffer().Accessor().DataLen(store.UndoBuffer().Current()), 1);
+    store.Undo(nullptr);
+    EXPECT_EQ(Paras(store), TParas{std::string(48, 'a')});
+    EXPECT_EQ(store.UndoCount(), 0);
 }
 
 TEST_F(SmallUndo, FullBufferDropsTheOldestGroups) {
-  Load({"0123456789"});
-  for (int i = 0; i < 6; ++i) store.InsertText(nullptr, 1, 1 + 2 * i, "x", 1); // six separate groups
-  EXPECT_LT(store.UndoCount(), 6);
-  EXPECT_GT(store.UndoCount(), 0);
-  EXPECT_LE(store.UndoBuffer().Free(), 64);
-  const int kept = store.UndoCount();
-  for (int i = 0; i < kept; ++i) store.Undo(nullptr);
-  std::string want = "0123456789";
-  for (int i = 0; i < 6 - kept; ++i) want.insert(want.begin() + 2 * i, 'x');
-  EXPECT_EQ(Paras(store), TParas{want}) << "the newest groups are the ones kept";
+    Load({"0123456789"});
+    for (int i = 0; i < 6; ++i) store.InsertText(nullptr, 1, 1 + 2 * i, "x", 1); // six separate groups
+    EXPECT_LT(store.UndoCount(), 6);
+    EXPECT_GT(store.UndoCount(), 0);
+    EXPECT_LE(store.UndoBuffer().Free(), 64);
+    const int kept = store.UndoCount();
+    for (int i = 0; i < kept; ++i) store.Undo(nullptr);
+    std::string want = "0123456789";
+    for (int i = 0; i < 6 - kept; ++i) want.insert(want.begin() + 2 * i, 'x');
+    EXPECT_EQ(Paras(store), TParas{want}) << "the newest groups are the ones kept";
 }
 
 TEST(UndoBuffer, GroupsNestAndSizesFallBack) {
-  TUndoBuffer buffer(100);
-  EXPECT_EQ(buffer.Size(), 100);
-  const bool outer = buffer.BeginGroup();
-  const int id = buffer.GroupId();
-  const bool inner = buffer.BeginGroup();
-  EXPECT_EQ(buffer.GroupId(), id) << "a nested group joins the outer one";
-  buffer.EndGroup(inner);
-  EXPECT_TRUE(buffer.GroupOpen());
-  buffer.EndGroup(outer);
-  EXPECT_FALSE(buffer.GroupOpen());
-  EXPECT_EQ(TUndoBuffer(100000).Size(), 65535);
-  TUndoBuffer none(0);
-  EXPECT_FALSE(none.Record(ukInsert, false, 1, 1, "a", 1));
-  EXPECT_EQ(none.UndoCount(), 0);
+    TUndoBuffer buffer(100);
+    EXPECT_EQ(buffer.Size(), 100);
+    const bool outer = buffer.BeginGroup();
+    const int id = buffer.GroupId();
+    const bool inner = buffer.BeginGroup();
+    EXPECT_EQ(buffer.GroupId(), id) << "a nested group joins the outer one";
+    buffer.EndGroup(inner);
+    EXPECT_TRUE(buffer.GroupOpen());
+    buffer.EndGroup(outer);
+    EXPECT_FALSE(buffer.GroupOpen());
+    EXPECT_EQ(TUndoBuffer(100000).Size(), 65535);
+    TUndoBuffer none(0);
+    EXPECT_FALSE(none.Record(ukInsert, false, 1, 1, "a", 1));
+    EXPECT_EQ(none.UndoCount(), 0);
 }
 
 TEST(UndoBuffer, GroupIdWrapsAfter255) {
-  TUndoBuffer buffer(8192);
-  for (int i = 0; i < 255; ++i) buffer.Record(ukInsert, false, 1, 1 + 10 * i, "a", 1);
-  EXPECT_EQ(buffer.GroupId(), 255);
-  buffer.Record(ukInsert, false, 2, 1, "a", 1);
-  EXPECT_EQ(buffer.GroupId(), 0);
-  buffer.Clear();
-  EXPECT_EQ(buffer.UndoCount(), 0);
-  EXPECT_EQ(buffer.Free(), 8192);
+    TUndoBuffer buffer(8192);
+    for (int i = 0; i < 255; ++i) buffer.Record(ukInsert, false, 1, 1 + 10 * i, "a", 1);
+    EXPECT_EQ(buffer.GroupId(), 255);
+    buffer.Record(ukInsert, false, 2, 1, "a", 1);
+    EXPECT_EQ(buffer.GroupId(), 0);
+    buffer.Clear();
+    EXPECT_EQ(buffer.UndoCount(), 0);
+    EXPECT_EQ(buffer.Free(), 8192);
 }
 
 } // namespace

@@ -10,15 +10,14 @@
 #include <string>
 
 struct TExerciseOutcome {
-  bool MainOpened = false;
-  bool UserOpened = false;
-  // Whether a word just added to the opened user dictionary was found
-  // right after (true when nothing was opened or the dictionary was full).
-  bool AddedWordFound = true;
-  // Whether every suggestion list kept to its limit.
-  bool SuggestionsWithinLimit = true;
+    bool MainOpened = false;
+    bool UserOpened = false;
+    // Whether a word just added to the opened user dictionary was found
+    // right after (true when nothing was opened or the dictionary was full).
+    bool AddedWordFound = true;
+    // Whether every suggestion list kept to its limit.
+    bool SuggestionsWithinLimit = true;
 };
 
 // Scratch files go to ScratchPrefix + "main.dct" and + "user.dct".
-TExerciseOutcome ExerciseDictionaryBytes(const std::uint8_t* Data, std::size_t Size,
-                                         const std::string& ScratchPrefix);
+TExerciseOutcome ExerciseDictionaryBytes(const std::uint8_t* Data, std::size_t Size, const std::string& ScratchPrefix);

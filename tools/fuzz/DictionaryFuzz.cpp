@@ -9,9 +9,9 @@
 #include "DictionaryExercise.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  static const std::string prefix = "/tmp/tessaly-fuzz-" + std::to_string(::getpid()) + "-";
-  const TExerciseOutcome outcome = ExerciseDictionaryBytes(Data, Size, prefix);
-  // Broken promises count as crashes, so the fuzzer keeps the input.
-  if (!outcome.AddedWordFound || !outcome.SuggestionsWithinLimit) std::abort();
-  return 0;
+    static const std::string prefix = "/tmp/tessaly-fuzz-" + std::to_string(::getpid()) + "-";
+    const TExerciseOutcome outcome = ExerciseDictionaryBytes(Data, Size, prefix);
+    // Broken promises count as crashes, so the fuzzer keeps the input.
+    if (!outcome.AddedWordFound || !outcome.SuggestionsWithinLimit) std::abort();
+    return 0;
 }
