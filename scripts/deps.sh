@@ -10,6 +10,10 @@ packages=(
   wamerican-large wamerican-small wbritish
   fonts-dejavu-core
   hunspell hunspell-en-us libhunspell-dev aspell aspell-en libaspell-dev
+  clang-format
+  xvfb xdotool xclip imagemagick
+  emacs-nox
+  poppler-utils
 )
 
 missing=()
