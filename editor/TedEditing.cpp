@@ -20,14 +20,14 @@ bool IsWhite(char ch) { return ch == ' ' || ch == '\t'; }
 // Keeps an undo group open for the lifetime of the object.
 class TUndoGroup {
 public:
-    explicit TUndoGroup(TParaList& list) : list(list), previous(list.BeginGroup()) {}
-    ~TUndoGroup() { list.EndGroup(previous); }
+    explicit TUndoGroup(TParaList& list) : list_(list), previous_(list.BeginGroup()) {}
+    ~TUndoGroup() { list_.EndGroup(previous_); }
     TUndoGroup(const TUndoGroup&) = delete;
     TUndoGroup& operator=(const TUndoGroup&) = delete;
 
 private:
-    TParaList& list;
-    bool previous;
+    TParaList& list_;
+    bool previous_;
 };
 } // namespace
 

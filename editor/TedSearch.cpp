@@ -13,18 +13,6 @@ namespace {
 
 bool Before(TParaPos a, TParaPos b) { return std::pair(a.Para, a.Offset) < std::pair(b.Para, b.Offset); }
 
-// The busy cursor for the length of a scan, restored however it ends.
-class TBusyScan {
-public:
-    explicit TBusyScan(TTedWindow& window) : window(window) { window.SetBusy(true); }
-    ~TBusyScan() { window.SetBusy(false); }
-    TBusyScan(const TBusyScan&) = delete;
-    TBusyScan& operator=(const TBusyScan&) = delete;
-
-private:
-    TTedWindow& window;
-};
-
 } // namespace
 
 // --- The matcher -----------------------------------------------------------------
@@ -270,7 +258,7 @@ int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view Repl
     int error = 0;
     bool found = false;
     {
-        TBusyScan busy(Window());
+        TTedBusy busy(Window());
         int para = start.Para;
         TParaNode* node = list->GetPara(para);
         if (!backward) {

@@ -16,26 +16,14 @@ namespace {
 // the window may handle its events.
 class TEditorLineSink final : public TTextLineSink {
 public:
-    explicit TEditorLineSink(TTedCustomEditor& editor) : editor(editor) {}
+    explicit TEditorLineSink(TTedCustomEditor& editor) : editor_(editor) {}
     int TakeLine(std::string_view line) override {
-        return editor.AppendPara(line.data(), static_cast<int>(line.size()));
+        return editor_.AppendPara(line.data(), static_cast<int>(line.size()));
     }
-    void PartDone() override { editor.Window().ProcessEvents(); }
+    void PartDone() override { editor_.Window().ProcessEvents(); }
 
 private:
-    TTedCustomEditor& editor;
-};
-
-// Shows the busy cursor for as long as it lives.
-class TBusy {
-public:
-    explicit TBusy(TTedWindow& window) : window(window) { window.SetBusy(true); }
-    ~TBusy() { window.SetBusy(false); }
-    TBusy(const TBusy&) = delete;
-    TBusy& operator=(const TBusy&) = delete;
-
-private:
-    TTedWindow& window;
+    TTedCustomEditor& editor_;
 };
 
 // A load stopped by the text's limits: the limit's message together with
@@ -69,7 +57,7 @@ TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string
     Editor.ClearAll(true);
     TTextReadResult result;
     {
-        TBusy busy(Editor.Window());
+        TTedBusy busy(Editor.Window());
         TEditorLineSink sink(Editor);
         result = ReadTextFile(Name, sink, DocumentReadRules);
         // A NUL byte can be neither held nor written back: such a file is
@@ -120,7 +108,7 @@ void TTedCustomTextFileEditor::LoadFile(const std::string& Name) {
     if (Name.empty()) return;
     fileName = NormaliseFileName(Name);
     try {
-        TBusy busy(Window());
+        TTedBusy busy(Window());
         ClearAll(true);
         TEditorLineSink sink(*this);
         TTextReadResult result = ReadTextFile(fileName, sink, ControlReadRules);
@@ -142,7 +130,7 @@ void TTedCustomTextFileEditor::LoadFile(const std::string& Name) {
 
 void TTedCustomTextFileEditor::SaveFile(const std::string& Name) {
     if (Name.empty()) return;
-    TBusy busy(Window());
+    TTedBusy busy(Window());
     // A backup that cannot be made does not stop the save.
     if (makeBackup) MakeBackupFile(Name, backupExt);
     SaveTextFile(Store(), Name);

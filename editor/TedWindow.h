@@ -76,3 +76,16 @@ public:
     // Busy cursor; calls nest, each true matched by one false.
     virtual void SetBusy(bool Busy) = 0;
 };
+
+// Shows the busy cursor for as long as it lives, so every way out of a long
+// operation, an exception included, restores the cursor.
+class TTedBusy {
+public:
+    explicit TTedBusy(TTedWindow& window) : window_(window) { window_.SetBusy(true); }
+    ~TTedBusy() { window_.SetBusy(false); }
+    TTedBusy(const TTedBusy&) = delete;
+    TTedBusy& operator=(const TTedBusy&) = delete;
+
+private:
+    TTedWindow& window_;
+};

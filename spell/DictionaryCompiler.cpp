@@ -21,7 +21,7 @@ bool EndsInApostropheS(const std::string& Codes) {
 // lists. A list entry packs Child list id << 8 | word end | letter code.
 class TWordGraph {
 public:
-    TWordGraph(const std::vector<std::string>& Words, std::size_t Lo, std::size_t Hi) : Words(Words) {
+    TWordGraph(const std::vector<std::string>& words, std::size_t Lo, std::size_t Hi) : Words(words) {
         Lists.emplace_back(); // id 0: no list
         Root = Build(Lo, Hi, 0);
     }
@@ -75,8 +75,8 @@ private:
 
     // Breadth first: the lists near the root, which every lookup reads, come
     // first and stay together.
-    void Place(std::uint32_t Root, std::vector<int>& Position, int& Next) const {
-        std::vector<std::uint32_t> queue = {Root};
+    void Place(std::uint32_t root, std::vector<int>& Position, int& Next) const {
+        std::vector<std::uint32_t> queue = {root};
         for (std::size_t head = 0; head < queue.size(); ++head) {
             for (const std::uint32_t entry : Lists[queue[head]]) {
                 const std::uint32_t child = entry >> 8;
@@ -156,7 +156,7 @@ void TDictionaryCompiler::AddWord(std::string_view Word) {
     Codes.push_back(std::move(codes));
 }
 
-std::vector<std::uint8_t> TDictionaryCompiler::Compile(int MaxSectionNodes) {
+std::vector<std::uint8_t> TDictionaryCompiler::Compile(int sectionNodeLimit) {
     std::sort(Codes.begin(), Codes.end());
     const auto last = std::unique(Codes.begin(), Codes.end());
     Statistics.Duplicates = static_cast<std::size_t>(Codes.end() - last);
@@ -190,7 +190,7 @@ std::vector<std::uint8_t> TDictionaryCompiler::Compile(int MaxSectionNodes) {
     std::vector<std::vector<TDictNode>> sections;
     std::vector<std::size_t> sectionWords;
     for (std::size_t lo = 0; lo < words.size();) {
-        const std::size_t hi = SectionEnd(words, lo, static_cast<std::size_t>(std::max(MaxSectionNodes, 2)));
+        const std::size_t hi = SectionEnd(words, lo, static_cast<std::size_t>(std::max(sectionNodeLimit, 2)));
         if (hi == lo) return {};
         sections.push_back(TWordGraph(words, lo, hi).Layout());
         sectionWords.push_back(hi - lo);

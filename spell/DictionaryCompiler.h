@@ -37,7 +37,7 @@ public:
 
     // The dictionary file, or an empty image when no word is to be stored or
     // a single word needs more nodes than a section may hold.
-    std::vector<std::uint8_t> Compile(int MaxSectionNodes = DefaultSectionNodes);
+    std::vector<std::uint8_t> Compile(int sectionNodeLimit = DefaultSectionNodes);
 
     const TCompileStats& Stats() const { return Statistics; }
 

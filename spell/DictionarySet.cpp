@@ -16,7 +16,7 @@ namespace {
 // per 8 nodes instead of once per node.
 class TBlockReader {
 public:
-    explicit TBlockReader(TDictSection& Section) : Section(Section) {}
+    explicit TBlockReader(TDictSection& section) : Section(section) {}
     TDictNode operator()(int Index) {
         const int first = Index & ~(TNodeCache::NodesPerLine - 1);
         if (first != BlockFirst) {
@@ -34,7 +34,7 @@ private:
 
 class TFileReader {
 public:
-    explicit TFileReader(TDictSection& Section) : Section(Section) {}
+    explicit TFileReader(TDictSection& section) : Section(section) {}
     TDictNode operator()(int Index) { return Section.ReadNode(Index); }
 
 private:

@@ -13,7 +13,7 @@
 
 class TUserDictionary {
 public:
-    explicit TUserDictionary(TDictSection& Section) : Section(Section) {}
+    explicit TUserDictionary(TDictSection& section) : Section(section) {}
 
     // Writes a new, empty user dictionary (preamble, header, the word A and
     // free slots) to the start of the section's file, which must be empty,

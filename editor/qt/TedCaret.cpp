@@ -94,7 +94,7 @@ void TTedCaret::StoreSize(int width, int height) {
 
 // --- TTedSingleCaret -------------------------------------------------------------
 
-TTedSingleCaret::TTedSingleCaret(std::function<void(const QRect&)> invalidate) : invalidate(std::move(invalidate)) {
+TTedSingleCaret::TTedSingleCaret(std::function<void(const QRect&)> invalidate) : invalidate_(std::move(invalidate)) {
     connect(&blinkTimer, &QTimer::timeout, this, &TTedSingleCaret::Blink);
     SetCaret(std::make_shared<TTedCaret>());
 }
@@ -143,7 +143,7 @@ void TTedSingleCaret::Rebuild() {
     }
     if (caret->Shape() == csBitmap) offset -= QPoint(caret->BitmapHotSpotX(), caret->BitmapHotSpotY());
     if (active) {
-        invalidate(before);
+        invalidate_(before);
         RestartBlink();
     }
 }
@@ -159,7 +159,7 @@ void TTedSingleCaret::Deactivate() {
     active = false;
     lit = false;
     blinkTimer.stop();
-    invalidate(before);
+    invalidate_(before);
 }
 
 void TTedSingleCaret::MoveTo(int X, int Y) {
@@ -168,7 +168,7 @@ void TTedSingleCaret::MoveTo(int X, int Y) {
     QRect before = Rect();
     cellPos = where;
     if (!active) return;
-    invalidate(before);
+    invalidate_(before);
     // A caret that just moved shows at once, so the eye can follow it.
     RestartBlink();
 }
@@ -201,7 +201,7 @@ void TTedSingleCaret::Paint(QPainter& painter) const {
 
 void TTedSingleCaret::RestartBlink() {
     lit = true;
-    invalidate(Rect());
+    invalidate_(Rect());
     int interval = caret->BlinkTime();
     if (interval == 0) interval = QGuiApplication::styleHints()->cursorFlashTime() / 2;
     // A flash time of 0 means a caret that does not blink.
@@ -213,7 +213,7 @@ void TTedSingleCaret::RestartBlink() {
 
 void TTedSingleCaret::Blink() {
     lit = !lit;
-    invalidate(Rect());
+    invalidate_(Rect());
 }
 
 // --- TTedCaretPair ---------------------------------------------------------------

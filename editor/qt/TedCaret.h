@@ -118,7 +118,7 @@ private:
     void RestartBlink();
     bool Thin() const;
 
-    std::function<void(const QRect&)> invalidate;
+    std::function<void(const QRect&)> invalidate_;
     std::shared_ptr<TTedCaret> caret;
     QMetaObject::Connection caretConnection;
     QSize cell{8, 16};

@@ -1,7 +1,7 @@
 #include "editor/qt/TedColor.h"
 
 TTedColors::TTedColors(QPalette::ColorRole defaultText, QPalette::ColorRole defaultBack)
-    : defaultText(defaultText), defaultBack(defaultBack) {}
+    : defaultText_(defaultText), defaultBack_(defaultBack) {}
 
 void TTedColors::SetTextColor(const QColor& value) {
     if (value == textColor) return;
@@ -25,11 +25,11 @@ void TTedColors::SetUseDefault(bool value) {
 }
 
 QColor TTedColors::ActualTextColor(const QPalette& palette, QPalette::ColorGroup group) const {
-    return textColor.isValid() ? textColor : palette.color(group, defaultText);
+    return textColor.isValid() ? textColor : palette.color(group, defaultText_);
 }
 
 QColor TTedColors::ActualBackColor(const QPalette& palette, QPalette::ColorGroup group) const {
-    return backColor.isValid() ? backColor : palette.color(group, defaultBack);
+    return backColor.isValid() ? backColor : palette.color(group, defaultBack_);
 }
 
 void TTedColors::Assign(const TTedColors& Source) {

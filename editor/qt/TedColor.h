@@ -36,8 +36,8 @@ public:
 private:
     void Changed();
 
-    QPalette::ColorRole defaultText;
-    QPalette::ColorRole defaultBack;
+    QPalette::ColorRole defaultText_;
+    QPalette::ColorRole defaultBack_;
     QColor textColor;
     QColor backColor;
 };

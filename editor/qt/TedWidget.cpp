@@ -461,9 +461,9 @@ void TTedWidget::SetMouseCapture(bool) {
 // --- Clipboard and the rest --------------------------------------------------------
 
 std::optional<std::string> TTedWidget::ClipboardText() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText()) return std::nullopt;
-    return Cp1252FromPasted(data->text());
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasText()) return std::nullopt;
+    return Cp1252FromPasted(mime->text());
 }
 
 void TTedWidget::SetClipboardText(const std::string& Text) {

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMoveCase{"WordLeftAtParagraphStartGoesToPreviousEnd", {"one", "two"}, false, 2, 1, ccWordLeft, 1, 4},
         TMoveCase{"LastPageGoesAfterLastCharacter", {"ab", "cde"}, false, 1, 1, ccLastPage, 2, 4},
         TMoveCase{"FirstPageGoesToTheStart", {"ab", "cde"}, false, 2, 3, ccFirstPage, 1, 1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(TEditorTest, DownOnLastLineChangesNothingNotEvenTheSelection) {
     SetText({"abc", "def"});
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Edits, TRingTest,
                                                      {2, 8},
                                                      {2, 3},
                                                      {2, 8}}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(TEditorTest, RingSurvivesTheDestructionOfOneEditor) {
     SetText({"shared"});

@@ -269,7 +269,8 @@ TEST(Translation, NoActiveTableTranslatesNothing) {
 // rules, over random tables and random key streams.
 class TranslationModel {
 public:
-    explicit TranslationModel(const std::vector<std::vector<TTedCommandEntry>>& tables) : tables(tables) {}
+    explicit TranslationModel(const std::vector<std::vector<TTedCommandEntry>>& commandTables)
+        : tables(commandTables) {}
 
     TTedCommand Translate(TVirtualKey key, TShiftState shift) {
         const bool shiftType = key == 16 || key == 17 || key == 18 || key == 20 || key == 144 || key == 145;

@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         TEditCase{"DelWordTakesRestOfWordAndBlank", {"hello world"}, 1, 3, nullptr, ccDelWord, "heworld", 1, 3},
         TEditCase{"DelWordOnCommaTakesOnlyIt", {"a,b"}, 1, 2, nullptr, ccDelWord, "ab", 1, 2},
         TEditCase{"DelWordAtEndJoins", {"ab", "cd"}, 1, 3, nullptr, ccDelWord, "abcd", 1, 3}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(TEditorTest, JoinBeyondParagraphLimitReportsAndKeepsText) {
     SetText({"abcd", "efgh"});

@@ -265,9 +265,9 @@ TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight) {
             int tabSize = editor.TabSize();
             int count = tabSize * ((col - 1) / tabSize + 1) - col + 1;
             if (type == ttSmart) {
-                auto target = [&](int other) {
+                auto target = [&](int targetLine) {
                     std::vector<char> buffer(4096);
-                    int width = editor.CopyLineText(other, buffer.data(), 4000);
+                    int width = editor.CopyLineText(targetLine, buffer.data(), 4000);
                     if (width == 0) return 0;
                     if (width < col) return col;
                     int p = col;

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Matches, TMatchTest,
                                                       "a",
                                                       true, 2, 2},
                                            TMatchCase{"Absent", "abcabc", "abd", false, -1, -1}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 // Random texts over a small alphabet (both cases, accented letters, a
 // delimiter), so that matches, near misses and overlaps are common.
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         TLocateCase{"LongerThanEveryParagraph", {"abc", "abcd"}, 1, 1, "abcde", fw, false, 0, 0, 0, 0, false},
         TLocateCase{
             "ReplaceFlagsNeverReplaceHere", {"abc abc"}, 1, 1, "abc", fw | foReplaceAll, true, 1, 1, 1, 4, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(TSearchTest, RepeatedForwardSearchWalksEveryMatchThenStays) {
     SetText({"cat dog cat", "", "the cat"});

@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Selections, TRowTest,
                                            TRowCase{"LastLineOfSeveral", 0, 1, 5, 3, 3, 3, 0, 2, 8},
                                            TRowCase{"LineAfterSelection", 0, 1, 5, 3, 3, 4, 4, 0, 0},
                                            TRowCase{"PastEndOfShortLine", 0, 3, 1, 4, 5, 4, 0, 4, 0}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(TEditorTest, SelectionShowsOnlyWhenEnabledAndFocusedOrNotHidden) {
     SetText({"abcdef"});

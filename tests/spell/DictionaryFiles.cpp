@@ -29,10 +29,10 @@ void WriteFileBytes(const std::string& Path, const std::vector<std::uint8_t>& By
     out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
 }
 
-void WriteMainDictionary(const std::string& Path, const std::vector<std::string>& Words, int MaxSectionNodes) {
+void WriteMainDictionary(const std::string& Path, const std::vector<std::string>& Words, int sectionNodeLimit) {
     TDictionaryCompiler compiler;
     for (const std::string& word : Words) compiler.AddWord(word);
-    const std::vector<std::uint8_t> file = compiler.Compile(MaxSectionNodes);
+    const std::vector<std::uint8_t> file = compiler.Compile(sectionNodeLimit);
     ASSERT_FALSE(file.empty()) << "the fixture word list yields no dictionary";
     WriteFileBytes(Path, file);
 }

@@ -25,5 +25,5 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& Path);
 void WriteFileBytes(const std::string& Path, const std::vector<std::uint8_t>& Bytes);
 
 // Compiles Words into a main dictionary at Path; sections hold at most
-// MaxSectionNodes nodes, so that small lists can make several.
-void WriteMainDictionary(const std::string& Path, const std::vector<std::string>& Words, int MaxSectionNodes = 64999);
+// sectionNodeLimit nodes, so that small lists can make several.
+void WriteMainDictionary(const std::string& Path, const std::vector<std::string>& Words, int sectionNodeLimit = 64999);

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TBreakCase{"ExactFitIsOneLine", "abcde", 5, {"abcde"}},
                       TBreakCase{"TabCountsToNextStop", "ab\tcd ef", 10, {"ab\tcd ", "ef"}},
                       TBreakCase{"NoWrapping", std::string(200, 'x'), 0, {std::string(200, 'x')}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST(LineWrap, TabWidthAndColumnMapping) {
     const char* text = "\tx";

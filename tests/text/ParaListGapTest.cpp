@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         TEditCase{"BlankFarFromTheLineBeforeLeavesIt", 80, {{TEdit::Insert, 24, 0, " "}}},
         TEditCase{"DeletionNearTheLineBeforePullsAWordUp", 80, {{TEdit::Delete, 45, 1, ""}}},
         TEditCase{"DeletionFarFromTheLineBeforeLeavesIt", 80, {{TEdit::Delete, 25, 1, ""}}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 // Lines wholly before or after the gap are handed out in place; the line
 // that straddles it makes the gap move to its end, which moves only its own
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SameParagraphBytes,
                                            TSourceCase{"InsertALineAfterTheGap", 1, false},
                                            TSourceCase{"ReplaceWithALineBeforeTheGap", -3, true},
                                            TSourceCase{"ReplaceWithALineAfterTheGap", 1, true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 // Joining takes the next paragraph's bytes while its own gap is open.
 TEST(Gap, JoinTakesTheNextParagraphWhole) {

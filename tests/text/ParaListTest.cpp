@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitPara,
                                            TSplitCase{"IndentAsTabsAndBlanks", "abcd", 3, 10, 8, {"ab", "\t  cd"}, 3},
                                            TSplitCase{"IndentAsBlanks", "abcd", 3, 3, 0, {"ab", "   cd"}, 3},
                                            TSplitCase{"OffsetPastEndSplitsAtEnd", "ab", 9, 0, 0, {"ab", ""}, 0}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 TEST_F(Store, DeleteRangeOfWholeParagraphsAndOfParts) {
     Fill({"p1", "abcd", "p3", "p4", "wxyz", "p6"});
