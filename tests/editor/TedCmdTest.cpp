@@ -3,15 +3,14 @@
 #include "editor/TedBase.h"
 #include "editor/TedExcept.h"
 #include "tests/RandomRun.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -53,25 +52,11 @@ std::vector<TTedCommandEntry> EntriesOf(const TTedCommandTable& table) {
 
 class TempDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("tedcmd-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string PathOf(const std::string& name) const { return temp.PathOf(name); }
+    void WriteFile(const std::string& name, const std::string& bytes) const { TTempDir::Write(PathOf(name), bytes); }
+    std::string ReadFile(const std::string& name) const { return TTempDir::Read(PathOf(name)); }
 
-    std::string PathOf(const std::string& name) const { return (dir / name).string(); }
-    void WriteFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(PathOf(name), std::ios::binary) << bytes;
-    }
-    std::string ReadFile(const std::string& name) const {
-        std::ifstream in(PathOf(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    std::filesystem::path dir;
+    TTempDir temp{"tessaly-tedcmd"};
 };
 
 // ---------------------------------------------------------------------------

@@ -1,9 +1,8 @@
 #include "EditorFixture.h"
 #include "editor/TedExcept.h"
+#include "tests/TempDir.h"
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -201,26 +200,15 @@ TEST_F(TEditorTest, SetDirtyRepaintsEveryEditorOfTheRing) {
 
 class TEditorFileTest : public TEditorTest {
 protected:
-    std::filesystem::path dir;
-
-    void SetUp() override {
-        TEditorTest::SetUp();
-        dir =
-            std::filesystem::temp_directory_path() / ("tessaly-editor-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    TTempDir temp{"tessaly-editor"};
+    const std::filesystem::path dir = temp.Root();
 
     std::string Write(const std::string& name, const std::string& bytes) {
-        std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
+        std::string path = temp.PathOf(name);
+        TTempDir::Write(path, bytes);
         return path;
     }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string Read(const std::string& path) { return TTempDir::Read(path); }
 };
 
 TEST_F(TEditorFileTest, LoadAndSaveRoundTrip) {

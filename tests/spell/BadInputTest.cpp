@@ -40,7 +40,7 @@ protected:
         return Set.OpenMainDictionary(Path);
     }
 
-    TTempDirectory Dir;
+    TTempDir Dir;
     std::string Path = Dir.PathOf("BAD.DCT");
     TDictionarySet Set;
 };

@@ -19,7 +19,7 @@ struct TRun {
     std::string Output;
 };
 
-TRun RunDctbuild(const TTempDirectory& Dir, const std::string& Arguments) {
+TRun RunDctbuild(const TTempDir& Dir, const std::string& Arguments) {
     const std::string log = Dir.PathOf("dctbuild.log");
     const std::string command = std::string(TESSALY_DCTBUILD) + " " + Arguments + " >" + log + " 2>&1";
     const int raw = std::system(command.c_str());
@@ -29,7 +29,7 @@ TRun RunDctbuild(const TTempDirectory& Dir, const std::string& Arguments) {
 }
 
 TEST(Dctbuild, CompilesAListAndReportsItsFigures) {
-    TTempDirectory dir;
+    TTempDir dir;
     const std::string list = dir.PathOf("words.txt"), output = dir.PathOf("OUT.DCT");
     std::ofstream(list) << "cat\ncat's\nDog\nr2d2\nx\n";
     const TRun run = RunDctbuild(dir, list + " " + output);
@@ -47,7 +47,7 @@ TEST(Dctbuild, CompilesAListAndReportsItsFigures) {
 }
 
 TEST(Dctbuild, RefusesAListWithoutWordsAndKeepsTheOldFile) {
-    TTempDirectory dir;
+    TTempDir dir;
     const std::string list = dir.PathOf("words.txt"), output = dir.PathOf("OUT.DCT");
     std::ofstream(list) << "a\n1234\n\n";
     std::ofstream(output) << "previous";

@@ -55,7 +55,7 @@ TEST(DictionaryCompiler, CountsWhatItKeepsSkipsAndLeavesOut) {
     EXPECT_EQ(stats.Sections, 1u);
     EXPECT_EQ(stats.Bytes, file.size());
 
-    TTempDirectory dir;
+    TTempDir dir;
     WriteFileBytes(dir.PathOf("D.DCT"), file);
     TDictionarySet set;
     ASSERT_TRUE(set.OpenMainDictionary(dir.PathOf("D.DCT")));
@@ -148,7 +148,7 @@ TEST(DictionaryCompiler, LargeAmericanListRoundTrips) {
     if (!in) GTEST_SKIP() << listPath << " is not installed";
     const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::vector<std::string> words = TDictionaryCompiler::WordsOfList(contents);
-    TTempDirectory dir;
+    TTempDir dir;
     const std::string path = dir.PathOf("US_LARGE.DCT");
     WriteMainDictionary(path, words);
     TDictionarySet set;

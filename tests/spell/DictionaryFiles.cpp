@@ -1,23 +1,11 @@
 #include "DictionaryFiles.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "spell/DictionaryCompiler.h"
-
-TTempDirectory::TTempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-spell-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
-    Root = pattern;
-}
-
-TTempDirectory::~TTempDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Root, ignored);
-}
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& Path) {
     std::ifstream in(Path, std::ios::binary);

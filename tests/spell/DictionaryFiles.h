@@ -4,22 +4,10 @@
 // main dictionaries compiled from word lists of the test's own.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-class TTempDirectory {
-public:
-    TTempDirectory();
-    ~TTempDirectory();
-    TTempDirectory(const TTempDirectory&) = delete;
-    TTempDirectory& operator=(const TTempDirectory&) = delete;
-
-    std::string PathOf(const std::string& Name) const { return (Root / Name).string(); }
-
-private:
-    std::filesystem::path Root;
-};
+#include "tests/TempDir.h"
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& Path);
 void WriteFileBytes(const std::string& Path, const std::vector<std::uint8_t>& Bytes);

@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(Set.OpenMainDictionary(Main));
     }
 
-    TTempDirectory Dir;
+    TTempDir Dir;
     std::string Main = Dir.PathOf("MAIN.DCT");
     TDictionarySet Set;
 };

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(FuzzRegression, FoundInputsKeepTheirPromises) {
-    TTempDirectory dir;
+    TTempDir dir;
     int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(TESSALY_FUZZ_INPUTS)) {
         const std::vector<std::uint8_t> bytes = ReadFileBytes(entry.path().string());

@@ -176,7 +176,7 @@ protected:
         return id;
     }
 
-    TTempDirectory dir;
+    TTempDir dir;
     TDictionarySet set;
 };
 
@@ -390,7 +390,7 @@ TEST_F(SuggestFixture, WalkAgreesWithAPlainModelOnRandomDictionaries) {
     for (int run = 0; run < runs; ++run) {
         std::vector<std::string> words(static_cast<std::size_t>(countOf(random)));
         for (std::string& w : words) w = randomWord();
-        TTempDirectory runDir;
+        TTempDir runDir;
         TDictionarySet runSet;
         WriteMainDictionary(runDir.PathOf("R.DCT"), words);
         ASSERT_TRUE(runSet.OpenMainDictionary(runDir.PathOf("R.DCT")));

@@ -61,7 +61,7 @@ protected:
     // The usual options: the fixture's dictionaries.
     std::string Dicts() const { return "-d '" + mainDict + "' -p '" + userDict + "'"; }
 
-    TTempDirectory dir;
+    TTempDir dir;
     std::string mainDict;
     std::string userDict;
 };

@@ -25,7 +25,7 @@ protected:
         return nodes;
     }
 
-    TTempDirectory Dir;
+    TTempDir Dir;
     std::string User = Dir.PathOf("CUSTOM.DCT");
     TDictionarySet Set;
     std::int16_t Id = -1;

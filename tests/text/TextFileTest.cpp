@@ -1,6 +1,7 @@
 #include "text/TextFile.h"
 
 #include "tests/RandomRun.h"
+#include "tests/TempDir.h"
 #include "text/ParaList.h"
 #include "text/TextTypes.h"
 
@@ -18,9 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,17 +28,9 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+std::string ReadBytes(const std::string& path) { return TTempDir::Read(path); }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+void WriteBytes(const std::string& path, const std::string& bytes) { TTempDir::Write(path, bytes); }
 
 unsigned PermissionBits(const std::string& path) {
     struct stat info {};
@@ -51,22 +42,11 @@ unsigned PermissionBits(const std::string& path) {
 class TextFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tessaly-textfile-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Dir = pattern;
         // Open to everyone, so a test may run part of itself as an unprivileged user.
         fs::permissions(Dir, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-        for (const auto& entry : fs::recursive_directory_iterator(Dir, ignored))
-            if (entry.symlink_status(ignored).type() == fs::file_type::directory)
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(Dir, ignored);
-    }
 
-    std::string Path(const std::string& name) const { return Dir + "/" + name; }
+    std::string Path(const std::string& name) const { return temp.PathOf(name); }
 
     // Every name in a directory: a failed or finished save must leave no
     // temporary file behind.
@@ -77,7 +57,8 @@ protected:
         return names;
     }
 
-    std::string Dir;
+    TTempDir temp{"tessaly-textfile"};
+    const std::string Dir = temp.Root().string();
 };
 
 // Records what the reader hands on; refuses the line numbered RefuseAt.
