@@ -1,0 +1,360 @@
+// The page painter: header and footer codes, line breaking, and pages
+// printed to PDF and read back with poppler's tools.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "app/PrintJob.h"
+#include "app/Settings.h"
+#include "tests/app/PdfPages.h"
+
+namespace {
+
+// --- Header and footer codes -------------------------------------------------
+
+struct THeadingCase {
+    const char* Text;
+    const char* FileText;
+    const char* Printed; // on page 2
+    THeadingAlignment Alignment;
+};
+
+const THeadingCase HeadingCases[] = {
+    {"&f", "REPORT.TXT", "REPORT.TXT", THeadingAlignment::Centre},
+    {"&F", "REPORT.TXT", "REPORT.TXT", THeadingAlignment::Centre},
+    {"&d|&D", "REPORT.TXT", "15.12.2026|15.12.2026", THeadingAlignment::Centre},
+    {"&t|&T", "REPORT.TXT", "12:34:56|12:34:56", THeadingAlignment::Centre},
+    {"Page &p of &f", "REPORT.TXT", "Page 2 of REPORT.TXT", THeadingAlignment::Centre},
+    {"&P-&p", "REPORT.TXT", "2-2", THeadingAlignment::Centre},
+    {"50&&", "REPORT.TXT", "50&", THeadingAlignment::Centre},
+    // An "&" made from "&&" and a P after it is no page code.
+    {"A&&P", "REPORT.TXT", "A&P", THeadingAlignment::Centre},
+    // Nor is an "&P" in the file name.
+    {"&f", "A&P&p.TXT", "A&P&p.TXT", THeadingAlignment::Centre},
+    {"&X", "REPORT.TXT", "", THeadingAlignment::Centre},
+    {"a&xb&", "REPORT.TXT", "ab", THeadingAlignment::Centre},
+    {"&L&f&R", "REPORT.TXT", "REPORT.TXT", THeadingAlignment::Right},
+    {"&r&l", "REPORT.TXT", "", THeadingAlignment::Left},
+    {"&l&C", "REPORT.TXT", "", THeadingAlignment::Centre},
+    {"&R", "REPORT.TXT", "", THeadingAlignment::Right},
+    {"", "REPORT.TXT", "", THeadingAlignment::Centre},
+};
+
+TEST(ExpandHeaderCodesTest, EachCodeInEitherCaseAndTheLastAlignmentCounts) {
+    for (const THeadingCase& c : HeadingCases) {
+        SCOPED_TRACE(c.Text);
+        const THeadingTexts texts{QString::fromUtf8(c.FileText), QStringLiteral("15.12.2026"),
+                                  QStringLiteral("12:34:56")};
+        const THeading heading = ExpandHeaderCodes(QString::fromUtf8(c.Text), texts);
+        EXPECT_EQ(InsertPageNumber(heading, 2), QString::fromUtf8(c.Printed));
+        EXPECT_EQ(heading.Alignment, c.Alignment);
+    }
+}
+
+TEST(ExpandHeaderCodesTest, OnlyAHeadingThatPrintsNothingIsEmpty) {
+    const THeadingTexts texts{QStringLiteral("R.TXT"), {}, {}};
+    EXPECT_TRUE(ExpandHeaderCodes(QStringLiteral("&X&L"), texts).IsEmpty());
+    EXPECT_TRUE(ExpandHeaderCodes(QStringLiteral("&d&t"), texts).IsEmpty());
+    // A page number alone prints something on every page.
+    EXPECT_FALSE(ExpandHeaderCodes(QStringLiteral("&p"), texts).IsEmpty());
+    EXPECT_FALSE(ExpandHeaderCodes(QStringLiteral("&&"), texts).IsEmpty());
+}
+
+// --- Line breaking -------------------------------------------------------------
+
+// Every byte one dot wide but "W", which is wider than the line.
+TPrintLines::TAdvances Advances() {
+    TPrintLines::TAdvances advances;
+    advances.fill(1.0);
+    advances['W'] = 20.0;
+    return advances;
+}
+
+struct TBreakCase {
+    const char* Paragraph;
+    std::vector<std::string> Lines;
+};
+
+const TBreakCase BreakCases[] = {
+    {"", {""}},
+    {"abc", {"abc"}},
+    {"0123456789", {"0123456789"}},
+    {"01234567890", {"0123456789", "0"}},
+    {"hello world again", {"hello ", "world ", "again"}},
+    // A blank that does not fit is consumed.
+    {"aaaaaaaaaa bb", {"aaaaaaaaaa", "bb"}},
+    {"           ", {"          "}},
+    // The blank at the start still counts as a place to break.
+    {" abcdefghijk", {" ", "abcdefghij", "k"}},
+    // Tabs become blanks up to the next stop of 4, counted from the line's start.
+    {"a\tb\tc", {"a   b   c"}},
+    {"abcdefghi\tx\tyz", {"abcdefghi", "x   yz"}},
+    // A byte wider than the line still prints, one to a line.
+    {"WW", {"W", "W"}},
+    {"aW", {"a", "W"}},
+};
+
+TEST(PrintLinesTest, BreaksAfterTheLastBlankThatFitsOrCutsAWord) {
+    const TPrintLines::TAdvances advances = Advances();
+    TPrintLines lines(advances, 10.0, 4);
+    for (const TBreakCase& c : BreakCases) {
+        SCOPED_TRACE(c.Paragraph);
+        lines.Start(c.Paragraph);
+        std::vector<std::string> got;
+        std::string line;
+        while (lines.NextPrintLine(line)) got.push_back(line);
+        EXPECT_EQ(got, c.Lines);
+        EXPECT_FALSE(lines.NextPrintLine(line));
+        EXPECT_EQ(line, "");
+    }
+}
+
+// --- Pages printed to PDF ------------------------------------------------------
+
+class TPrintJobTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    TTSSettings settings;
+    QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        settings.HeaderText = QStringLiteral("&f printed &d");
+    }
+
+    static TPrintSource Source(std::vector<std::string> paragraphs) {
+        TPrintSource source;
+        source.Paragraphs = std::move(paragraphs);
+        source.TabSize = 8;
+        source.Font = QFont(QStringLiteral("DejaVu Sans Mono"), 10);
+        source.FileText = QStringLiteral("REPORT.TXT");
+        return source;
+    }
+
+    static std::vector<std::string> Numbered(int count) {
+        std::vector<std::string> paragraphs;
+        for (int i = 1; i <= count; ++i) paragraphs.push_back("Line " + std::to_string(i) + " of the body");
+        return paragraphs;
+    }
+
+    TPrintJob Job(std::vector<std::string> paragraphs) {
+        return TPrintJob(Source(std::move(paragraphs)), settings,
+                         {QStringLiteral("REPORT.TXT"), QStringLiteral("15.12.2026"), QStringLiteral("12:34:56")});
+    }
+
+    void SetUpPrinter(QPrinter& printer, const QString& file) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+    }
+
+    // Body lines on every page of a job printed with the current settings.
+    int BodyLinesPerPage() {
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer, pdf);
+        TPrintJob job = Job({});
+        EXPECT_TRUE(job.MeasurePage(printer));
+        return job.LastBodyLine() - job.FirstBodyLine() + 1;
+    }
+
+    TPrintOutcome Print(TPrintJob& job, const TPrintProgress& progress = {}) {
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer, pdf);
+        SetPrinterOrientation(printer, settings.Portrait);
+        return job.PrintDocument(printer, progress);
+    }
+};
+
+TEST_F(TPrintJobTest, PagesCarryTheHeaderTheirBodyLinesAndTheirNumber) {
+    const int perPage = BodyLinesPerPage();
+    ASSERT_GT(perPage, 10);
+    TPrintJob job = Job(Numbered(2 * perPage + 5));
+    ASSERT_EQ(Print(job), TPrintOutcome::Done);
+    EXPECT_EQ(job.PageCount(), 3);
+
+    const QStringList pages = pdfpages::PageTexts(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    const int bodyCounts[] = {perPage, perPage, 5};
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QStringList lines = pdfpages::Lines(pages[page - 1]);
+        ASSERT_EQ(lines.size(), bodyCounts[page - 1] + 2);
+        EXPECT_EQ(lines.front(), QStringLiteral("REPORT.TXT printed 15.12.2026"));
+        EXPECT_EQ(lines.back(), QStringLiteral("Page %1").arg(page));
+        EXPECT_EQ(lines[1], QStringLiteral("Line %1 of the body").arg((page - 1) * perPage + 1));
+        EXPECT_EQ(lines[lines.size() - 2],
+                  QStringLiteral("Line %1 of the body").arg((page - 1) * perPage + bodyCounts[page - 1]));
+    }
+}
+
+TEST_F(TPrintJobTest, NothingIsPrintedPastTheMarginsAndHeadingsAreCentredBetweenThem) {
+    settings.MarginLeft = 1.5f;
+    settings.MarginRight = 0.5f;
+    settings.MarginTop = 1.0f;
+    settings.MarginBottom = 2.0f;
+    // Long paragraphs break at the right margin.
+    std::vector<std::string> paragraphs;
+    for (int i = 0; i < 150; ++i) paragraphs.push_back(std::string(30, 'x') + " " + std::string(200, 'y') + " z");
+    TPrintJob job = Job(paragraphs);
+    ASSERT_EQ(Print(job), TPrintOutcome::Done);
+    ASSERT_GT(job.PageCount(), 1);
+
+    const pdfpages::TBoxes boxes = pdfpages::WordBoxes(pdf);
+    ASSERT_EQ(boxes.PageSizes.size(), job.PageCount());
+    ASSERT_FALSE(boxes.Words.isEmpty());
+    const QSizeF page = boxes.PageSizes.front();
+    const QRectF area(72 * 1.5, 72 * 1.0, page.width() - 72 * 2.0, page.height() - 72 * 3.0);
+    double rightmost = 0;
+    QRectF footer;
+    for (const pdfpages::TWordBox& word : boxes.Words) {
+        SCOPED_TRACE(word.Text.toStdString());
+        EXPECT_GE(word.Box.left(), area.left() - 0.01);
+        EXPECT_LE(word.Box.right(), area.right() + 0.01);
+        EXPECT_GE(word.Box.top(), area.top() - 0.5);
+        EXPECT_LE(word.Box.bottom(), area.bottom() + 0.01);
+        rightmost = std::max(rightmost, word.Box.right());
+        if (word.Page == 1 && word.Box.bottom() > area.bottom() - 12) footer = footer.united(word.Box);
+    }
+    // The lines fill the width: the last column is less than a character from the margin.
+    EXPECT_GT(rightmost, area.right() - 8);
+    ASSERT_FALSE(footer.isEmpty());
+    EXPECT_NEAR(footer.left() - area.left(), area.right() - footer.right(), 1.0);
+}
+
+TEST_F(TPrintJobTest, AHeaderTooLongForTheLineIsClippedAtTheMargins) {
+    settings.HeaderText = QString(100, u'W');
+    settings.FooterText = QStringLiteral("&R") + QString(100, u'M');
+    TPrintJob job = Job({"short"});
+    ASSERT_EQ(Print(job), TPrintOutcome::Done);
+    const int dpi = 36;
+    const QImage image = pdfpages::PageImage(pdf, 1, dpi, dir.filePath(QStringLiteral("page")));
+    ASSERT_FALSE(image.isNull());
+    const int margin = static_cast<int>(0.75 * dpi);
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) >= 128) continue;
+            const bool inMargins =
+                x >= margin - 1 && x <= image.width() - margin && y >= margin - 1 && y <= image.height() - margin;
+            ++(inMargins ? inside : outside);
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(TPrintJobTest, ATextThatFillsItsLastPageLeavesNoBlankPage) {
+    for (const char* footer : {"Page &p", ""}) {
+        SCOPED_TRACE(footer);
+        settings.FooterText = QString::fromUtf8(footer);
+        TPrintJob job = Job(Numbered(2 * BodyLinesPerPage()));
+        ASSERT_EQ(Print(job), TPrintOutcome::Done);
+        EXPECT_EQ(job.PageCount(), 2);
+        EXPECT_EQ(pdfpages::PageTexts(pdf).size(), 2);
+    }
+}
+
+TEST_F(TPrintJobTest, LandscapeTurnsThePage) {
+    settings.Portrait = false;
+    TPrintJob job = Job({"wide"});
+    ASSERT_EQ(Print(job), TPrintOutcome::Done);
+    const pdfpages::TBoxes boxes = pdfpages::WordBoxes(pdf);
+    ASSERT_EQ(boxes.PageSizes.size(), 1);
+    EXPECT_GT(boxes.PageSizes.front().width(), boxes.PageSizes.front().height());
+}
+
+TEST_F(TPrintJobTest, TextIsConvertedFromTheCodePageAndTabsAreExpanded) {
+    TPrintJob job = Job({"caf\xe9 \x80 \x93quoted\x94", "a\tb"});
+    ASSERT_EQ(Print(job), TPrintOutcome::Done);
+    const QStringList lines = pdfpages::Lines(pdfpages::PageTexts(pdf).value(0));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[1], QStringLiteral("caf\u00e9 \u20ac \u201cquoted\u201d"));
+    const pdfpages::TBoxes boxes = pdfpages::WordBoxes(pdf);
+    double aLeft = -1, bLeft = -1, width = 0;
+    for (const pdfpages::TWordBox& word : boxes.Words) {
+        if (word.Text == QStringLiteral("a")) aLeft = word.Box.left(), width = word.Box.width();
+        if (word.Text == QStringLiteral("b")) bLeft = word.Box.left();
+    }
+    ASSERT_GT(width, 0);
+    EXPECT_NEAR(bLeft - aLeft, 8 * width, 0.5);
+}
+
+struct TSmallPageCase {
+    float Left, Right, Top, Bottom;
+    const char* Header;
+    const char* Footer;
+};
+
+TEST_F(TPrintJobTest, APageTooSmallForALineRefusesAndWritesNothing) {
+    // A4 is 8.27 by 11.69 inches; a line of the 10 point font is 0.16 inch high.
+    const TSmallPageCase cases[] = {
+        {4.1f, 4.1f, 0.75f, 0.75f, "&f", "Page &p"},
+        {8.5f, 0.0f, 0.75f, 0.75f, "", ""},
+        {0.75f, 0.75f, 5.5f, 5.5f, "&f", "Page &p"},
+        {0.75f, 0.75f, 5.8f, 5.8f, "", ""},
+    };
+    for (const TSmallPageCase& c : cases) {
+        SCOPED_TRACE(c.Left);
+        SCOPED_TRACE(c.Top);
+        settings.MarginLeft = c.Left;
+        settings.MarginRight = c.Right;
+        settings.MarginTop = c.Top;
+        settings.MarginBottom = c.Bottom;
+        settings.HeaderText = QString::fromUtf8(c.Header);
+        settings.FooterText = QString::fromUtf8(c.Footer);
+        TPrintJob job = Job({"text"});
+        EXPECT_EQ(Print(job), TPrintOutcome::Refused);
+        EXPECT_TRUE(job.ErrorText().contains(QStringLiteral("too small")));
+        EXPECT_EQ(job.PageCount(), 0);
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    // A page of seven line positions holds the header, one line and the
+    // footer: each line of the text gets a page of its own.
+    settings.HeaderText = QStringLiteral("&f");
+    settings.FooterText = QStringLiteral("Page &p");
+    settings.MarginLeft = settings.MarginRight = 0.75f;
+    settings.MarginTop = settings.MarginBottom = 0.75f;
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, pdf);
+    TPrintJob probe = Job({});
+    ASSERT_TRUE(probe.MeasurePage(printer));
+    const TPageGeometry& g = probe.Geometry();
+    settings.MarginTop = settings.MarginBottom =
+        static_cast<float>((g.PhysH - 7.5 * g.LineHeight) / 2 / printer.logicalDpiY());
+    TPrintJob job = Job(Numbered(3));
+    ASSERT_EQ(Print(job), TPrintOutcome::Done);
+    EXPECT_EQ(job.Geometry().LinesPerPage, 7);
+    EXPECT_EQ(job.PageCount(), 3);
+    const QStringList pages = pdfpages::PageTexts(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pdfpages::Lines(pages[2]), QStringList({"REPORT.TXT", "Line 3 of the body", "Page 3"}));
+}
+
+TEST_F(TPrintJobTest, CancelStopsAfterTheLineAndRemovesThePdf) {
+    TPrintJob job = Job(Numbered(5 * BodyLinesPerPage()));
+    int calls = 0;
+    const TPrintOutcome outcome = Print(job, [&](int page) {
+        ++calls;
+        return page < 2;
+    });
+    EXPECT_EQ(outcome, TPrintOutcome::Cancelled);
+    EXPECT_EQ(job.PageCount(), 2);
+    EXPECT_EQ(calls, BodyLinesPerPage() + 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(TPrintJobTest, AFileThatCannotBeWrittenFailsWithItsName) {
+    pdf = dir.filePath(QStringLiteral("missing/out.pdf"));
+    TPrintJob job = Job({"text"});
+    EXPECT_EQ(Print(job), TPrintOutcome::Failed);
+    EXPECT_TRUE(job.ErrorText().contains(pdf));
+}
+
+} // namespace
