@@ -13,6 +13,6 @@ std::string_view DirectoryPart(std::string_view path);
 std::string_view FileNamePart(std::string_view path);
 
 // From the last dot of the file-name part on, the dot included; empty when
-// the name has no dot or only a leading one (".profile" is a name, as the
-// backup naming of the text files also treats it).
+// the name has no dot or only a leading one (".profile" is a name). Backup
+// names replace this part too.
 std::string_view ExtensionPart(std::string_view path);

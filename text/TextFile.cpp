@@ -1,5 +1,6 @@
 #include "text/TextFile.h"
 
+#include "platform/FileNameParts.h"
 #include "text/ParaList.h"
 #include "text/TextTypes.h"
 
@@ -152,18 +153,6 @@ private:
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
-std::string DirectoryOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string_view LastComponent(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // The file a save must replace: symbolic links are followed, so the link
 // stays a link and its target gets the new text. A name that does not exist
 // (or a link to nothing) names the file to create.
@@ -180,7 +169,7 @@ std::string ResolveSaveTarget(const std::string& fileName) {
         const ssize_t got = ::readlink(path.c_str(), target.data(), target.size());
         if (got < 0) ThrowFileError(errno, "save", fileName);
         target.resize(static_cast<std::size_t>(got));
-        path = target.starts_with('/') ? target : DirectoryOf(path) + "/" + target;
+        path = target.starts_with('/') ? target : std::string(DirectoryPart(path)) + target;
     }
     ThrowFileError(ELOOP, "save", fileName);
 }
@@ -189,7 +178,7 @@ std::string ResolveSaveTarget(const std::string& fileName) {
 TFileDescriptor CreateTemporaryBeside(const std::string& fileName, const std::string& target, unsigned mode,
                                       std::string& tempName) {
     static std::minstd_rand generator{std::random_device{}()};
-    const std::string stem = DirectoryOf(target) + "/." + std::string(LastComponent(target)) + ".tessaly-";
+    const std::string stem = std::string(DirectoryPart(target)) + "." + std::string(FileNamePart(target)) + ".tessaly-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempName = stem + std::to_string(generator() % 1000000000);
         const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IRUSR | S_IWUSR);
@@ -212,8 +201,9 @@ void WriteAll(int fd, const char* bytes, std::size_t count) {
 }
 
 // Makes the rename that replaced a file survive a crash.
-void SyncDirectory(const std::string& directory) {
-    const TFileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+void SyncDirectoryOf(const std::string& path) {
+    const std::string directory(DirectoryPart(path));
+    const TFileDescriptor dir(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0) ::fsync(dir.Get());
 }
 
@@ -246,7 +236,7 @@ void ReplaceByRename(const std::string& fileName, const std::string& target, con
         ::unlink(tempName.c_str());
         throw;
     }
-    SyncDirectory(DirectoryOf(target));
+    SyncDirectoryOf(target);
 }
 
 std::string ReadWhole(int fd) {
@@ -402,10 +392,7 @@ void WriteFileSafely(const std::string& fileName, const std::function<void(TBloc
 }
 
 std::string BackupFileName(std::string_view fileName, std::string_view ext) {
-    const std::size_t nameStart = fileName.size() - LastComponent(fileName).size();
-    const std::size_t dot = fileName.rfind('.');
-    const bool hasExtension = dot != std::string_view::npos && dot > nameStart;
-    std::string backup(hasExtension ? fileName.substr(0, dot) : fileName);
+    std::string backup(fileName.substr(0, fileName.size() - ExtensionPart(fileName).size()));
     backup += '.';
     backup += ext;
     return backup;
@@ -431,7 +418,7 @@ std::error_code MakeBackupFile(const std::string& fileName, std::string_view ext
 std::string NormaliseFileName(std::string_view fileName) {
     if (fileName.size() < 2 || fileName.back() != '.') return std::string(fileName);
     const std::string_view stripped = fileName.substr(0, fileName.size() - 1);
-    const std::string_view last = LastComponent(stripped);
+    const std::string_view last = FileNamePart(stripped);
     // "dir/." and "..." must not turn into the directory itself or its parent.
     if (last.empty() || last == "." || last == "..") return std::string(fileName);
     return std::string(stripped);

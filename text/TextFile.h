@@ -130,9 +130,8 @@ void WriteFileSafely(const std::string& fileName, const std::function<void(TBloc
 // except that an empty last paragraph is not written at all.
 void SaveTextFile(const TParaList& list, const std::string& fileName);
 
-// The file name with its extension replaced by "." + ext; a name without an
-// extension gets one. The extension starts at the last dot of the last path
-// component, unless that dot begins the component (".profile" has none).
+// The file name with its extension (ExtensionPart: ".profile" has none)
+// replaced by "." + ext; a name without an extension gets one.
 std::string BackupFileName(std::string_view fileName, std::string_view ext);
 
 // Keeps the present version of fileName as its backup (BackupFileName) before
