@@ -24,24 +24,24 @@ public:
         std::string_view Word() const { return {Letters.data(), Length}; }
     };
 
-    // Keeps at most M entries, except that the first candidate offered is
-    // always kept (M = 0 still yields one suggestion).
-    explicit TCandidateList(std::uint8_t M);
+    // Keeps at most m entries, except that the first candidate offered is
+    // always kept (m = 0 still yields one suggestion).
+    explicit TCandidateList(std::uint8_t m);
 
     // Puts the candidate after every entry with an equal or higher score, so
     // that among equal scores the one offered first stays in front; a
     // candidate that would land past the limit is dropped.
-    void Insert(std::string_view Word, int Score);
+    void Insert(std::string_view word, int score);
 
     // Whether a candidate with this score would be kept. A caller that knows
     // a bound on a candidate's score can skip scoring it exactly.
-    bool Takes(int Score) const {
-        return List.empty() || (List.size() < Limit) || (Limit != 0 && List.back().Score < Score);
+    bool Takes(int score) const {
+        return list_.empty() || (list_.size() < limit_) || (limit_ != 0 && list_.back().Score < score);
     }
 
-    const std::vector<TCandidate>& Entries() const { return List; }
+    const std::vector<TCandidate>& Entries() const { return list_; }
 
 private:
-    std::size_t Limit;
-    std::vector<TCandidate> List;
+    std::size_t limit_;
+    std::vector<TCandidate> list_;
 };

@@ -10,47 +10,47 @@
 
 TDictSection::~TDictSection() { Close(); }
 
-TDictNode TDictSection::ReadNodeFromFile(int Index) const {
+TDictNode TDictSection::ReadNodeFromFile(int index) const {
     std::uint8_t bytes[NodeSize];
-    if (DictFile::ReadAt(Fd, NodeBase + std::int64_t{NodeSize} * Index, bytes, NodeSize) != NodeSize)
+    if (DictFile::ReadAt(Fd, NodeBase + std::int64_t{NodeSize} * index, bytes, NodeSize) != NodeSize)
         return UnreadableNode;
     return TDictNode{DictFile::GetU16(bytes), bytes[2]};
 }
 
-void TDictSection::FillLine(TNodeCache::TLine& Line, std::int64_t Offset) const {
-    Line.Tag = Offset;
+void TDictSection::FillLine(TNodeCache::TLine& line, std::int64_t offset) const {
+    line.Tag = offset;
     std::size_t got = 0;
     if (MapData) {
-        if (Offset < static_cast<std::int64_t>(MapSize)) {
-            got = std::min<std::size_t>(TNodeCache::BlockBytes, MapSize - static_cast<std::size_t>(Offset));
-            std::memcpy(Line.Block.data(), MapData + Offset, got);
+        if (offset < static_cast<std::int64_t>(MapSize)) {
+            got = std::min<std::size_t>(TNodeCache::BlockBytes, MapSize - static_cast<std::size_t>(offset));
+            std::memcpy(line.Block.data(), MapData + offset, got);
         }
     } else {
-        got = DictFile::ReadAt(Fd, Offset, Line.Block.data(), TNodeCache::BlockBytes);
+        got = DictFile::ReadAt(Fd, offset, line.Block.data(), TNodeCache::BlockBytes);
     }
     // Nodes cut off by the end of the file read as UnreadableNode.
     for (std::size_t node = got / NodeSize; node < TNodeCache::NodesPerLine; ++node) {
-        std::uint8_t* bytes = &Line.Block[node * NodeSize];
+        std::uint8_t* bytes = &line.Block[node * NodeSize];
         DictFile::PutU16(bytes, UnreadableNode.Child);
         bytes[2] = UnreadableNode.Flags;
     }
 }
 
-bool TDictSection::WriteNode(int Index, TDictNode Node) {
+bool TDictSection::WriteNode(int index, TDictNode node) {
     std::uint8_t bytes[NodeSize];
-    DictFile::PutU16(bytes, Node.Child);
-    bytes[2] = Node.Flags;
-    return DictFile::WriteAt(Fd, NodeBase + std::int64_t{NodeSize} * Index, bytes, NodeSize);
+    DictFile::PutU16(bytes, node.Child);
+    bytes[2] = node.Flags;
+    return DictFile::WriteAt(Fd, NodeBase + std::int64_t{NodeSize} * index, bytes, NodeSize);
 }
 
-bool TDictSection::ReadHeader(std::int64_t Pos) {
+bool TDictSection::ReadHeader(std::int64_t pos) {
     std::uint8_t bytes[SectionHeaderSize];
-    if (DictFile::ReadAt(Fd, Pos, bytes, SectionHeaderSize) != SectionHeaderSize) return false;
+    if (DictFile::ReadAt(Fd, pos, bytes, SectionHeaderSize) != SectionHeaderSize) return false;
     NodesUsed = DictFile::GetI32(bytes);
     NodeSlots = DictFile::GetI32(bytes + 4);
     WordCount = DictFile::GetI32(bytes + 8);
     IsMain = bytes[12];
-    HeaderPos = static_cast<std::int32_t>(Pos);
+    HeaderPos = static_cast<std::int32_t>(pos);
     return true;
 }
 

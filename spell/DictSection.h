@@ -97,23 +97,23 @@ public:
         const std::int32_t limit = SectionKind == skUser ? NodesUsed : NodeSlots;
         return limit < 0 ? 0 : limit > MaxSectionNodes ? MaxSectionNodes : limit;
     }
-    bool HasNode(int Index) const { return Index >= 1 && Index <= NodeLimit(); }
+    bool HasNode(int index) const { return index >= 1 && index <= NodeLimit(); }
 
-    // Node Index of the section. Main sections go through NodeCache; user
+    // Node index of the section. Main sections go through NodeCache; user
     // sections read the file. Read errors are not reported: what cannot be
     // read comes back as UnreadableNode.
-    TDictNode ReadNode(int Index) {
-        if (Index < 0) return UnreadableNode;
-        if (!NodeCache) return ReadNodeFromFile(Index);
-        const int first = Index & ~(TNodeCache::NodesPerLine - 1);
-        return NodeOfBlock(CachedBlock(first), Index - first);
+    TDictNode ReadNode(int index) {
+        if (index < 0) return UnreadableNode;
+        if (!NodeCache) return ReadNodeFromFile(index);
+        const int first = index & ~(TNodeCache::NodesPerLine - 1);
+        return NodeOfBlock(CachedBlock(first), index - first);
     }
 
-    // The cached block of the 8 nodes from First (a multiple of 8) of a main
+    // The cached block of the 8 nodes from first (a multiple of 8) of a main
     // section, read into its cache line on a miss. The pointer is good until
     // the next read through the cache.
-    const std::uint8_t* CachedBlock(int First) {
-        const std::int64_t offset = NodeBase + std::int64_t{NodeSize} * First;
+    const std::uint8_t* CachedBlock(int first) {
+        const std::int64_t offset = NodeBase + std::int64_t{NodeSize} * first;
         TNodeCache::TLine& line = NodeCache->Lines[static_cast<std::uint64_t>(offset / 8) % TNodeCache::LineCount];
         if (line.Tag != offset) {
             // Misses are frequent on a large dictionary: copy from the mapping
@@ -128,19 +128,19 @@ public:
         }
         return line.Block.data();
     }
-    static TDictNode NodeOfBlock(const std::uint8_t* Block, int Position) {
-        const std::uint8_t* bytes = Block + NodeSize * Position;
+    static TDictNode NodeOfBlock(const std::uint8_t* block, int position) {
+        const std::uint8_t* bytes = block + NodeSize * position;
         return TDictNode{static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8), bytes[2]};
     }
 
-    // Writes node Index to the file at once (user sections only). Returns
+    // Writes node index to the file at once (user sections only). Returns
     // false when the write failed.
-    bool WriteNode(int Index, TDictNode Node);
+    bool WriteNode(int index, TDictNode node);
 
-    // Reads the 17-byte header at Pos into the header fields and sets
-    // HeaderPos to Pos. Leaves the fields alone and returns false on a short
+    // Reads the 17-byte header at pos into the header fields and sets
+    // HeaderPos to pos. Leaves the fields alone and returns false on a short
     // read.
-    bool ReadHeader(std::int64_t Pos);
+    bool ReadHeader(std::int64_t pos);
     // Writes the header fields at HeaderPos.
     bool WriteHeader();
 
@@ -149,6 +149,6 @@ public:
     void Close();
 
 private:
-    TDictNode ReadNodeFromFile(int Index) const;
-    void FillLine(TNodeCache::TLine& Line, std::int64_t Offset) const;
+    TDictNode ReadNodeFromFile(int index) const;
+    void FillLine(TNodeCache::TLine& line, std::int64_t offset) const;
 };

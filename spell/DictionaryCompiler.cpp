@@ -13,31 +13,31 @@ namespace {
 
 const std::string ApostropheS = {static_cast<char>(LetterCodeMap['\'']), static_cast<char>(LetterCodeMap['S'])};
 
-bool EndsInApostropheS(const std::string& Codes) {
-    return Codes.size() >= 2 && Codes.compare(Codes.size() - 2, 2, ApostropheS) == 0;
+bool EndsInApostropheS(const std::string& codes) {
+    return codes.size() >= 2 && codes.compare(codes.size() - 2, 2, ApostropheS) == 0;
 }
 
 // The minimal word graph of a sorted range of distinct words, as sibling
 // lists. A list entry packs Child list id << 8 | word end | letter code.
 class TWordGraph {
 public:
-    TWordGraph(const std::vector<std::string>& words, std::size_t Lo, std::size_t Hi) : Words(words) {
-        Lists.emplace_back(); // id 0: no list
-        Root = Build(Lo, Hi, 0);
+    TWordGraph(const std::vector<std::string>& words, std::size_t lo, std::size_t hi) : words_(words) {
+        lists_.emplace_back(); // id 0: no list
+        root_ = Build(lo, hi, 0);
     }
 
-    std::size_t NodeCount() const { return Nodes; }
+    std::size_t NodeCount() const { return nodes_; }
 
     // Nodes of the section, numbered from 1, root list first.
     std::vector<TDictNode> Layout() const {
-        std::vector<int> position(Lists.size(), 0);
+        std::vector<int> position(lists_.size(), 0);
         int next = 1;
-        position[Root] = next;
-        next += static_cast<int>(Lists[Root].size());
-        Place(Root, position, next);
+        position[root_] = next;
+        next += static_cast<int>(lists_[root_].size());
+        Place(root_, position, next);
         std::vector<TDictNode> nodes(static_cast<std::size_t>(next));
-        for (std::size_t id = 1; id < Lists.size(); ++id) {
-            const auto& list = Lists[id];
+        for (std::size_t id = 1; id < lists_.size(); ++id) {
+            const auto& list = lists_[id];
             for (std::size_t k = 0; k < list.size(); ++k) {
                 const std::uint32_t child = list[k] >> 8;
                 auto flags = static_cast<std::uint8_t>(list[k] & 0xFF);
@@ -50,84 +50,84 @@ public:
     }
 
 private:
-    // Words[Lo..Hi) share their first Depth letters and are longer than that.
-    std::uint32_t Build(std::size_t Lo, std::size_t Hi, std::size_t Depth) {
+    // words_[lo..hi) share their first depth letters and are longer than that.
+    std::uint32_t Build(std::size_t lo, std::size_t hi, std::size_t depth) {
         std::vector<std::uint32_t> entries;
-        for (std::size_t i = Lo; i < Hi;) {
-            const char letter = Words[i][Depth];
+        for (std::size_t i = lo; i < hi;) {
+            const char letter = words_[i][depth];
             std::size_t j = i;
-            while (j < Hi && Words[j][Depth] == letter) ++j;
+            while (j < hi && words_[j][depth] == letter) ++j;
             // Sorted and distinct: only the first word of the group can end here.
-            const bool wordEnd = Words[i].size() == Depth + 1;
+            const bool wordEnd = words_[i].size() == depth + 1;
             const std::size_t below = wordEnd ? i + 1 : i;
-            const std::uint32_t child = below < j ? Build(below, j, Depth + 1) : 0;
+            const std::uint32_t child = below < j ? Build(below, j, depth + 1) : 0;
             entries.push_back(child << 8 | (wordEnd ? nfWordEnd : 0) | static_cast<std::uint8_t>(letter));
             i = j;
         }
         const std::string key(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof entries[0]);
-        const auto [it, added] = Ids.try_emplace(key, static_cast<std::uint32_t>(Lists.size()));
+        const auto [it, added] = ids_.try_emplace(key, static_cast<std::uint32_t>(lists_.size()));
         if (added) {
-            Nodes += entries.size();
-            Lists.push_back(std::move(entries));
+            nodes_ += entries.size();
+            lists_.push_back(std::move(entries));
         }
         return it->second;
     }
 
     // Breadth first: the lists near the root, which every lookup reads, come
     // first and stay together.
-    void Place(std::uint32_t root, std::vector<int>& Position, int& Next) const {
+    void Place(std::uint32_t root, std::vector<int>& position, int& next) const {
         std::vector<std::uint32_t> queue = {root};
         for (std::size_t head = 0; head < queue.size(); ++head) {
-            for (const std::uint32_t entry : Lists[queue[head]]) {
+            for (const std::uint32_t entry : lists_[queue[head]]) {
                 const std::uint32_t child = entry >> 8;
-                if (child == 0 || Position[child] != 0) continue;
-                Position[child] = Next;
-                Next += static_cast<int>(Lists[child].size());
+                if (child == 0 || position[child] != 0) continue;
+                position[child] = next;
+                next += static_cast<int>(lists_[child].size());
                 queue.push_back(child);
             }
         }
     }
 
-    const std::vector<std::string>& Words;
-    std::vector<std::vector<std::uint32_t>> Lists;
-    std::unordered_map<std::string, std::uint32_t> Ids;
-    std::uint32_t Root = 0;
-    std::size_t Nodes = 0;
+    const std::vector<std::string>& words_;
+    std::vector<std::vector<std::uint32_t>> lists_;
+    std::unordered_map<std::string, std::uint32_t> ids_;
+    std::uint32_t root_ = 0;
+    std::size_t nodes_ = 0;
 };
 
-std::size_t NodesFor(const std::vector<std::string>& Words, std::size_t Lo, std::size_t Hi) {
-    return TWordGraph(Words, Lo, Hi).NodeCount();
+std::size_t NodesFor(const std::vector<std::string>& words, std::size_t lo, std::size_t hi) {
+    return TWordGraph(words, lo, hi).NodeCount();
 }
 
-// The end of the longest range of words from Lo whose graph fits in Limit
-// nodes, or Lo when not even one word fits. The graph of a range hardly
+// The end of the longest range of words from lo whose graph fits in limit
+// nodes, or lo when not even one word fits. The graph of a range hardly
 // ever shrinks when a word is added, so a search close to the best end is
 // good enough; every range chosen is checked to fit.
-std::size_t SectionEnd(const std::vector<std::string>& Words, std::size_t Lo, std::size_t Limit) {
-    const std::size_t n = Words.size();
-    if (NodesFor(Words, Lo, n) <= Limit) return n;
-    if (NodesFor(Words, Lo, Lo + 1) > Limit) return Lo;
-    std::size_t fits = Lo + 1, fails = n;
-    for (std::size_t step = 1024; Lo + step < n; step *= 2) {
-        if (NodesFor(Words, Lo, Lo + step) > Limit) {
-            fails = Lo + step;
+std::size_t SectionEnd(const std::vector<std::string>& words, std::size_t lo, std::size_t limit) {
+    const std::size_t n = words.size();
+    if (NodesFor(words, lo, n) <= limit) return n;
+    if (NodesFor(words, lo, lo + 1) > limit) return lo;
+    std::size_t fits = lo + 1, fails = n;
+    for (std::size_t step = 1024; lo + step < n; step *= 2) {
+        if (NodesFor(words, lo, lo + step) > limit) {
+            fails = lo + step;
             break;
         }
-        fits = Lo + step;
+        fits = lo + step;
     }
     // Stop within half a percent of the best end: one more search round costs
     // a whole graph build.
-    while (fails - fits > std::max<std::size_t>(1, (fits - Lo) / 200)) {
+    while (fails - fits > std::max<std::size_t>(1, (fits - lo) / 200)) {
         const std::size_t mid = fits + (fails - fits) / 2;
-        (NodesFor(Words, Lo, mid) <= Limit ? fits : fails) = mid;
+        (NodesFor(words, lo, mid) <= limit ? fits : fails) = mid;
     }
     return fits;
 }
 
 } // namespace
 
-std::vector<std::string> TDictionaryCompiler::WordsOfList(std::string_view Contents) {
-    const std::string text = IsValidUtf8(Contents) ? Cp1252FromUtf8(Contents) : std::string(Contents);
+std::vector<std::string> TDictionaryCompiler::WordsOfList(std::string_view contents) {
+    const std::string text = IsValidUtf8(contents) ? Cp1252FromUtf8(contents) : std::string(contents);
     std::vector<std::string> words;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -141,31 +141,31 @@ std::vector<std::string> TDictionaryCompiler::WordsOfList(std::string_view Conte
     return words;
 }
 
-void TDictionaryCompiler::AddWord(std::string_view Word) {
-    ++Statistics.Read;
+void TDictionaryCompiler::AddWord(std::string_view word) {
+    ++statistics_.Read;
     std::string codes;
-    codes.reserve(Word.size());
-    for (const char c : Word) {
+    codes.reserve(word.size());
+    for (const char c : word) {
         const auto byte = static_cast<std::uint8_t>(c);
         if (!InAlphabet(byte)) {
-            ++Statistics.Skipped;
+            ++statistics_.Skipped;
             return;
         }
         codes.push_back(static_cast<char>(LetterCodeMap[byte]));
     }
-    Codes.push_back(std::move(codes));
+    codes_.push_back(std::move(codes));
 }
 
 std::vector<std::uint8_t> TDictionaryCompiler::Compile(int sectionNodeLimit) {
-    std::sort(Codes.begin(), Codes.end());
-    const auto last = std::unique(Codes.begin(), Codes.end());
-    Statistics.Duplicates = static_cast<std::size_t>(Codes.end() - last);
-    Codes.erase(last, Codes.end());
+    std::sort(codes_.begin(), codes_.end());
+    const auto last = std::unique(codes_.begin(), codes_.end());
+    statistics_.Duplicates = static_cast<std::size_t>(codes_.end() - last);
+    codes_.erase(last, codes_.end());
 
     // Words of one letter always pass the lookup, and a word ending in 's
     // passes when the word before it does; store neither. A word in 's whose
     // stem is not found is kept, or it would be lost.
-    const std::unordered_set<std::string> all(Codes.begin(), Codes.end());
+    const std::unordered_set<std::string> all(codes_.begin(), codes_.end());
     const auto foundByLookupRules = [&all](std::string word) {
         if (word.size() < 2) return true;
         while (EndsInApostropheS(word)) {
@@ -175,13 +175,13 @@ std::vector<std::uint8_t> TDictionaryCompiler::Compile(int sectionNodeLimit) {
         return false;
     };
     std::vector<std::string> words;
-    for (const std::string& word : Codes) {
+    for (const std::string& word : codes_) {
         if (foundByLookupRules(word))
-            ++Statistics.LeftOut;
+            ++statistics_.LeftOut;
         else
             words.push_back(word);
     }
-    Statistics.Kept = words.size();
+    statistics_.Kept = words.size();
     if (words.empty()) return {};
 
     // Ranges of the sorted list become sections: each section's root list
@@ -201,8 +201,8 @@ std::vector<std::uint8_t> TDictionaryCompiler::Compile(int sectionNodeLimit) {
     preamble += std::to_string(words.size()) + " words in " + std::to_string(sections.size()) +
                 " sections of 3-byte trie nodes after the byte 1A.\r\n\x1A";
     std::vector<std::uint8_t> file(preamble.begin(), preamble.end());
-    Statistics.Sections = sections.size();
-    Statistics.Nodes = 0;
+    statistics_.Sections = sections.size();
+    statistics_.Nodes = 0;
     for (std::size_t s = 0; s < sections.size(); ++s) {
         // Readers look for a further section only when more than 20 bytes
         // follow the one before, so a last section of a single node would be
@@ -223,8 +223,8 @@ std::vector<std::uint8_t> TDictionaryCompiler::Compile(int sectionNodeLimit) {
             DictFile::PutU16(out, nodes[i].Child);
             out[2] = nodes[i].Flags;
         }
-        Statistics.Nodes += static_cast<std::size_t>(slots);
+        statistics_.Nodes += static_cast<std::size_t>(slots);
     }
-    Statistics.Bytes = file.size();
+    statistics_.Bytes = file.size();
     return file;
 }

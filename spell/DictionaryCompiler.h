@@ -30,18 +30,18 @@ public:
     // Splits the contents of a word list into words, one per line, converted
     // from UTF-8 when the whole text is valid UTF-8 and taken as
     // Windows-1252 bytes otherwise. Empty lines are dropped.
-    static std::vector<std::string> WordsOfList(std::string_view Contents);
+    static std::vector<std::string> WordsOfList(std::string_view contents);
 
     // Adds one word (Windows-1252, any case).
-    void AddWord(std::string_view Word);
+    void AddWord(std::string_view word);
 
     // The dictionary file, or an empty image when no word is to be stored or
     // a single word needs more nodes than a section may hold.
     std::vector<std::uint8_t> Compile(int sectionNodeLimit = DefaultSectionNodes);
 
-    const TCompileStats& Stats() const { return Statistics; }
+    const TCompileStats& Stats() const { return statistics_; }
 
 private:
-    std::vector<std::string> Codes; // each word as letter codes
-    TCompileStats Statistics;
+    std::vector<std::string> codes_; // each word as letter codes
+    TCompileStats statistics_;
 };

@@ -16,47 +16,47 @@ namespace {
 // per 8 nodes instead of once per node.
 class TBlockReader {
 public:
-    explicit TBlockReader(TDictSection& section) : Section(section) {}
-    TDictNode operator()(int Index) {
-        const int first = Index & ~(TNodeCache::NodesPerLine - 1);
-        if (first != BlockFirst) {
-            Block = Section.CachedBlock(first);
-            BlockFirst = first;
+    explicit TBlockReader(TDictSection& section) : section_(section) {}
+    TDictNode operator()(int index) {
+        const int first = index & ~(TNodeCache::NodesPerLine - 1);
+        if (first != blockFirst_) {
+            block_ = section_.CachedBlock(first);
+            blockFirst_ = first;
         }
-        return TDictSection::NodeOfBlock(Block, Index - first);
+        return TDictSection::NodeOfBlock(block_, index - first);
     }
 
 private:
-    TDictSection& Section;
-    const std::uint8_t* Block = nullptr;
-    int BlockFirst = -1;
+    TDictSection& section_;
+    const std::uint8_t* block_ = nullptr;
+    int blockFirst_ = -1;
 };
 
 class TFileReader {
 public:
-    explicit TFileReader(TDictSection& section) : Section(section) {}
-    TDictNode operator()(int Index) { return Section.ReadNode(Index); }
+    explicit TFileReader(TDictSection& section) : section_(section) {}
+    TDictNode operator()(int index) { return section_.ReadNode(index); }
 
 private:
-    TDictSection& Section;
+    TDictSection& section_;
 };
 
-// Whether the section holds Word. Each step either moves to the next node
+// Whether the section holds word. Each step either moves to the next node
 // of a list or to the next letter, and node indices stay within the
 // section, so a damaged file cannot make this loop run away.
 template <typename TReader>
-bool SectionHolds(TReader Read, int Limit, std::string_view Word) {
-    const std::size_t last = Word.size() - 1;
+bool SectionHolds(TReader read, int limit, std::string_view word) {
+    const std::size_t last = word.size() - 1;
     std::size_t k = 0;
-    std::uint8_t code = LetterCodeMap[static_cast<std::uint8_t>(Word[0])];
-    for (int i = 1; i >= 1 && i <= Limit; ++i) {
-        const TDictNode node = Read(i);
+    std::uint8_t code = LetterCodeMap[static_cast<std::uint8_t>(word[0])];
+    for (int i = 1; i >= 1 && i <= limit; ++i) {
+        const TDictNode node = read(i);
         if (node.Letter() == code) {
             if (k == last) {
                 if (node.IsWordEnd()) return true;
             } else if (node.Child != 0) {
                 ++k;
-                code = LetterCodeMap[static_cast<std::uint8_t>(Word[k])];
+                code = LetterCodeMap[static_cast<std::uint8_t>(word[k])];
                 i = node.Child - 1;
                 continue;
             }
@@ -66,28 +66,28 @@ bool SectionHolds(TReader Read, int Limit, std::string_view Word) {
     return false;
 }
 
-bool SectionHolds(TDictSection& Section, std::string_view Word) {
-    if (Section.NodeCache) return SectionHolds(TBlockReader(Section), Section.NodeLimit(), Word);
-    return SectionHolds(TFileReader(Section), Section.NodeLimit(), Word);
+bool SectionHolds(TDictSection& section, std::string_view word) {
+    if (section.NodeCache) return SectionHolds(TBlockReader(section), section.NodeLimit(), word);
+    return SectionHolds(TFileReader(section), section.NodeLimit(), word);
 }
 
-bool EndsInApostropheS(std::string_view Word) {
-    return Word.size() >= 2 && Word[Word.size() - 2] == '\'' && UpperMap[static_cast<std::uint8_t>(Word.back())] == 'S';
+bool EndsInApostropheS(std::string_view word) {
+    return word.size() >= 2 && word[word.size() - 2] == '\'' && UpperMap[static_cast<std::uint8_t>(word.back())] == 'S';
 }
 
 } // namespace
 
 TDictionarySet::~TDictionarySet() { CloseDictionaries(); }
 
-bool TDictionarySet::OpenMainDictionary(const std::string& FileName) {
-    if (!Sections.empty() && Sections.front()->SectionKind == skMainFirst) return false;
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+bool TDictionarySet::OpenMainDictionary(const std::string& fileName) {
+    if (!sections_.empty() && sections_.front()->SectionKind == skMainFirst) return false;
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
 
     auto first = std::make_unique<TDictSection>();
     first->Fd = fd;
     first->Open = true;
-    first->FileName = FileName;
+    first->FileName = fileName;
     const std::int64_t headerPos = DictFile::PreambleEnd(fd);
     if (headerPos < 0 || !first->ReadHeader(headerPos) || first->IsMain == 0 || first->NodeSlots < 0 ||
         first->NodeSlots > MaxSectionNodes)
@@ -117,7 +117,7 @@ bool TDictionarySet::OpenMainDictionary(const std::string& FileName) {
         more->Fd = fd;
         more->MapData = first->MapData;
         more->MapSize = first->MapSize;
-        more->FileName = FileName;
+        more->FileName = fileName;
         more->Open = true;
         // A header with a slot count no section can have is not a section; the
         // dictionary ends before it (and a negative count would lead backwards).
@@ -126,29 +126,29 @@ bool TDictionarySet::OpenMainDictionary(const std::string& FileName) {
         further.push_back(std::move(more));
     }
 
-    Sections.insert(Sections.begin(), std::move(first));
-    for (auto& more : further) Sections.push_back(std::move(more));
+    sections_.insert(sections_.begin(), std::move(first));
+    for (auto& more : further) sections_.push_back(std::move(more));
     return true;
 }
 
-bool TDictionarySet::IsWord(std::string_view Word) {
+bool TDictionarySet::IsWord(std::string_view word) {
     RefreshUserHeaders();
     // A word ending in 'S is found when it is stored or when the word without
     // those two characters is found, and so on down. The shortest stem is
     // tried first: dictionaries store the stem, not its 's forms, and the
     // answer does not depend on the order.
-    std::string_view stem = Word;
+    std::string_view stem = word;
     while (EndsInApostropheS(stem)) stem.remove_suffix(2);
     if (stem.size() < 2) return true;
-    for (std::size_t length = stem.size(); length <= Word.size(); length += 2) {
-        for (auto& section : Sections)
-            if (SectionHolds(*section, Word.substr(0, length))) return true;
+    for (std::size_t length = stem.size(); length <= word.size(); length += 2) {
+        for (auto& section : sections_)
+            if (SectionHolds(*section, word.substr(0, length))) return true;
     }
     return false;
 }
 
 void TDictionarySet::RefreshUserHeaders() {
-    for (auto& section : Sections) {
+    for (auto& section : sections_) {
         if (section->SectionKind != skUser) continue;
         const std::int32_t headerPos = section->HeaderPos;
         section->ReadHeader(headerPos);
@@ -158,37 +158,37 @@ void TDictionarySet::RefreshUserHeaders() {
 void TDictionarySet::CloseDictionaries() {
     // Each section closes what it owns as it goes; further main sections own
     // nothing.
-    Sections.clear();
+    sections_.clear();
 }
 
-TDictSection* TDictionarySet::FindUserSection(std::int16_t Id) {
-    for (auto& section : Sections)
-        if (section->SectionKind == skUser && section->UserId == Id) return section.get();
+TDictSection* TDictionarySet::FindUserSection(std::int16_t id) {
+    for (auto& section : sections_)
+        if (section->SectionKind == skUser && section->UserId == id) return section.get();
     return nullptr;
 }
 
-std::int16_t TDictionarySet::AppendUserSection(int Fd, const std::string& FileName) {
+std::int16_t TDictionarySet::AppendUserSection(int fd, const std::string& fileName) {
     auto section = std::make_unique<TDictSection>();
     section->SectionKind = skUser;
-    section->Fd = Fd;
+    section->Fd = fd;
     section->Open = true;
-    section->FileName = FileName;
+    section->FileName = fileName;
     if (!TUserDictionary::ReadExisting(*section)) return -1; // section closes the file
     section->UserId = NextUserId++;
-    Sections.push_back(std::move(section));
-    return Sections.back()->UserId;
+    sections_.push_back(std::move(section));
+    return sections_.back()->UserId;
 }
 
-std::int16_t TDictionarySet::OpenUserDictionary(const std::string& FileName) {
-    const int fd = ::open(FileName.c_str(), O_RDWR | O_CLOEXEC);
+std::int16_t TDictionarySet::OpenUserDictionary(const std::string& fileName) {
+    const int fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return -1;
-    return AppendUserSection(fd, FileName);
+    return AppendUserSection(fd, fileName);
 }
 
-std::int16_t TDictionarySet::CreateUserDictionary(const std::string& FileName) {
+std::int16_t TDictionarySet::CreateUserDictionary(const std::string& fileName) {
     TDictSection scratch;
     scratch.SectionKind = skUser;
-    scratch.Fd = ::open(FileName.c_str(), O_RDWR | O_CLOEXEC);
+    scratch.Fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC);
     if (scratch.Fd >= 0) {
         scratch.Open = true;
         // Emptying is for user dictionaries only: any other file the name
@@ -196,32 +196,32 @@ std::int16_t TDictionarySet::CreateUserDictionary(const std::string& FileName) {
         if (DictFile::Size(scratch.Fd) != 0 && !TUserDictionary::ReadExisting(scratch)) return -1;
         if (::ftruncate(scratch.Fd, 0) != 0) return -1;
     } else {
-        scratch.Fd = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        scratch.Fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (scratch.Fd < 0) return -1;
         scratch.Open = true;
     }
     if (!TUserDictionary::WriteNew(scratch)) return -1;
     scratch.Close();
-    return OpenUserDictionary(FileName);
+    return OpenUserDictionary(fileName);
 }
 
-void TDictionarySet::ResetUserDictionary(std::int16_t Id) {
-    TDictSection* section = FindUserSection(Id);
+void TDictionarySet::ResetUserDictionary(std::int16_t id) {
+    TDictSection* section = FindUserSection(id);
     if (!section) return;
     if (::ftruncate(section->Fd, 0) != 0) return;
     TUserDictionary::WriteNew(*section);
 }
 
-bool TDictionarySet::AddUserWord(std::int16_t Id, std::string_view Word) {
-    if (Id < 0) return false;
+bool TDictionarySet::AddUserWord(std::int16_t id, std::string_view word) {
+    if (id < 0) return false;
     RefreshUserHeaders();
-    TDictSection* section = FindUserSection(Id);
+    TDictSection* section = FindUserSection(id);
     if (!section) return false;
-    if (Word.size() > MaxUserWordLength) return true;
+    if (word.size() > MaxUserWordLength) return true;
     // A damaged header with a negative count takes no words either.
-    if (section->NodesUsed < 0 || section->NodesUsed >= UserNodeLimit - static_cast<std::int32_t>(Word.size()))
+    if (section->NodesUsed < 0 || section->NodesUsed >= UserNodeLimit - static_cast<std::int32_t>(word.size()))
         return true;
-    std::string capitals(Word);
+    std::string capitals(word);
     for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
     TUserDictionary(*section).Insert(capitals);
     ++section->WordCount;
@@ -229,22 +229,22 @@ bool TDictionarySet::AddUserWord(std::int16_t Id, std::string_view Word) {
     return true;
 }
 
-const std::vector<std::string>& TDictionarySet::ListUserWords(std::int16_t Id) {
+const std::vector<std::string>& TDictionarySet::ListUserWords(std::int16_t id) {
     RefreshUserHeaders();
     ResultList.clear();
-    for (auto& section : Sections)
-        if (section->SectionKind == skUser && section->UserId == Id) TUserDictionary(*section).ListWords(ResultList);
+    for (auto& section : sections_)
+        if (section->SectionKind == skUser && section->UserId == id) TUserDictionary(*section).ListWords(ResultList);
     // The order of a sorted list that ignores case; such a list drops
     // duplicates too.
-    const auto key = [](const std::string& Word) {
-        std::string folded(Word);
+    const auto key = [](const std::string& word) {
+        std::string folded(word);
         for (char& c : folded) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
         return folded;
     };
     std::stable_sort(ResultList.begin(), ResultList.end(),
-                     [&](const std::string& A, const std::string& B) { return key(A) < key(B); });
+                     [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
     ResultList.erase(std::unique(ResultList.begin(), ResultList.end(),
-                                 [&](const std::string& A, const std::string& B) { return key(A) == key(B); }),
+                                 [&](const std::string& a, const std::string& b) { return key(a) == key(b); }),
                      ResultList.end());
     return ResultList;
 }

@@ -26,12 +26,12 @@ public:
     // processes) and adds its sections: the first in front of the list, the
     // others at its end. False, with the list unchanged, when a main
     // dictionary is already open or the file is no main dictionary.
-    bool OpenMainDictionary(const std::string& FileName);
+    bool OpenMainDictionary(const std::string& fileName);
 
-    // Whether Word (Windows-1252, any case) is in any open section. Words of
+    // Whether word (Windows-1252, any case) is in any open section. Words of
     // fewer than 2 characters always pass; a word ending in 'S is also found
     // through the word without it.
-    bool IsWord(std::string_view Word);
+    bool IsWord(std::string_view word);
 
     // Re-reads the header of every user section, so that words another
     // instance added to the same file become visible.
@@ -42,31 +42,31 @@ public:
     void CloseDictionaries();
 
     // User dictionaries. Ids are handed out from NextUserId; -1 means failure.
-    std::int16_t OpenUserDictionary(const std::string& FileName);
+    std::int16_t OpenUserDictionary(const std::string& fileName);
     // Creates the file, or empties an existing user dictionary, and opens it.
     // An existing file that is not a user dictionary is left alone (-1).
-    std::int16_t CreateUserDictionary(const std::string& FileName);
-    void ResetUserDictionary(std::int16_t Id);
+    std::int16_t CreateUserDictionary(const std::string& fileName);
+    void ResetUserDictionary(std::int16_t id);
     // False when no open user dictionary has this id. A word longer than
     // MaxUserWordLength, or one that would fill the dictionary, is refused
     // silently (the result is still true).
-    bool AddUserWord(std::int16_t Id, std::string_view Word);
-    // The words of user dictionary Id, in capitals, sorted without regard to
+    bool AddUserWord(std::int16_t id, std::string_view word);
+    // The words of user dictionary id, in capitals, sorted without regard to
     // case, in ResultList.
-    const std::vector<std::string>& ListUserWords(std::int16_t Id);
+    const std::vector<std::string>& ListUserWords(std::int16_t id);
 
-    // Suggestions for a word not found, best first, at most M of them, in
+    // Suggestions for a word not found, best first, at most m of them, in
     // ResultList (defined with the suggestion code).
-    const std::vector<std::string>& SuggestCloseMatch(std::string_view Word, std::uint8_t M);
-    const std::vector<std::string>& SuggestPhoneme(std::string_view Word, std::uint8_t M);
+    const std::vector<std::string>& SuggestCloseMatch(std::string_view word, std::uint8_t m);
+    const std::vector<std::string>& SuggestPhoneme(std::string_view word, std::uint8_t m);
 
     // The open sections in list order, for walks over the tries: read nodes
     // with Section(i).ReadNode(index), root list at node 1, indices within
     // 1..NodeLimit().
-    std::size_t SectionCount() const { return Sections.size(); }
-    TDictSection& Section(std::size_t Pos) { return *Sections[Pos]; }
+    std::size_t SectionCount() const { return sections_.size(); }
+    TDictSection& Section(std::size_t pos) { return *sections_[pos]; }
     // The open user section with this id, or nullptr.
-    TDictSection* FindUserSection(std::int16_t Id);
+    TDictSection* FindUserSection(std::int16_t id);
 
     // Result of the last suggestion or listing operation; callers copy it
     // before the next such operation.
@@ -80,7 +80,7 @@ public:
     static constexpr std::int32_t UserNodeLimit = 64000;
 
 private:
-    std::int16_t AppendUserSection(int Fd, const std::string& FileName);
+    std::int16_t AppendUserSection(int fd, const std::string& fileName);
 
-    std::vector<std::unique_ptr<TDictSection>> Sections;
+    std::vector<std::unique_ptr<TDictSection>> sections_;
 };

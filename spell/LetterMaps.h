@@ -79,4 +79,4 @@ inline constexpr std::array<std::uint8_t, 256> LetterCodeMap = [] {
 
 // Whether the byte (in either case) is one of the 64 letters a dictionary
 // can store.
-constexpr bool InAlphabet(std::uint8_t Byte) { return AlphabetCodeOfCapital[Byte] != 64; }
+constexpr bool InAlphabet(std::uint8_t byte) { return AlphabetCodeOfCapital[byte] != 64; }

@@ -25,8 +25,8 @@ constexpr TByteMap BuildPhonemeFoldMap() {
     for (int b = 0; b < 256; ++b) map[b] = static_cast<std::uint8_t>(b);
     constexpr std::string_view digitLetters = "OILGGSBIBG";
     for (int d = 0; d < 10; ++d) map['0' + d] = static_cast<std::uint8_t>(digitLetters[d]);
-    auto range = [&map](int From, int To, char Letter) {
-        for (int b = From; b <= To; ++b) map[b] = static_cast<std::uint8_t>(Letter);
+    auto range = [&map](int from, int to, char letter) {
+        for (int b = from; b <= to; ++b) map[b] = static_cast<std::uint8_t>(letter);
     };
     range(0x8A, 0x8A, 'S'); // Š
     range(0x8C, 0x8C, 'C'); // Œ
@@ -47,14 +47,14 @@ constexpr TByteMap BuildPhonemeFoldMap() {
     return map;
 }
 
-bool IsVowel(int C) { return C == 'A' || C == 'E' || C == 'I' || C == 'O' || C == 'U'; }
+bool IsVowel(int c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
 
-bool InClass(char Class, int C) {
-    if (Class == '+') return C == 'E' || C == 'I' || C == 'Y';
-    return C >= 0 && std::string_view("BDGJLMNRVWZ").find(static_cast<char>(C)) != std::string_view::npos;
+bool InClass(char charClass, int c) {
+    if (charClass == '+') return c == 'E' || c == 'I' || c == 'Y';
+    return c >= 0 && std::string_view("BDGJLMNRVWZ").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-bool IsLiteral(char C) { return C == ' ' || (C >= 'A' && C <= 'Z'); }
+bool IsLiteral(char c) { return c == ' ' || (c >= 'A' && c <= 'Z'); }
 
 // The word being translated, with a space standing at position 0 for the
 // edge before the word. Positions outside 0..LastPos() hold no character:
@@ -62,57 +62,57 @@ bool IsLiteral(char C) { return C == ' ' || (C >= 'A' && C <= 'Z'); }
 // nothing.
 class TPhonemeText {
 public:
-    explicit TPhonemeText(std::string_view Word) {
-        const std::size_t length = std::min(Word.size(), PhonemeMaxLength);
-        chars[0] = ' ';
+    explicit TPhonemeText(std::string_view word) {
+        const std::size_t length = std::min(word.size(), PhonemeMaxLength);
+        chars_[0] = ' ';
         for (std::size_t i = 0; i < length; ++i)
-            chars[i + 1] = static_cast<char>(PhonemeFoldMap[UpperMap[static_cast<std::uint8_t>(Word[i])]]);
-        last = static_cast<int>(length);
+            chars_[i + 1] = static_cast<char>(PhonemeFoldMap[UpperMap[static_cast<std::uint8_t>(word[i])]]);
+        last_ = static_cast<int>(length);
         // The edge after the word, unless the word fills the text.
-        if (length < PhonemeMaxLength) chars[++last] = ' ';
+        if (length < PhonemeMaxLength) chars_[++last_] = ' ';
     }
 
-    int LastPos() const { return last; }
+    int LastPos() const { return last_; }
 
-    int At(int K) const { return K >= 0 && K <= last ? static_cast<std::uint8_t>(chars[K]) : -1; }
+    int At(int k) const { return k >= 0 && k <= last_ ? static_cast<std::uint8_t>(chars_[k]) : -1; }
 
-    bool IsConsonantAt(int K) const { return At(K) >= 0 && !IsVowel(At(K)); }
+    bool IsConsonantAt(int k) const { return At(k) >= 0 && !IsVowel(At(k)); }
 
-    bool MatchesAt(int Pos, std::string_view Match) const {
-        if (Pos < 0 || Pos + static_cast<int>(Match.size()) - 1 > last) return false;
+    bool MatchesAt(int pos, std::string_view match) const {
+        if (pos < 0 || pos + static_cast<int>(match.size()) - 1 > last_) return false;
         // Strings of up to six characters, most failing at the first: a plain
         // loop beats a call to memcmp.
-        for (std::size_t k = 0; k < Match.size(); ++k)
-            if (chars[static_cast<std::size_t>(Pos) + k] != Match[k]) return false;
+        for (std::size_t k = 0; k < match.size(); ++k)
+            if (chars_[static_cast<std::size_t>(pos) + k] != match[k]) return false;
         return true;
     }
 
 private:
-    std::array<char, PhonemeMaxLength + 2> chars{};
-    int last = 0;
+    std::array<char, PhonemeMaxLength + 2> chars_{};
+    int last_ = 0;
 };
 
-// Left contexts are read from their last character backwards, K moving
+// Left contexts are read from their last character backwards, k moving
 // towards the start of the word.
-bool LeftFits(const TPhonemeText& T, std::string_view Left, int K) {
-    for (auto it = Left.rbegin(); it != Left.rend(); ++it) {
+bool LeftFits(const TPhonemeText& t, std::string_view left, int k) {
+    for (auto it = left.rbegin(); it != left.rend(); ++it) {
         const char c = *it;
         if (IsLiteral(c)) {
-            if (T.At(K) != static_cast<std::uint8_t>(c)) return false;
-            --K;
+            if (t.At(k) != static_cast<std::uint8_t>(c)) return false;
+            --k;
         } else if (c == '#') {
-            if (!IsVowel(T.At(K))) return false;
-            --K;
-            while (K > 0 && IsVowel(T.At(K))) --K;
+            if (!IsVowel(t.At(k))) return false;
+            --k;
+            while (k > 0 && IsVowel(t.At(k))) --k;
         } else if (c == ':') {
             // Never steps onto the edge at position 0.
-            while (K > 0 && T.IsConsonantAt(K)) --K;
+            while (k > 0 && t.IsConsonantAt(k)) --k;
         } else if (c == '^') {
-            if (!T.IsConsonantAt(K)) return false;
-            --K;
+            if (!t.IsConsonantAt(k)) return false;
+            --k;
         } else if (c == '.' || c == '+') {
-            if (!InClass(c, T.At(K))) return false;
-            --K;
+            if (!InClass(c, t.At(k))) return false;
+            --k;
         } else {
             return false;
         }
@@ -120,30 +120,30 @@ bool LeftFits(const TPhonemeText& T, std::string_view Left, int K) {
     return true;
 }
 
-bool RightFits(const TPhonemeText& T, std::string_view Right, int K) {
-    for (const char c : Right) {
+bool RightFits(const TPhonemeText& t, std::string_view right, int k) {
+    for (const char c : right) {
         if (IsLiteral(c)) {
-            if (T.At(K) != static_cast<std::uint8_t>(c)) return false;
-            ++K;
+            if (t.At(k) != static_cast<std::uint8_t>(c)) return false;
+            ++k;
         } else if (c == '#') {
-            if (!IsVowel(T.At(K))) return false;
-            ++K;
-            while (K <= T.LastPos() && IsVowel(T.At(K))) ++K;
+            if (!IsVowel(t.At(k))) return false;
+            ++k;
+            while (k <= t.LastPos() && IsVowel(t.At(k))) ++k;
         } else if (c == ':') {
-            while (K <= T.LastPos() && T.IsConsonantAt(K)) ++K;
+            while (k <= t.LastPos() && t.IsConsonantAt(k)) ++k;
         } else if (c == '^') {
-            if (!T.IsConsonantAt(K)) return false;
-            ++K;
+            if (!t.IsConsonantAt(k)) return false;
+            ++k;
         } else if (c == '.' || c == '+') {
-            if (!InClass(c, T.At(K))) return false;
-            ++K;
+            if (!InClass(c, t.At(k))) return false;
+            ++k;
         } else if (c == '%') {
-            if (T.MatchesAt(K, "ER") || T.MatchesAt(K, "ES") || T.MatchesAt(K, "ED"))
-                K += 2;
-            else if (T.MatchesAt(K, "ING") || T.MatchesAt(K, "ELY"))
-                K += 3;
-            else if (T.At(K) == 'E')
-                K += 1;
+            if (t.MatchesAt(k, "ER") || t.MatchesAt(k, "ES") || t.MatchesAt(k, "ED"))
+                k += 2;
+            else if (t.MatchesAt(k, "ING") || t.MatchesAt(k, "ELY"))
+                k += 3;
+            else if (t.At(k) == 'E')
+                k += 1;
             else
                 return false;
         } else {
@@ -153,29 +153,29 @@ bool RightFits(const TPhonemeText& T, std::string_view Right, int K) {
     return true;
 }
 
-// Tries the rules from number First on, appends the output of the first that
+// Tries the rules from number first on, appends the output of the first that
 // fits and returns the position after the letters it matched. Every group
 // ends with an empty rule, so a character no rule of its group knows is
 // skipped without output.
-int ApplyRules(const TPhonemeText& T, int Pos, int First, std::string& Out) {
-    for (std::size_t r = static_cast<std::size_t>(First - 1); r < PhonemeRules.size(); ++r) {
+int ApplyRules(const TPhonemeText& t, int pos, int first, std::string& out) {
+    for (std::size_t r = static_cast<std::size_t>(first - 1); r < PhonemeRules.size(); ++r) {
         const TPhonemeRule& rule = PhonemeRules[r];
         if (rule.Match.empty()) break;
-        const int after = Pos + static_cast<int>(rule.Match.size());
-        if (T.MatchesAt(Pos, rule.Match) && LeftFits(T, rule.Left, Pos - 1) && RightFits(T, rule.Right, after)) {
-            Out += rule.Output;
+        const int after = pos + static_cast<int>(rule.Match.size());
+        if (t.MatchesAt(pos, rule.Match) && LeftFits(t, rule.Left, pos - 1) && RightFits(t, rule.Right, after)) {
+            out += rule.Output;
             return after;
         }
     }
-    return Pos + 1;
+    return pos + 1;
 }
 
 } // namespace
 
 constinit const std::array<std::uint8_t, 256> PhonemeFoldMap = BuildPhonemeFoldMap();
 
-std::string PhonemeString(std::string_view Word) {
-    const TPhonemeText text(Word);
+std::string PhonemeString(std::string_view word) {
+    const TPhonemeText text(word);
     std::string out;
     int pos = 1;
     while (pos <= text.LastPos()) {

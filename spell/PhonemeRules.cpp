@@ -386,12 +386,12 @@ constexpr TPhonemeRuleTable Rules = {{
     {"", "", "", ""},             // 381
 }};
 
-constexpr TRuleIndex BuildRuleIndex(const TPhonemeRuleTable& Table) {
+constexpr TRuleIndex BuildRuleIndex(const TPhonemeRuleTable& table) {
     TRuleIndex index{};
     for (std::size_t letter = 0; letter < index.size(); ++letter) {
         const char c = static_cast<char>('A' + letter);
-        for (std::size_t r = 0; r < Table.size(); ++r) {
-            if (!Table[r].Match.empty() && Table[r].Match.front() == c) {
+        for (std::size_t r = 0; r < table.size(); ++r) {
+            if (!table[r].Match.empty() && table[r].Match.front() == c) {
                 index[letter] = static_cast<int>(r + 1);
                 break;
             }

@@ -15,9 +15,9 @@ namespace {
 using TByteMap = std::array<std::uint8_t, 256>;
 using TByteSet = std::bitset<256>;
 
-TByteSet ByteSet(std::initializer_list<std::pair<int, int>> Ranges) {
+TByteSet ByteSet(std::initializer_list<std::pair<int, int>> ranges) {
     TByteSet set;
-    for (const auto& [from, to] : Ranges)
+    for (const auto& [from, to] : ranges)
         for (int b = from; b <= to; ++b) set.set(b);
     return set;
 }
@@ -28,12 +28,12 @@ constexpr TByteMap IdentityMap() {
     return map;
 }
 
-constexpr void MapRange(TByteMap& Map, int From, int To, int Value) {
-    for (int b = From; b <= To; ++b) Map[b] = static_cast<std::uint8_t>(Value);
+constexpr void MapRange(TByteMap& map, int from, int to, int value) {
+    for (int b = from; b <= to; ++b) map[b] = static_cast<std::uint8_t>(value);
 }
 
-constexpr void MapBytes(TByteMap& Map, std::string_view Bytes, int Value) {
-    for (const char b : Bytes) Map[static_cast<std::uint8_t>(b)] = static_cast<std::uint8_t>(Value);
+constexpr void MapBytes(TByteMap& map, std::string_view bytes, int value) {
+    for (const char b : bytes) map[static_cast<std::uint8_t>(b)] = static_cast<std::uint8_t>(value);
 }
 
 constexpr TByteMap BuildSoundCodeMap() {
@@ -107,126 +107,126 @@ const TByteSet SuggestionLetters = ByteSet({{'\'', '\''},
 const TByteSet Capitals =
     ByteSet({{0x41, 0x5A}, {0x8A, 0x8A}, {0x8C, 0x8C}, {0x9F, 0x9F}, {0xC0, 0xD6}, {0xD8, 0xDF}, {0xF0, 0xF0}});
 
-std::uint8_t ByteAt(std::string_view S, std::size_t I) { return static_cast<std::uint8_t>(S[I]); }
+std::uint8_t ByteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
 
 // Builds a sound key one character at a time, so that the trie walk extends
 // its prefix's key by the one letter it adds instead of recomputing it.
 class TSoundKeyBuilder {
 public:
-    void Add(std::uint8_t Byte) {
-        if (length == 0) {
-            key[length++] = static_cast<char>(Byte); // the first character stays as it is
+    void Add(std::uint8_t byte) {
+        if (length_ == 0) {
+            key_[length_++] = static_cast<char>(byte); // the first character stays as it is
             return;
         }
-        if (length == key.size() || KeyDropSet.test(Byte)) return;
-        const char code = static_cast<char>(SoundCodeMap[Byte]);
+        if (length_ == key_.size() || KeyDropSet.test(byte)) return;
+        const char code = static_cast<char>(SoundCodeMap[byte]);
         // Only the first occurrence of a code counts, near or far.
-        if (std::find(key.begin() + 1, key.begin() + length, code) == key.begin() + length) key[length++] = code;
+        if (std::find(key_.begin() + 1, key_.begin() + length_, code) == key_.begin() + length_) key_[length_++] = code;
     }
 
-    // Whether the positions the key has agree with Ref.
-    bool AgreesWith(const TSoundKey& Ref) const {
+    // Whether the positions the key has agree with ref.
+    bool AgreesWith(const TSoundKey& ref) const {
         // At most four bytes, tested once per trie node: a loop, not memcmp.
-        for (std::size_t pos = 0; pos < length; ++pos)
-            if (key[pos] != Ref[pos]) return false;
+        for (std::size_t pos = 0; pos < length_; ++pos)
+            if (key_[pos] != ref[pos]) return false;
         return true;
     }
 
-    TSoundKey Completed(std::string_view Ref, bool Pad) const {
-        TSoundKey result = key;
-        for (std::size_t pos = length; pos < result.size(); ++pos)
-            result[pos] = !Pad && pos < Ref.size() ? Ref[pos] : '\0';
+    TSoundKey Completed(std::string_view ref, bool pad) const {
+        TSoundKey result = key_;
+        for (std::size_t pos = length_; pos < result.size(); ++pos)
+            result[pos] = !pad && pos < ref.size() ? ref[pos] : '\0';
         return result;
     }
 
 private:
-    TSoundKey key{};
-    std::size_t length = 0;
+    TSoundKey key_{};
+    std::size_t length_ = 0;
 };
 
-// Characters of A[Lo1..Hi1] and B[Lo2..Hi2] (1-based, inclusive) covered by
+// Characters of a[lo1..hi1] and b[lo2..hi2] (1-based, inclusive) covered by
 // common substrings. The first longest run is taken, then the parts to its
 // right and to its left are matched the same way. Once a run of length N is
 // found, the search goes on only for runs that end before Hi - N: the window
 // shrinks with each improvement. That bias is part of what the scores mean,
 // so it stays.
-int MatchRanges(const char* A, const char* B, int Lo1, int Hi1, int Lo2, int Hi2) {
-    if (Lo1 == Hi1 || Lo2 == Hi2) return 0; // one character on either side adds nothing
+int MatchRanges(const char* a, const char* b, int lo1, int hi1, int lo2, int hi2) {
+    if (lo1 == hi1 || lo2 == hi2) return 0; // one character on either side adds nothing
     int best = 0, bestI = 0, bestJ = 0;
-    int lim1 = Hi1, lim2 = Hi2;
-    int i = Lo1 - 1;
+    int lim1 = hi1, lim2 = hi2;
+    int i = lo1 - 1;
     while (i < lim1) {
         ++i;
         // No run from here on can be longer than best: the rest of the search
         // would change nothing.
         if (lim1 - i + 1 <= best) break;
-        int j = Lo2 - 1;
+        int j = lo2 - 1;
         while (j < lim2) {
             ++j;
             if (std::min(lim1 - i, lim2 - j) + 1 <= best) break;
-            if (A[i - 1] != B[j - 1]) continue;
+            if (a[i - 1] != b[j - 1]) continue;
             int n = 1;
-            while (i + n <= lim1 && j + n <= lim2 && A[i + n - 1] == B[j + n - 1]) ++n;
+            while (i + n <= lim1 && j + n <= lim2 && a[i + n - 1] == b[j + n - 1]) ++n;
             if (n > best) {
                 bestI = i;
                 bestJ = j;
                 best = n;
-                lim1 = Hi1 - n - 1;
-                lim2 = Hi2 - n - 1;
+                lim1 = hi1 - n - 1;
+                lim2 = hi2 - n - 1;
                 i += n;
             }
             j += n;
         }
     }
     if (best == 0) return 0;
-    return 2 * best + MatchRanges(A, B, bestI + best, Hi1, bestJ + best, Hi2) +
-           MatchRanges(A, B, Lo1, bestI - 1, Lo2, bestJ - 1);
+    return 2 * best + MatchRanges(a, b, bestI + best, hi1, bestJ + best, hi2) +
+           MatchRanges(a, b, lo1, bestI - 1, lo2, bestJ - 1);
 }
 
-std::string InCapitals(std::string_view S) {
-    std::string capitals(S);
+std::string InCapitals(std::string_view s) {
+    std::string capitals(s);
     for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
     return capitals;
 }
 
-// An upper bound of SimilarityScore(S, Target): every character the score
+// An upper bound of SimilarityScore(s, target): every character the score
 // counts is one that both strings hold, so twice the characters they share
 // (repeats included) over their total length is never exceeded.
 class TScoreBound {
 public:
-    explicit TScoreBound(std::string_view Target) : targetLength(Target.size()) {
-        for (const char c : Target) ++counts[static_cast<std::uint8_t>(c)];
-        remaining = counts;
+    explicit TScoreBound(std::string_view target) : targetLength_(target.size()) {
+        for (const char c : target) ++counts_[static_cast<std::uint8_t>(c)];
+        remaining_ = counts_;
     }
 
     // Counts C against the characters of the target not matched yet; true
     // when it found one, which Release gives back.
-    bool Take(std::uint8_t C) {
-        if (remaining[C] == 0) return false;
-        --remaining[C];
+    bool Take(std::uint8_t c) {
+        if (remaining_[c] == 0) return false;
+        --remaining_[c];
         return true;
     }
-    void Release(std::uint8_t C) { ++remaining[C]; }
+    void Release(std::uint8_t c) { ++remaining_[c]; }
 
-    // The bound for a string of Length characters that shares Shared with
+    // The bound for a string of length characters that shares shared with
     // the target.
-    int For(int Shared, std::size_t Length) const {
-        const std::size_t total = Length + targetLength;
-        return total == 0 ? 0 : 2 * Shared * 100 / static_cast<int>(total);
+    int For(int shared, std::size_t length) const {
+        const std::size_t total = length + targetLength_;
+        return total == 0 ? 0 : 2 * shared * 100 / static_cast<int>(total);
     }
 
-    // The bound for S; nothing may be taken at the time.
-    int Of(std::string_view S) {
+    // The bound for s; nothing may be taken at the time.
+    int Of(std::string_view s) {
         int shared = 0;
-        for (const char c : S) shared += Take(static_cast<std::uint8_t>(c));
-        for (const char c : S) remaining[static_cast<std::uint8_t>(c)] = counts[static_cast<std::uint8_t>(c)];
-        return For(shared, S.size());
+        for (const char c : s) shared += Take(static_cast<std::uint8_t>(c));
+        for (const char c : s) remaining_[static_cast<std::uint8_t>(c)] = counts_[static_cast<std::uint8_t>(c)];
+        return For(shared, s.size());
     }
 
 private:
-    std::size_t targetLength;
-    std::array<std::uint8_t, 256> counts{};
-    std::array<std::uint8_t, 256> remaining{};
+    std::size_t targetLength_;
+    std::array<std::uint8_t, 256> counts_{};
+    std::array<std::uint8_t, 256> remaining_{};
 };
 
 // What the walk knows of its current prefix.
@@ -243,30 +243,31 @@ enum class TSuggestMethod { CloseMatch, Phoneme };
 // every word it meets, then tries the word split in two.
 class TSuggestionSearch {
 public:
-    TSuggestionSearch(TDictionarySet& Set, TSuggestMethod Method, std::string_view Word, std::uint8_t M)
-        : set(Set), method(Method), typed(Word.substr(0, MaxWordLength)), word(InCapitals(typed)),
-          scoreTarget(method == TSuggestMethod::Phoneme ? PhonemeString(word).substr(0, TCandidateList::MaxWordLength)
-                                                        : word),
-          bound(scoreTarget), candidates(M) {}
+    TSuggestionSearch(TDictionarySet& set, TSuggestMethod method, std::string_view word, std::uint8_t m)
+        : set_(set), method_(method), typed_(word.substr(0, MaxWordLength)), word_(InCapitals(typed_)),
+          scoreTarget_(method_ == TSuggestMethod::Phoneme
+                           ? PhonemeString(word_).substr(0, TCandidateList::MaxWordLength)
+                           : word_),
+          bound_(scoreTarget_), candidates_(m) {}
 
     void Run() {
-        set.RefreshUserHeaders();
-        nodeReadsLeft = NodeReadBudget(set);
-        if (!word.empty()) {
+        set_.RefreshUserHeaders();
+        nodeReadsLeft_ = NodeReadBudget(set_);
+        if (!word_.empty()) {
             TSoundKeyBuilder key;
-            for (const char c : word) key.Add(static_cast<std::uint8_t>(c));
-            targetKey = key.Completed({}, true);
-            for (const char first : FirstLetterAlternatives(ByteAt(word, 0))) {
-                targetKey[0] = first;
-                for (std::size_t s = 0; s < set.SectionCount(); ++s) WalkList(set.Section(s), 1, TPrefixState{}, 0);
+            for (const char c : word_) key.Add(static_cast<std::uint8_t>(c));
+            targetKey_ = key.Completed({}, true);
+            for (const char first : FirstLetterAlternatives(ByteAt(word_, 0))) {
+                targetKey_[0] = first;
+                for (std::size_t s = 0; s < set_.SectionCount(); ++s) WalkList(set_.Section(s), 1, TPrefixState{}, 0);
             }
             OfferSplits();
         }
-        set.ResultList.clear();
-        for (const auto& entry : candidates.Entries()) {
+        set_.ResultList.clear();
+        for (const auto& entry : candidates_.Entries()) {
             std::string suggestion(entry.Word());
-            RestoreCase(suggestion, typed);
-            set.ResultList.push_back(std::move(suggestion));
+            RestoreCase(suggestion, typed_);
+            set_.ResultList.push_back(std::move(suggestion));
         }
     }
 
@@ -281,61 +282,61 @@ private:
     // children that point everywhere) must not make one call run for ever.
     // A sound dictionary stays far below: on the large US dictionary (some
     // 130,000 nodes) no call of the benchmark's 5,000 words reads 10,000.
-    static long NodeReadBudget(TDictionarySet& Set) {
+    static long NodeReadBudget(TDictionarySet& set) {
         long nodes = 0;
-        for (std::size_t s = 0; s < Set.SectionCount(); ++s) nodes += Set.Section(s).NodeLimit();
+        for (std::size_t s = 0; s < set.SectionCount(); ++s) nodes += set.Section(s).NodeLimit();
         return 64 * nodes + 4096;
     }
 
-    // Scans the sibling list from node Index. The prefix is prefix[0..Depth)
-    // and Parent describes it.
-    void WalkList(TDictSection& Section, int Index, const TPrefixState& Parent, std::size_t Depth) {
-        for (int i = Index; Section.HasNode(i) && nodeReadsLeft > 0; ++i) {
-            --nodeReadsLeft;
-            const TDictNode node = Section.ReadNode(i);
+    // Scans the sibling list from node index. The prefix is prefix[0..depth)
+    // and parent describes it.
+    void WalkList(TDictSection& section, int index, const TPrefixState& parent, std::size_t depth) {
+        for (int i = index; section.HasNode(i) && nodeReadsLeft_ > 0; ++i) {
+            --nodeReadsLeft_;
+            const TDictNode node = section.ReadNode(i);
             const std::uint8_t letter = LetterAlphabet[node.Letter()];
-            prefix[Depth] = static_cast<char>(letter);
+            prefix_[depth] = static_cast<char>(letter);
             // The close-match bound is counted on the way down, a letter at a
             // time, instead of once for every word met.
-            const bool shared = method == TSuggestMethod::CloseMatch && letter != '\'' && bound.Take(letter);
-            TPrefixState state{Parent.Key, Parent.Shared + shared, Parent.Apostrophes + (letter == '\'')};
+            const bool shared = method_ == TSuggestMethod::CloseMatch && letter != '\'' && bound_.Take(letter);
+            TPrefixState state{parent.Key, parent.Shared + shared, parent.Apostrophes + (letter == '\'')};
             // A word is offered before its key is tested, so a word whose last
             // letter breaks the key still comes up.
-            if (node.IsWordEnd()) OfferWalked(Depth + 1, state);
-            if (node.Child != 0 && Depth + 1 <= MaxPrefixLength && Section.HasNode(node.Child)) {
+            if (node.IsWordEnd()) OfferWalked(depth + 1, state);
+            if (node.Child != 0 && depth + 1 <= MaxPrefixLength && section.HasNode(node.Child)) {
                 state.Key.Add(letter);
-                if (state.Key.AgreesWith(targetKey)) WalkList(Section, node.Child, state, Depth + 1);
+                if (state.Key.AgreesWith(targetKey_)) WalkList(section, node.Child, state, depth + 1);
             }
-            if (shared) bound.Release(letter);
+            if (shared) bound_.Release(letter);
             if (node.IsLast()) break;
         }
     }
 
     // A word the walk met. For close match, the bound counted on the way down
     // decides whether it is scored at all.
-    void OfferWalked(std::size_t Length, const TPrefixState& State) {
-        const std::string_view candidate(prefix.data(), Length);
-        if (method == TSuggestMethod::Phoneme) return Offer(candidate);
-        if (Length > TCandidateList::MaxWordLength ||
-            !candidates.Takes(bound.For(State.Shared, Length - State.Apostrophes)))
+    void OfferWalked(std::size_t length, const TPrefixState& state) {
+        const std::string_view candidate(prefix_.data(), length);
+        if (method_ == TSuggestMethod::Phoneme) return Offer(candidate);
+        if (length > TCandidateList::MaxWordLength ||
+            !candidates_.Takes(bound_.For(state.Shared, length - state.Apostrophes)))
             return;
         std::string storage;
-        candidates.Insert(candidate, SimilarityScore(Scored(candidate, storage), scoreTarget));
+        candidates_.Insert(candidate, SimilarityScore(Scored(candidate, storage), scoreTarget_));
     }
 
     // Two dictionary words run together. Only A and I may stand alone at
     // either end, since IsWord passes any single character.
     void OfferSplits() {
-        const auto isAorI = [](char C) { return C == 'A' || C == 'I'; };
-        const int length = static_cast<int>(word.size());
-        const int first = isAorI(word.front()) ? 1 : 2;
-        const int last = isAorI(word.back()) ? length - 1 : length - 2;
+        const auto isAorI = [](char c) { return c == 'A' || c == 'I'; };
+        const int length = static_cast<int>(word_.size());
+        const int first = isAorI(word_.front()) ? 1 : 2;
+        const int last = isAorI(word_.back()) ? length - 1 : length - 2;
         for (int d = first; d <= last; ++d) {
-            const std::string_view head = std::string_view(word).substr(0, d);
-            const std::string_view tail = std::string_view(word).substr(d);
-            if (set.IsWord(head) && set.IsWord(tail)) {
+            const std::string_view head = std::string_view(word_).substr(0, d);
+            const std::string_view tail = std::string_view(word_).substr(d);
+            if (set_.IsWord(head) && set_.IsWord(tail)) {
                 std::string split;
-                split.reserve(word.size() + 1);
+                split.reserve(word_.size() + 1);
                 split.append(head).append(" ").append(tail);
                 Offer(split);
             }
@@ -343,77 +344,77 @@ private:
     }
 
     // What the score compares with the target: the candidate's phonemes, or
-    // the candidate without apostrophes. Storage holds it when it is not the
+    // the candidate without apostrophes. storage holds it when it is not the
     // candidate itself.
-    std::string_view Scored(std::string_view Candidate, std::string& Storage) const {
-        if (method == TSuggestMethod::Phoneme) {
-            Storage = PhonemeString(Candidate);
-            return std::string_view(Storage).substr(0, TCandidateList::MaxWordLength);
+    std::string_view Scored(std::string_view candidate, std::string& storage) const {
+        if (method_ == TSuggestMethod::Phoneme) {
+            storage = PhonemeString(candidate);
+            return std::string_view(storage).substr(0, TCandidateList::MaxWordLength);
         }
-        if (Candidate.find('\'') == std::string_view::npos) return Candidate;
-        Storage = Candidate;
-        std::erase(Storage, '\'');
-        return Storage;
+        if (candidate.find('\'') == std::string_view::npos) return candidate;
+        storage = candidate;
+        std::erase(storage, '\'');
+        return storage;
     }
 
     // Scores a candidate and keeps it if the list takes it. Not for the close
     // match walk, whose bound bookkeeping Of would upset.
-    void Offer(std::string_view Candidate) {
-        if (Candidate.size() > TCandidateList::MaxWordLength) return;
+    void Offer(std::string_view candidate) {
+        if (candidate.size() > TCandidateList::MaxWordLength) return;
         std::string storage;
-        const std::string_view scored = Scored(Candidate, storage);
+        const std::string_view scored = Scored(candidate, storage);
         // Most candidates cannot reach the list; the bound finds them without
         // the full score.
-        if (!candidates.Takes(bound.Of(scored))) return;
-        candidates.Insert(Candidate, SimilarityScore(scored, scoreTarget));
+        if (!candidates_.Takes(bound_.Of(scored))) return;
+        candidates_.Insert(candidate, SimilarityScore(scored, scoreTarget_));
     }
 
-    TDictionarySet& set;
-    TSuggestMethod method;
-    std::string typed; // the word as typed, cut to MaxWordLength
-    std::string word;  // the same in capitals
+    TDictionarySet& set_;
+    TSuggestMethod method_;
+    std::string typed_; // the word as typed, cut to MaxWordLength
+    std::string word_;  // the same in capitals
     // What candidates are scored against: the word, or its phonemes.
-    std::string scoreTarget;
-    TScoreBound bound;
-    TSoundKey targetKey{};
-    TCandidateList candidates;
-    std::array<char, MaxPrefixLength + 1> prefix{};
-    long nodeReadsLeft = 0;
+    std::string scoreTarget_;
+    TScoreBound bound_;
+    TSoundKey targetKey_{};
+    TCandidateList candidates_;
+    std::array<char, MaxPrefixLength + 1> prefix_{};
+    long nodeReadsLeft_ = 0;
 };
 
 } // namespace
 
 constinit const std::array<std::uint8_t, 256> SoundCodeMap = BuildSoundCodeMap();
 
-TSoundKey SoundKey(std::string_view S, std::string_view Ref, bool Pad) {
+TSoundKey SoundKey(std::string_view s, std::string_view ref, bool pad) {
     constexpr std::size_t maxKeyedLength = 80;
     TSoundKeyBuilder key;
-    for (const char c : S.substr(0, maxKeyedLength)) key.Add(static_cast<std::uint8_t>(c));
-    return key.Completed(Ref, Pad);
+    for (const char c : s.substr(0, maxKeyedLength)) key.Add(static_cast<std::uint8_t>(c));
+    return key.Completed(ref, pad);
 }
 
-int SimilarityScore(std::string_view A, std::string_view B) {
-    const int total = static_cast<int>(A.size() + B.size());
+int SimilarityScore(std::string_view a, std::string_view b) {
+    const int total = static_cast<int>(a.size() + b.size());
     if (total == 0) return 0;
-    return MatchRanges(A.data(), B.data(), 1, static_cast<int>(A.size()), 1, static_cast<int>(B.size())) * 100 / total;
+    return MatchRanges(a.data(), b.data(), 1, static_cast<int>(a.size()), 1, static_cast<int>(b.size())) * 100 / total;
 }
 
-void RestoreCase(std::string& S, std::string_view Typed) {
-    if (std::none_of(Typed.begin(), Typed.end(),
-                     [](char C) { return SmallLetters.test(static_cast<std::uint8_t>(C)); }))
+void RestoreCase(std::string& s, std::string_view typed) {
+    if (std::none_of(typed.begin(), typed.end(),
+                     [](char c) { return SmallLetters.test(static_cast<std::uint8_t>(c)); }))
         return;
-    for (char& c : S) c = static_cast<char>(LowerMap[static_cast<std::uint8_t>(c)]);
+    for (char& c : s) c = static_cast<char>(LowerMap[static_cast<std::uint8_t>(c)]);
     std::size_t i = 0, j = 0;
-    while (i < Typed.size() && j < S.size()) {
-        while (i + 1 < Typed.size() && !TypedLetters.test(ByteAt(Typed, i))) ++i;
-        while (j + 1 < S.size() && !SuggestionLetters.test(ByteAt(S, j))) ++j;
-        if (Capitals.test(ByteAt(Typed, i))) S[j] = static_cast<char>(UpperMap[ByteAt(S, j)]);
+    while (i < typed.size() && j < s.size()) {
+        while (i + 1 < typed.size() && !TypedLetters.test(ByteAt(typed, i))) ++i;
+        while (j + 1 < s.size() && !SuggestionLetters.test(ByteAt(s, j))) ++j;
+        if (Capitals.test(ByteAt(typed, i))) s[j] = static_cast<char>(UpperMap[ByteAt(s, j)]);
         ++i;
         ++j;
     }
 }
 
-std::string_view FirstLetterAlternatives(std::uint8_t First) {
+std::string_view FirstLetterAlternatives(std::uint8_t first) {
     // Rows for A..Z; accented capitals use the row of their base letter.
     static constexpr std::array<std::string_view, 26> rows = {"EDA\xC0\xC1\xC2\xC3\xC4\xC5\xC6",
                                                               "PVNB\xDF",
@@ -458,16 +459,16 @@ std::string_view FirstLetterAlternatives(std::uint8_t First) {
         return map;
     }();
     static constexpr TByteMap alone = IdentityMap();
-    if (const std::uint8_t base = baseLetter[First]; base != 0) return rows[base - 'A'];
-    return {reinterpret_cast<const char*>(&alone[First]), 1};
+    if (const std::uint8_t base = baseLetter[first]; base != 0) return rows[base - 'A'];
+    return {reinterpret_cast<const char*>(&alone[first]), 1};
 }
 
-const std::vector<std::string>& TDictionarySet::SuggestCloseMatch(std::string_view Word, std::uint8_t M) {
-    TSuggestionSearch(*this, TSuggestMethod::CloseMatch, Word, M).Run();
+const std::vector<std::string>& TDictionarySet::SuggestCloseMatch(std::string_view word, std::uint8_t m) {
+    TSuggestionSearch(*this, TSuggestMethod::CloseMatch, word, m).Run();
     return ResultList;
 }
 
-const std::vector<std::string>& TDictionarySet::SuggestPhoneme(std::string_view Word, std::uint8_t M) {
-    TSuggestionSearch(*this, TSuggestMethod::Phoneme, Word, M).Run();
+const std::vector<std::string>& TDictionarySet::SuggestPhoneme(std::string_view word, std::uint8_t m) {
+    TSuggestionSearch(*this, TSuggestMethod::Phoneme, word, m).Run();
     return ResultList;
 }

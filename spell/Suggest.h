@@ -19,23 +19,23 @@ extern const std::array<std::uint8_t, 256> SoundCodeMap;
 // key agrees with the misspelt word's.
 using TSoundKey = std::array<char, 4>;
 
-// The key of S (its first 80 characters count). When S gives fewer than four
-// bytes, Pad fills the rest with 00; otherwise the missing positions are
-// taken from the same positions of Ref (00 where Ref is shorter).
-TSoundKey SoundKey(std::string_view S, std::string_view Ref, bool Pad);
+// The key of s (its first 80 characters count). When s gives fewer than four
+// bytes, pad fills the rest with 00; otherwise the missing positions are
+// taken from the same positions of ref (00 where ref is shorter).
+TSoundKey SoundKey(std::string_view s, std::string_view ref, bool pad);
 
-// How much A and B have in common, 0..100: twice the characters covered by
+// How much a and b have in common, 0..100: twice the characters covered by
 // common substrings, taken greedily from the longest down, over the total
 // length.
-int SimilarityScore(std::string_view A, std::string_view B);
+int SimilarityScore(std::string_view a, std::string_view b);
 
-// Gives the suggestion S, found in capitals, the case of the word the user
-// typed: all capitals stay when Typed holds no small letter; otherwise S
-// turns small and takes a capital wherever the letter of Typed paired with
+// Gives the suggestion s, found in capitals, the case of the word the user
+// typed: all capitals stay when typed holds no small letter; otherwise s
+// turns small and takes a capital wherever the letter of typed paired with
 // it (in order, skipping what is no letter on either side) is one.
-void RestoreCase(std::string& S, std::string_view Typed);
+void RestoreCase(std::string& s, std::string_view typed);
 
 // The letters tried as first letter of a suggestion for a word whose first
-// character, in capitals, is First: letters often typed for one another, in
+// character, in capitals, is first: letters often typed for one another, in
 // the order they are tried. A character without a row is tried alone.
-std::string_view FirstLetterAlternatives(std::uint8_t First);
+std::string_view FirstLetterAlternatives(std::uint8_t first);

@@ -13,36 +13,36 @@
 
 class TUserDictionary {
 public:
-    explicit TUserDictionary(TDictSection& section) : Section(section) {}
+    explicit TUserDictionary(TDictSection& section) : section_(section) {}
 
     // Writes a new, empty user dictionary (preamble, header, the word A and
     // free slots) to the start of the section's file, which must be empty,
     // and sets the section's header fields and NodeBase to match.
-    static bool WriteNew(TDictSection& Section);
+    static bool WriteNew(TDictSection& section);
 
     // Reads the header of the user dictionary in the section's file into the
     // section. False when the file is no user dictionary: no byte 1A, a short
     // header, IsMain set, or a node count no section can have.
-    static bool ReadExisting(TDictSection& Section);
+    static bool ReadExisting(TDictSection& section);
 
     // Inserts a word given in capitals; the caller has checked its length and
     // the room left. An empty word changes nothing.
-    void Insert(std::string_view Capitals);
+    void Insert(std::string_view capitals);
 
-    // Appends every stored word of two or more letters to Words.
-    void ListWords(std::vector<std::string>& Words);
+    // Appends every stored word of two or more letters to words.
+    void ListWords(std::vector<std::string>& words);
 
     static constexpr std::int32_t NewNodeSlots = 500;
 
 private:
-    // Makes room for a node at A by moving nodes A..NodesUsed one place up
-    // and renumbering the children that pointed above A.
-    void InsertNodeAt(int A);
-    // Writes the letters as a chain starting at A; returns A.
-    int NewChain(int A, std::string_view Letters);
-    // Whether Child leads to a node in use.
-    bool IsChildInUse(std::uint16_t Child) const { return Child != FreeSlotChild && Section.HasNode(Child); }
-    void ListFrom(int Index, std::string& Prefix, std::vector<std::string>& Words, int& Budget);
+    // Makes room for a node at a by moving nodes a..NodesUsed one place up
+    // and renumbering the children that pointed above a.
+    void InsertNodeAt(int a);
+    // Writes the letters as a chain starting at a; returns a.
+    int NewChain(int a, std::string_view letters);
+    // Whether child leads to a node in use.
+    bool IsChildInUse(std::uint16_t child) const { return child != FreeSlotChild && section_.HasNode(child); }
+    void ListFrom(int index, std::string& prefix, std::vector<std::string>& words, int& budget);
 
-    TDictSection& Section;
+    TDictSection& section_;
 };

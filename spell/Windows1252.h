@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-bool IsValidUtf8(std::string_view Text);
+bool IsValidUtf8(std::string_view text);
 // A character without a Windows-1252 byte, or a malformed sequence,
 // becomes '?'.
-std::string Cp1252FromUtf8(std::string_view Text);
-std::string Utf8FromCp1252(std::string_view Text);
+std::string Cp1252FromUtf8(std::string_view text);
+std::string Utf8FromCp1252(std::string_view text);

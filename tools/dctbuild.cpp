@@ -11,10 +11,10 @@
 
 namespace {
 
-int Usage(std::ostream& Out, int Status) {
-    Out << "usage: dctbuild WORDLIST OUTPUT.DCT\n"
+int Usage(std::ostream& out, int status) {
+    out << "usage: dctbuild WORDLIST OUTPUT.DCT\n"
            "Compiles a word list (one word per line, UTF-8 or Windows-1252) into a main dictionary.\n";
-    return Status;
+    return status;
 }
 
 } // namespace

@@ -54,8 +54,8 @@ int Usage() {
     return 0;
 }
 
-int Fail(std::string_view Message) {
-    std::cerr << ProgramName << ": " << Message << "\n";
+int Fail(std::string_view message) {
+    std::cerr << ProgramName << ": " << message << "\n";
     return FailureStatus;
 }
 
@@ -101,21 +101,21 @@ fs::path UserDataDirectory() {
     return base / "tessaly";
 }
 
-// Parses the command line; a message in Error means a usage error.
-std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& Error) {
+// Parses the command line; a message in error means a usage error.
+std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) {
     TOptions options;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        const auto value = [&](std::string_view Name) -> std::optional<std::string_view> {
+        const auto value = [&](std::string_view name) -> std::optional<std::string_view> {
             if (i + 1 < args.size()) return args[++i];
-            Error = std::string(Name) + " needs a value";
+            error = std::string(name) + " needs a value";
             return std::nullopt;
         };
         if (arg == "-l" || arg == "-a") {
             const TMode mode = arg == "-l" ? TMode::List : TMode::Pipe;
             if (options.Mode != TMode::None && options.Mode != mode) {
-                Error = "-l and -a exclude each other";
+                error = "-l and -a exclude each other";
                 return std::nullopt;
             }
             options.Mode = mode;
@@ -131,34 +131,34 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& Error) 
             else if (*method == "phoneme")
                 options.Method = TMethod::Phoneme;
             else {
-                Error = "--method takes close or phoneme, not " + std::string(*method);
+                error = "--method takes close or phoneme, not " + std::string(*method);
                 return std::nullopt;
             }
         } else if (arg == "-n") {
             const auto count = value(arg);
             if (!count) return std::nullopt;
             unsigned n = 0;
-            const auto [end, error] = std::from_chars(count->data(), count->data() + count->size(), n);
-            if (error != std::errc() || end != count->data() + count->size() || n > 255) {
-                Error = "-n takes a number from 0 to 255, not " + std::string(*count);
+            const auto [end, status] = std::from_chars(count->data(), count->data() + count->size(), n);
+            if (status != std::errc() || end != count->data() + count->size() || n > 255) {
+                error = "-n takes a number from 0 to 255, not " + std::string(*count);
                 return std::nullopt;
             }
             options.MaxSuggestions = static_cast<std::uint8_t>(n);
         } else if (arg == "--utf8") {
             options.Utf8 = true;
         } else if (arg.size() > 1 && arg.front() == '-') {
-            Error = "unknown option " + std::string(arg);
+            error = "unknown option " + std::string(arg);
             return std::nullopt;
         } else {
             options.Files.emplace_back(arg);
         }
     }
     if (options.Mode == TMode::None) {
-        Error = "choose -l or -a";
+        error = "choose -l or -a";
         return std::nullopt;
     }
     if (options.Mode == TMode::Pipe && !options.Files.empty()) {
-        Error = "-a reads standard input only";
+        error = "-a reads standard input only";
         return std::nullopt;
     }
     return options;
@@ -166,10 +166,10 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& Error) 
 
 // Letters as the spell-check run takes them: every Windows-1252 letter
 // except AA, B5, BA, 8E and 9E.
-bool IsLetter(std::uint8_t Byte) {
-    return (Byte >= 0x41 && Byte <= 0x5A) || (Byte >= 0x61 && Byte <= 0x7A) || Byte == 0x8A || Byte == 0x8C ||
-           Byte == 0x9A || Byte == 0x9C || Byte == 0x9F || (Byte >= 0xC0 && Byte <= 0xD6) ||
-           (Byte >= 0xD8 && Byte <= 0xF6) || Byte >= 0xF8;
+bool IsLetter(std::uint8_t byte) {
+    return (byte >= 0x41 && byte <= 0x5A) || (byte >= 0x61 && byte <= 0x7A) || byte == 0x8A || byte == 0x8C ||
+           byte == 0x9A || byte == 0x9C || byte == 0x9F || (byte >= 0xC0 && byte <= 0xD6) ||
+           (byte >= 0xD8 && byte <= 0xF6) || byte >= 0xF8;
 }
 
 struct TWord {
@@ -179,62 +179,62 @@ struct TWord {
 
 // The words of a line: a letter starts a word, letters and apostrophes
 // continue it; digits, hyphens and everything else end it.
-std::vector<TWord> WordsOf(std::string_view Line) {
+std::vector<TWord> WordsOf(std::string_view line) {
     std::vector<TWord> words;
     std::size_t i = 0;
-    while (i < Line.size()) {
-        if (!IsLetter(static_cast<std::uint8_t>(Line[i]))) {
+    while (i < line.size()) {
+        if (!IsLetter(static_cast<std::uint8_t>(line[i]))) {
             ++i;
             continue;
         }
         const std::size_t start = i;
-        while (i < Line.size() && (IsLetter(static_cast<std::uint8_t>(Line[i])) || Line[i] == '\'')) ++i;
-        words.push_back({Line.substr(start, i - start), start});
+        while (i < line.size() && (IsLetter(static_cast<std::uint8_t>(line[i])) || line[i] == '\'')) ++i;
+        words.push_back({line.substr(start, i - start), start});
     }
     return words;
 }
 
-std::string Capitals(std::string_view Word) {
-    std::string capitals(Word);
+std::string Capitals(std::string_view word) {
+    std::string capitals(word);
     for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
     return capitals;
 }
 
 class TChecker {
 public:
-    explicit TChecker(const TOptions& Options) : options(Options) {}
+    explicit TChecker(const TOptions& options) : options_(options) {}
 
     // Opens the main dictionary, then the user dictionary (as a check run
     // does, which sets the order of equal suggestions). An error names the
     // file.
     std::optional<std::string> OpenDictionaries() {
         const std::string main =
-            options.MainDictionary.empty() ? (DataDirectory() / "US_LARGE.DCT").string() : options.MainDictionary;
-        if (!set.OpenMainDictionary(main))
+            options_.MainDictionary.empty() ? (DataDirectory() / "US_LARGE.DCT").string() : options_.MainDictionary;
+        if (!set_.OpenMainDictionary(main))
             return "cannot use " + main + " as main dictionary (missing, unreadable or no main dictionary)";
         const std::string user =
-            options.UserDictionary.empty() ? (UserDataDirectory() / "CUSTOM.DCT").string() : options.UserDictionary;
-        userId = set.OpenUserDictionary(user);
-        if (userId < 0) userId = set.CreateUserDictionary(user);
-        if (userId < 0) return "cannot use " + user + " as user dictionary (cannot be created, or no user dictionary)";
+            options_.UserDictionary.empty() ? (UserDataDirectory() / "CUSTOM.DCT").string() : options_.UserDictionary;
+        userId_ = set_.OpenUserDictionary(user);
+        if (userId_ < 0) userId_ = set_.CreateUserDictionary(user);
+        if (userId_ < 0) return "cannot use " + user + " as user dictionary (cannot be created, or no user dictionary)";
         return std::nullopt;
     }
 
-    void ListWords(std::istream& In) {
+    void ListWords(std::istream& in) {
         std::string line;
-        while (std::getline(In, line)) {
+        while (std::getline(in, line)) {
             const std::string text = Decode(line);
             for (const TWord& word : WordsOf(text)) {
-                if (!set.IsWord(word.Text)) std::cout << Encode(word.Text) << '\n';
+                if (!set_.IsWord(word.Text)) std::cout << Encode(word.Text) << '\n';
             }
         }
     }
 
-    void Pipe(std::istream& In) {
+    void Pipe(std::istream& in) {
         std::cout << "@(#) International Ispell Version 3.1.20 (but really Tessaly " << TESSALY_VERSION << ")"
                   << std::endl;
         std::string line;
-        while (std::getline(In, line)) {
+        while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             const std::string text = Decode(line);
             if (!PipeCommand(text)) {
@@ -249,21 +249,21 @@ public:
 private:
     // Carries out a command line of the pipe protocol; false for a line of
     // text. Commands give no answer.
-    bool PipeCommand(std::string_view Line) {
-        if (Line.empty()) return false;
-        const std::string_view rest = Trimmed(Line.substr(1));
-        switch (Line.front()) {
+    bool PipeCommand(std::string_view line) {
+        if (line.empty()) return false;
+        const std::string_view rest = Trimmed(line.substr(1));
+        switch (line.front()) {
         case '*':
         case '&': // add in small letters: the dictionary ignores case anyway
-            if (!rest.empty()) set.AddUserWord(userId, rest);
+            if (!rest.empty()) set_.AddUserWord(userId_, rest);
             return true;
         case '@':
-            if (!rest.empty()) accepted.insert(Capitals(rest));
+            if (!rest.empty()) accepted_.insert(Capitals(rest));
             return true;
         case '#': // every addition is in the file already
             return true;
-        case '!': terse = true; return true;
-        case '%': terse = false; return true;
+        case '!': terse_ = true; return true;
+        case '%': terse_ = false; return true;
         case '+':
         case '-':
         case '~':
@@ -274,17 +274,17 @@ private:
         }
     }
 
-    // Checks the words of Line from position From on.
-    void CheckLine(std::string_view Line, std::size_t From) {
-        for (TWord word : WordsOf(Line.substr(From))) {
-            word.Offset += From;
-            if (set.IsWord(word.Text) || accepted.contains(Capitals(word.Text))) {
-                if (!terse) std::cout << "*\n";
+    // Checks the words of line from position from on.
+    void CheckLine(std::string_view line, std::size_t from) {
+        for (TWord word : WordsOf(line.substr(from))) {
+            word.Offset += from;
+            if (set_.IsWord(word.Text) || accepted_.contains(Capitals(word.Text))) {
+                if (!terse_) std::cout << "*\n";
                 continue;
             }
             const std::vector<std::string>& suggestions =
-                options.Method == TMethod::Phoneme ? set.SuggestPhoneme(word.Text, options.MaxSuggestions)
-                                                   : set.SuggestCloseMatch(word.Text, options.MaxSuggestions);
+                options_.Method == TMethod::Phoneme ? set_.SuggestPhoneme(word.Text, options_.MaxSuggestions)
+                                                    : set_.SuggestCloseMatch(word.Text, options_.MaxSuggestions);
             if (suggestions.empty()) {
                 std::cout << "# " << Encode(word.Text) << ' ' << word.Offset << '\n';
                 continue;
@@ -296,20 +296,20 @@ private:
         }
     }
 
-    static std::string_view Trimmed(std::string_view S) {
-        const auto first = S.find_first_not_of(" \t");
+    static std::string_view Trimmed(std::string_view s) {
+        const auto first = s.find_first_not_of(" \t");
         if (first == std::string_view::npos) return {};
-        return S.substr(first, S.find_last_not_of(" \t") - first + 1);
+        return s.substr(first, s.find_last_not_of(" \t") - first + 1);
     }
 
-    std::string Decode(std::string_view Text) const { return options.Utf8 ? Cp1252FromUtf8(Text) : std::string(Text); }
-    std::string Encode(std::string_view Text) const { return options.Utf8 ? Utf8FromCp1252(Text) : std::string(Text); }
+    std::string Decode(std::string_view text) const { return options_.Utf8 ? Cp1252FromUtf8(text) : std::string(text); }
+    std::string Encode(std::string_view text) const { return options_.Utf8 ? Utf8FromCp1252(text) : std::string(text); }
 
-    const TOptions& options;
-    TDictionarySet set;
-    std::int16_t userId = -1;
-    std::set<std::string> accepted; // words accepted for this session, in capitals
-    bool terse = false;
+    const TOptions& options_;
+    TDictionarySet set_;
+    std::int16_t userId_ = -1;
+    std::set<std::string> accepted_; // words accepted for this session, in capitals
+    bool terse_ = false;
 };
 
 } // namespace

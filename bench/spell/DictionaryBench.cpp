@@ -68,7 +68,7 @@ const TWordStream& Stream() {
                         if (at + 1 < bad.size()) std::swap(bad[at], bad[at + 1]);
                         break;
                     }
-                    const bool ascii = std::all_of(bad.begin(), bad.end(), [](char C) { return (C & 0x80) == 0; });
+                    const bool ascii = std::all_of(bad.begin(), bad.end(), [](char c) { return (c & 0x80) == 0; });
                     if (ascii && bad != word && !known.contains(bad)) {
                         word = bad;
                         break;
@@ -91,54 +91,54 @@ std::map<std::string, double>& Rates() {
     return rates;
 }
 
-// Runs Check over the stream once per iteration and reports words per
+// Runs check over the stream once per iteration and reports words per
 // second of CPU time (the machine is shared, so wall time says more about
 // the neighbours than about the engines) and the share of words accepted.
 template <typename TCheck>
-void CheckStream(benchmark::State& State, const std::vector<std::string>& Words, TCheck Check) {
+void CheckStream(benchmark::State& state, const std::vector<std::string>& words, TCheck check) {
     std::size_t accepted = 0;
-    for (auto _ : State) {
+    for (auto _ : state) {
         accepted = 0;
-        for (const auto& word : Words) accepted += Check(word) ? 1 : 0;
+        for (const auto& word : words) accepted += check(word) ? 1 : 0;
         benchmark::DoNotOptimize(accepted);
     }
-    const double words = static_cast<double>(Words.size()) * static_cast<double>(State.iterations());
-    State.counters["words_per_s"] = benchmark::Counter(words, benchmark::Counter::kIsRate);
-    State.counters["accepted_pct"] = 100.0 * static_cast<double>(accepted) / static_cast<double>(Words.size());
+    const double checked = static_cast<double>(words.size()) * static_cast<double>(state.iterations());
+    state.counters["words_per_s"] = benchmark::Counter(checked, benchmark::Counter::kIsRate);
+    state.counters["accepted_pct"] = 100.0 * static_cast<double>(accepted) / static_cast<double>(words.size());
 }
 
-void BM_IsWord(benchmark::State& State) {
+void BM_IsWord(benchmark::State& state) {
     TDictionarySet set;
     const std::string path = (ProgramDirectory() / "US_LARGE.DCT").string();
     if (!set.OpenMainDictionary(path)) {
-        State.SkipWithError(("cannot open " + path).c_str());
+        state.SkipWithError(("cannot open " + path).c_str());
         return;
     }
     const auto& words = Stream().Cp1252;
-    CheckStream(State, words, [&set](const std::string& Word) { return set.IsWord(Word); });
+    CheckStream(state, words, [&set](const std::string& word) { return set.IsWord(word); });
 }
 
-void BM_AspellCheck(benchmark::State& State) {
+void BM_AspellCheck(benchmark::State& state) {
     AspellConfig* config = new_aspell_config();
     aspell_config_replace(config, "lang", "en_US");
     aspell_config_replace(config, "encoding", "utf-8");
     AspellCanHaveError* made = new_aspell_speller(config);
     delete_aspell_config(config);
     if (aspell_error_number(made) != 0) {
-        State.SkipWithError(aspell_error_message(made));
+        state.SkipWithError(aspell_error_message(made));
         delete_aspell_can_have_error(made);
         return;
     }
     AspellSpeller* speller = to_aspell_speller(made);
-    CheckStream(State, Stream().Utf8, [speller](const std::string& Word) {
-        return aspell_speller_check(speller, Word.data(), static_cast<int>(Word.size())) == 1;
+    CheckStream(state, Stream().Utf8, [speller](const std::string& word) {
+        return aspell_speller_check(speller, word.data(), static_cast<int>(word.size())) == 1;
     });
     delete_aspell_speller(speller);
 }
 
-void BM_HunspellSpell(benchmark::State& State) {
+void BM_HunspellSpell(benchmark::State& state) {
     Hunspell hunspell(HunspellAff, HunspellDic);
-    CheckStream(State, Stream().Utf8, [&hunspell](const std::string& Word) { return hunspell.spell(Word); });
+    CheckStream(state, Stream().Utf8, [&hunspell](const std::string& word) { return hunspell.spell(word); });
 }
 
 BENCHMARK(BM_IsWord)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -148,20 +148,20 @@ BENCHMARK(BM_HunspellSpell)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Collects each run's words per second for the summary.
 class TRateReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& run : Runs) {
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
             const auto found = run.counters.find("words_per_s");
             if (found != run.counters.end() && !run.error_occurred)
                 Rates()[run.run_name.function_name] = found->second.value;
         }
-        ConsoleReporter::ReportRuns(Runs);
+        ConsoleReporter::ReportRuns(runs);
     }
 };
 
 void PrintSizes() {
-    const auto size = [](const std::filesystem::path& Path) -> long long {
+    const auto size = [](const std::filesystem::path& path) -> long long {
         std::error_code error;
-        const auto bytes = std::filesystem::file_size(Path, error);
+        const auto bytes = std::filesystem::file_size(path, error);
         return error ? -1 : static_cast<long long>(bytes);
     };
     std::printf("Dictionary file sizes (bytes)\n");
@@ -187,8 +187,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto& rates = Rates();
-    const auto rate = [&rates](const char* Name) {
-        const auto found = rates.find(Name);
+    const auto rate = [&rates](const char* name) {
+        const auto found = rates.find(name);
         return found == rates.end() ? 0.0 : found->second;
     };
     const double ours = rate("BM_IsWord"), aspell = rate("BM_AspellCheck"), hunspell = rate("BM_HunspellSpell");

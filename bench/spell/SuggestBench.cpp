@@ -47,9 +47,9 @@ struct TPair {
     std::string Correct;
 };
 
-std::vector<TPair> ReadPairs(const fs::path& Dir) {
+std::vector<TPair> ReadPairs(const fs::path& dir) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(Dir))
+    for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().extension() == ".tsv") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     std::vector<TPair> pairs;
@@ -73,16 +73,16 @@ struct TResult {
     std::vector<int> Rank;      // 0-based place of the correct word, -1 when missing
 };
 
-// Each word is timed Passes times and keeps its fastest time, which takes
+// Each word is timed passes times and keeps its fastest time, which takes
 // out most of the noise of other processes on a shared machine.
-TResult Measure(const std::string& Name, const TMethod& Method, const std::vector<TPair>& Pairs, int Passes) {
-    TResult result{Name + (Passes > 1 ? "" : " *"), {}, {}};
-    for (const TPair& pair : Pairs) {
+TResult Measure(const std::string& name, const TMethod& method, const std::vector<TPair>& pairs, int passes) {
+    TResult result{name + (passes > 1 ? "" : " *"), {}, {}};
+    for (const TPair& pair : pairs) {
         std::vector<std::string> list;
         double fastest = 0;
-        for (int pass = 0; pass < Passes; ++pass) {
+        for (int pass = 0; pass < passes; ++pass) {
             const auto start = Clock::now();
-            list = Method(pair.Misspelt);
+            list = method(pair.Misspelt);
             const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
             fastest = pass == 0 ? micros : std::min(fastest, micros);
         }
@@ -93,24 +93,24 @@ TResult Measure(const std::string& Name, const TMethod& Method, const std::vecto
     return result;
 }
 
-double Percentile(std::vector<double> Values, double P) {
-    std::sort(Values.begin(), Values.end());
-    const std::size_t at = static_cast<std::size_t>(P * static_cast<double>(Values.size() - 1) + 0.5);
-    return Values[at];
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const std::size_t at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[at];
 }
 
-void PrintQuality(const std::vector<TResult>& Results, const std::vector<TPair>& Pairs, const std::string& Set) {
-    for (const TResult& result : Results) {
+void PrintQuality(const std::vector<TResult>& results, const std::vector<TPair>& pairs, const std::string& set) {
+    for (const TResult& result : results) {
         int n = 0, first = 0, five = 0, ten = 0;
-        for (std::size_t i = 0; i < Pairs.size(); ++i) {
-            if (!Set.empty() && Pairs[i].Set != Set) continue;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            if (!set.empty() && pairs[i].Set != set) continue;
             ++n;
             const int rank = result.Rank[i];
             first += rank == 0;
             five += rank >= 0 && rank < 5;
             ten += rank >= 0 && rank < 10;
         }
-        std::printf("  %-26s %-22s %5d %7.1f%% %7.1f%% %7.1f%%\n", Set.empty() ? "all" : Set.c_str(),
+        std::printf("  %-26s %-22s %5d %7.1f%% %7.1f%% %7.1f%%\n", set.empty() ? "all" : set.c_str(),
                     result.Name.c_str(), n, 100.0 * first / n, 100.0 * five / n, 100.0 * ten / n);
     }
 }
@@ -137,11 +137,11 @@ int main() {
     const fs::path userDir = ::mkdtemp(userTemplate);
     set.CreateUserDictionary((userDir / "CUSTOM.DCT").string());
 
-    const auto ours = [&set](bool Phoneme) -> TMethod {
-        return [&set, Phoneme](const std::string& Word) {
-            const std::string word = Cp1252FromUtf8(Word);
+    const auto ours = [&set](bool phoneme) -> TMethod {
+        return [&set, phoneme](const std::string& utf8Word) {
+            const std::string word = Cp1252FromUtf8(utf8Word);
             const std::vector<std::string>& list =
-                Phoneme ? set.SuggestPhoneme(word, SuggestionCount) : set.SuggestCloseMatch(word, SuggestionCount);
+                phoneme ? set.SuggestPhoneme(word, SuggestionCount) : set.SuggestCloseMatch(word, SuggestionCount);
             std::vector<std::string> utf8;
             utf8.reserve(list.size());
             for (const std::string& s : list) utf8.push_back(Utf8FromCp1252(s));
@@ -169,10 +169,10 @@ int main() {
         AspellSpeller* speller = to_aspell_speller(possible);
         results.push_back(Measure(
             "Aspell (normal)",
-            [speller](const std::string& Word) {
+            [speller](const std::string& word) {
                 std::vector<std::string> list;
                 const AspellWordList* words =
-                    aspell_speller_suggest(speller, Word.c_str(), static_cast<int>(Word.size()));
+                    aspell_speller_suggest(speller, word.c_str(), static_cast<int>(word.size()));
                 AspellStringEnumeration* each = aspell_word_list_elements(words);
                 while (const char* s = aspell_string_enumeration_next(each)) list.emplace_back(s);
                 delete_aspell_string_enumeration(each);
@@ -184,7 +184,7 @@ int main() {
     if (peers == "all") {
         Hunspell hunspell(HunspellAff, HunspellDic);
         results.push_back(Measure(
-            "Hunspell", [&hunspell](const std::string& Word) { return hunspell.suggest(Word); }, pairs, 1));
+            "Hunspell", [&hunspell](const std::string& word) { return hunspell.suggest(word); }, pairs, 1));
     }
     fs::remove_all(userDir);
 

@@ -14,15 +14,15 @@
 namespace {
 
 // A main dictionary of one hand-made section.
-std::vector<std::uint8_t> MainFile(const std::vector<TDictNode>& Nodes, std::int32_t NodeSlots) {
+std::vector<std::uint8_t> MainFile(const std::vector<TDictNode>& nodes, std::int32_t nodeSlots) {
     std::vector<std::uint8_t> file = {'M', 0x1A};
     file.resize(2 + 17);
-    DictFile::PutI32(&file[2], NodeSlots);
-    DictFile::PutI32(&file[6], NodeSlots);
+    DictFile::PutI32(&file[2], nodeSlots);
+    DictFile::PutI32(&file[6], nodeSlots);
     DictFile::PutI32(&file[10], 1);
     file[14] = 1;
     DictFile::PutI32(&file[15], 2);
-    for (const TDictNode& node : Nodes) {
+    for (const TDictNode& node : nodes) {
         file.push_back(static_cast<std::uint8_t>(node.Child));
         file.push_back(static_cast<std::uint8_t>(node.Child >> 8));
         file.push_back(node.Flags);
@@ -34,51 +34,51 @@ constexpr std::uint8_t A = 0, B = 1, C = 2;
 
 class BadInputTest : public ::testing::Test {
 protected:
-    // Opens File as a main dictionary; false when it is refused.
-    bool OpenMain(const std::vector<std::uint8_t>& File) {
-        WriteFileBytes(Path, File);
-        return Set.OpenMainDictionary(Path);
+    // Opens file as a main dictionary; false when it is refused.
+    bool OpenMain(const std::vector<std::uint8_t>& file) {
+        WriteFileBytes(path_, file);
+        return set_.OpenMainDictionary(path_);
     }
 
-    TTempDir Dir;
-    std::string Path = Dir.PathOf("BAD.DCT");
-    TDictionarySet Set;
+    TTempDir dir_;
+    std::string path_ = dir_.PathOf("BAD.DCT");
+    TDictionarySet set_;
 };
 
 TEST_F(BadInputTest, ChildOutsideTheSectionLeadsNowhere) {
     // AB is stored; the B of BA points past the last node.
     ASSERT_TRUE(OpenMain(MainFile({{3, A}, {4, B | nfLast}, {0, B | nfLast | nfWordEnd}, {0, A}}, 4)));
-    EXPECT_TRUE(Set.IsWord("AB"));
-    EXPECT_FALSE(Set.IsWord("BA"));
-    Set.CloseDictionaries();
+    EXPECT_TRUE(set_.IsWord("AB"));
+    EXPECT_FALSE(set_.IsWord("BA"));
+    set_.CloseDictionaries();
     ASSERT_TRUE(OpenMain(MainFile({{3, A}, {60000, B | nfLast}, {0, B | nfLast | nfWordEnd}}, 3)));
-    EXPECT_TRUE(Set.IsWord("AB"));
-    EXPECT_FALSE(Set.IsWord("BA"));
+    EXPECT_TRUE(set_.IsWord("AB"));
+    EXPECT_FALSE(set_.IsWord("BA"));
 }
 
 TEST_F(BadInputTest, ListWithoutLastFlagEndsAtTheSectionEnd) {
     ASSERT_TRUE(OpenMain(MainFile({{0, A}, {0, B | nfWordEnd}, {0, C}}, 3)));
-    EXPECT_FALSE(Set.IsWord("CC"));
-    EXPECT_FALSE(Set.IsWord("ZZZZ"));
+    EXPECT_FALSE(set_.IsWord("CC"));
+    EXPECT_FALSE(set_.IsWord("ZZZZ"));
 }
 
 TEST_F(BadInputTest, CyclesEndWithTheWord) {
     // Every node leads back to the root list: AAAA... walks in a circle.
     ASSERT_TRUE(OpenMain(MainFile({{1, A}, {1, B | nfLast | nfWordEnd}}, 2)));
-    EXPECT_TRUE(Set.IsWord(std::string(5000, 'a') + "b"));
-    EXPECT_FALSE(Set.IsWord(std::string(5000, 'a')));
+    EXPECT_TRUE(set_.IsWord(std::string(5000, 'a') + "b"));
+    EXPECT_FALSE(set_.IsWord(std::string(5000, 'a')));
 }
 
 TEST_F(BadInputTest, SlotCountsBeyondTheFileOrTheFormatAreSafe) {
     // More slots than the file holds: the missing nodes end every list.
     ASSERT_TRUE(OpenMain(MainFile({{2, A}, {0, B | nfWordEnd}}, 65535)));
-    EXPECT_TRUE(Set.IsWord("AB"));
-    EXPECT_FALSE(Set.IsWord("AC"));
-    Set.CloseDictionaries();
+    EXPECT_TRUE(set_.IsWord("AB"));
+    EXPECT_FALSE(set_.IsWord("AC"));
+    set_.CloseDictionaries();
     // Negative or impossible slot counts are no main dictionary.
     for (const std::int32_t slots : {-1, -100000, 65536, 0x7FFFFFFF}) {
         EXPECT_FALSE(OpenMain(MainFile({{2, A}, {0, B | nfWordEnd}}, slots))) << slots;
-        EXPECT_EQ(Set.SectionCount(), 0u);
+        EXPECT_EQ(set_.SectionCount(), 0u);
     }
 }
 
@@ -89,22 +89,22 @@ TEST_F(BadInputTest, NegativeSlotCountOfAFurtherSectionEndsTheDictionary) {
     file.resize(at + 40, 0);
     DictFile::PutI32(&file[at + 4], -12);
     ASSERT_TRUE(OpenMain(file));
-    EXPECT_EQ(Set.SectionCount(), 1u);
-    EXPECT_TRUE(Set.IsWord("AB"));
+    EXPECT_EQ(set_.SectionCount(), 1u);
+    EXPECT_TRUE(set_.IsWord("AB"));
 }
 
 TEST_F(BadInputTest, DamagedUserDictionaryHeadersAreNoUserDictionary) {
-    const std::string user = Dir.PathOf("USER.DCT");
-    ASSERT_GE(Set.CreateUserDictionary(user), 0);
-    Set.CloseDictionaries();
+    const std::string user = dir_.PathOf("USER.DCT");
+    ASSERT_GE(set_.CreateUserDictionary(user), 0);
+    set_.CloseDictionaries();
     const std::vector<std::uint8_t> good = ReadFileBytes(user);
     const std::size_t header = static_cast<std::size_t>(std::find(good.begin(), good.end(), 0x1A) - good.begin()) + 1;
     for (const std::int32_t nodesUsed : {-1, 65536, 0x7FFFFFFF}) {
         std::vector<std::uint8_t> bad = good;
         DictFile::PutI32(&bad[header], nodesUsed);
         WriteFileBytes(user, bad);
-        EXPECT_EQ(Set.OpenUserDictionary(user), -1) << nodesUsed;
-        EXPECT_EQ(Set.CreateUserDictionary(user), -1) << nodesUsed;
+        EXPECT_EQ(set_.OpenUserDictionary(user), -1) << nodesUsed;
+        EXPECT_EQ(set_.CreateUserDictionary(user), -1) << nodesUsed;
         EXPECT_EQ(ReadFileBytes(user), bad);
     }
 }
@@ -112,20 +112,20 @@ TEST_F(BadInputTest, DamagedUserDictionaryHeadersAreNoUserDictionary) {
 // Another process may damage the header of a user dictionary that is open
 // here: the next operations read the damaged counts and must cope.
 TEST_F(BadInputTest, UserHeaderDamagedWhileOpenTakesNoWords) {
-    const std::string user = Dir.PathOf("USER.DCT");
-    const std::int16_t id = Set.CreateUserDictionary(user);
+    const std::string user = dir_.PathOf("USER.DCT");
+    const std::int16_t id = set_.CreateUserDictionary(user);
     ASSERT_GE(id, 0);
-    ASSERT_TRUE(Set.AddUserWord(id, "ox"));
+    ASSERT_TRUE(set_.AddUserWord(id, "ox"));
     const std::vector<std::uint8_t> good = ReadFileBytes(user);
     const std::size_t header = static_cast<std::size_t>(std::find(good.begin(), good.end(), 0x1A) - good.begin()) + 1;
     for (const std::int32_t nodesUsed : {0x7FFFFFFF, 0x7FFFFFF0, -5}) {
         std::vector<std::uint8_t> bad = good;
         DictFile::PutI32(&bad[header], nodesUsed);
         WriteFileBytes(user, bad);
-        EXPECT_TRUE(Set.AddUserWord(id, "yak")) << nodesUsed;
+        EXPECT_TRUE(set_.AddUserWord(id, "yak")) << nodesUsed;
         EXPECT_EQ(ReadFileBytes(user), bad) << nodesUsed;
-        EXPECT_EQ(Set.IsWord("ox"), nodesUsed > 0) << nodesUsed;
-        Set.ListUserWords(id);
+        EXPECT_EQ(set_.IsWord("ox"), nodesUsed > 0) << nodesUsed;
+        set_.ListUserWords(id);
     }
 }
 
@@ -149,37 +149,37 @@ TEST_F(BadInputTest, FuzzFoundOverfullUserDictionaryRefusesWords) {
         0x4d, 0x0c, 0x01, 0x08, 0x00, 0x00, 0xca, 0x0c, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x43, 0x07,
         0x00, 0x68, 0x30, 0x00, 0x40, 0x0d, 0x00, 0x4e, 0x08, 0x01, 0x00, 0x00, 0x0e, 0x00, 0x41, 0x00, 0x00, 0xe8,
         0x0a, 0x00, 0x41, 0x53, 0x00, 0x00, 0x00, 0x00, 0xd2, 0x06, 0x00, 0x4b, 0x00, 0x00, 0xc6};
-    const std::string user = Dir.PathOf("FOUND.DCT");
+    const std::string user = dir_.PathOf("FOUND.DCT");
     WriteFileBytes(user, found);
-    const std::int16_t id = Set.OpenUserDictionary(user);
+    const std::int16_t id = set_.OpenUserDictionary(user);
     ASSERT_GE(id, 0);
-    EXPECT_EQ(Set.FindUserSection(id)->NodesUsed, 65445);
-    EXPECT_TRUE(Set.AddUserWord(id, "CATS"));
-    EXPECT_FALSE(Set.IsWord("cats"));
+    EXPECT_EQ(set_.FindUserSection(id)->NodesUsed, 65445);
+    EXPECT_TRUE(set_.AddUserWord(id, "CATS"));
+    EXPECT_FALSE(set_.IsWord("cats"));
     EXPECT_EQ(ReadFileBytes(user), found);
-    Set.ListUserWords(id);
-    EXPECT_EQ(Set.FindUserSection(id)->WordCount, DictFile::GetI32(&found[0x6C]));
+    set_.ListUserWords(id);
+    EXPECT_EQ(set_.FindUserSection(id)->WordCount, DictFile::GetI32(&found[0x6C]));
 }
 
 // A user dictionary whose header says more nodes are in use than the file
 // holds, and whose lists are tangled, still answers, lists and takes words.
 TEST_F(BadInputTest, TangledUserDictionaryStillWorks) {
-    const std::string user = Dir.PathOf("USER.DCT");
-    const std::int16_t id = Set.CreateUserDictionary(user);
+    const std::string user = dir_.PathOf("USER.DCT");
+    const std::int16_t id = set_.CreateUserDictionary(user);
     ASSERT_GE(id, 0);
-    TDictSection& section = *Set.FindUserSection(id);
+    TDictSection& section = *set_.FindUserSection(id);
     // Root: A -> itself, B -> past the end; no nfLast anywhere.
     section.WriteNode(1, {1, A | nfWordEnd});
     section.WriteNode(2, {7000, B | nfWordEnd});
     section.WriteNode(3, {2, C | nfWordEnd});
     section.NodesUsed = 40000;
     ASSERT_TRUE(section.WriteHeader());
-    EXPECT_TRUE(Set.IsWord("AAAAAAAAC"));
-    EXPECT_FALSE(Set.IsWord("BA"));
-    const std::vector<std::string> words = Set.ListUserWords(id);
+    EXPECT_TRUE(set_.IsWord("AAAAAAAAC"));
+    EXPECT_FALSE(set_.IsWord("BA"));
+    const std::vector<std::string> words = set_.ListUserWords(id);
     EXPECT_FALSE(words.empty());
-    EXPECT_TRUE(Set.AddUserWord(id, "BAD"));
-    EXPECT_TRUE(Set.IsWord("BAD"));
+    EXPECT_TRUE(set_.AddUserWord(id, "BAD"));
+    EXPECT_TRUE(set_.IsWord("BAD"));
 }
 
 // Random bytes after a valid preamble and header, as main and as user
@@ -200,10 +200,10 @@ TEST_F(BadInputTest, RandomBytesNeverCrashOrHang) {
             file[5] = static_cast<std::uint8_t>(random() % 120);
             file[13] = static_cast<std::uint8_t>(random() % 2);
         }
-        WriteFileBytes(Path, file);
+        WriteFileBytes(path_, file);
         TDictionarySet set;
-        opened += set.OpenMainDictionary(Path);
-        const std::int16_t id = set.OpenUserDictionary(Path);
+        opened += set.OpenMainDictionary(path_);
+        const std::int16_t id = set.OpenUserDictionary(path_);
         for (const char* word : {"AB", "ABC", "BA'S", "CAB"}) set.IsWord(word);
         set.ListUserWords(id);
         set.AddUserWord(id, "ABACUS");

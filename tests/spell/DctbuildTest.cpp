@@ -19,9 +19,9 @@ struct TRun {
     std::string Output;
 };
 
-TRun RunDctbuild(const TTempDir& Dir, const std::string& Arguments) {
-    const std::string log = Dir.PathOf("dctbuild.log");
-    const std::string command = std::string(TESSALY_DCTBUILD) + " " + Arguments + " >" + log + " 2>&1";
+TRun RunDctbuild(const TTempDir& dir, const std::string& arguments) {
+    const std::string log = dir.PathOf("dctbuild.log");
+    const std::string command = std::string(TESSALY_DCTBUILD) + " " + arguments + " >" + log + " 2>&1";
     const int raw = std::system(command.c_str());
     std::ifstream in(log);
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,

@@ -21,23 +21,23 @@ struct TParsedSection {
 };
 
 // Reads the sections of a compiled file the way the format lays them out.
-std::vector<TParsedSection> ParseSections(const std::vector<std::uint8_t>& File) {
+std::vector<TParsedSection> ParseSections(const std::vector<std::uint8_t>& file) {
     std::vector<TParsedSection> sections;
-    std::size_t pos = static_cast<std::size_t>(std::find(File.begin(), File.end(), 0x1A) - File.begin()) + 1;
-    while (pos + 17 <= File.size()) {
+    std::size_t pos = static_cast<std::size_t>(std::find(file.begin(), file.end(), 0x1A) - file.begin()) + 1;
+    while (pos + 17 <= file.size()) {
         TParsedSection section;
-        section.NodeSlots = DictFile::GetI32(&File[pos + 4]);
-        section.HeaderPos = DictFile::GetI32(&File[pos + 13]);
+        section.NodeSlots = DictFile::GetI32(&file[pos + 4]);
+        section.HeaderPos = DictFile::GetI32(&file[pos + 13]);
         EXPECT_EQ(static_cast<std::size_t>(section.HeaderPos), pos);
-        EXPECT_NE(File[pos + 12], 0);
+        EXPECT_NE(file[pos + 12], 0);
         for (int i = 0; i < section.NodeSlots; ++i) {
-            const std::uint8_t* node = &File[pos + 17 + 3 * static_cast<std::size_t>(i)];
+            const std::uint8_t* node = &file[pos + 17 + 3 * static_cast<std::size_t>(i)];
             section.Nodes.push_back(TDictNode{DictFile::GetU16(node), node[2]});
         }
         pos += 17 + 3 * static_cast<std::size_t>(section.NodeSlots);
         sections.push_back(std::move(section));
     }
-    EXPECT_EQ(pos, File.size());
+    EXPECT_EQ(pos, file.size());
     return sections;
 }
 

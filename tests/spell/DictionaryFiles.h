@@ -9,9 +9,9 @@
 
 #include "tests/TempDir.h"
 
-std::vector<std::uint8_t> ReadFileBytes(const std::string& Path);
-void WriteFileBytes(const std::string& Path, const std::vector<std::uint8_t>& Bytes);
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
-// Compiles Words into a main dictionary at Path; sections hold at most
+// Compiles words into a main dictionary at path; sections hold at most
 // sectionNodeLimit nodes, so that small lists can make several.
-void WriteMainDictionary(const std::string& Path, const std::vector<std::string>& Words, int sectionNodeLimit = 64999);
+void WriteMainDictionary(const std::string& path, const std::vector<std::string>& words, int sectionNodeLimit = 64999);

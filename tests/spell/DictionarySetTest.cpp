@@ -15,21 +15,21 @@ namespace {
 
 class DictionarySetTest : public ::testing::Test {
 protected:
-    void OpenWords(const std::vector<std::string>& Words, int MaxSectionNodes = 64999) {
-        WriteMainDictionary(Main, Words, MaxSectionNodes);
-        ASSERT_TRUE(Set.OpenMainDictionary(Main));
+    void OpenWords(const std::vector<std::string>& words, int maxSectionNodes = 64999) {
+        WriteMainDictionary(main_, words, maxSectionNodes);
+        ASSERT_TRUE(set_.OpenMainDictionary(main_));
     }
 
-    TTempDir Dir;
-    std::string Main = Dir.PathOf("MAIN.DCT");
-    TDictionarySet Set;
+    TTempDir dir_;
+    std::string main_ = dir_.PathOf("MAIN.DCT");
+    TDictionarySet set_;
 };
 
 TEST_F(DictionarySetTest, ShortWordsPassWithoutAnyDictionary) {
-    EXPECT_TRUE(Set.IsWord(""));
-    EXPECT_TRUE(Set.IsWord("x"));
-    EXPECT_TRUE(Set.IsWord("7"));
-    EXPECT_FALSE(Set.IsWord("xy"));
+    EXPECT_TRUE(set_.IsWord(""));
+    EXPECT_TRUE(set_.IsWord("x"));
+    EXPECT_TRUE(set_.IsWord("7"));
+    EXPECT_FALSE(set_.IsWord("xy"));
 }
 
 TEST_F(DictionarySetTest, ApostropheSRuleStripsOnePairAtATime) {
@@ -41,70 +41,70 @@ TEST_F(DictionarySetTest, ApostropheSRuleStripsOnePairAtATime) {
         {"CAT", true}, {"CAT'S", true}, {"cat's", true}, {"CAT'S'S", true}, {"'S", true},     {"'s", true},
         {"X'S", true}, {"CATS", false}, {"CAT'", false}, {"CAT'T", false},  {"COW'S", false}, {"CA'S", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(Set.IsWord(c.Word), c.Found) << c.Word;
+    for (const auto& c : cases) EXPECT_EQ(set_.IsWord(c.Word), c.Found) << c.Word;
 }
 
 TEST_F(DictionarySetTest, CaseFoldsForAccentedLettersButEthStaysApart) {
     // Windows-1252: é E9, É C9, ð F0, Ð D0.
     OpenWords({"caf\xE9", "\xF0o"});
-    EXPECT_TRUE(Set.IsWord("CAF\xC9"));
-    EXPECT_TRUE(Set.IsWord("Caf\xE9"));
-    EXPECT_TRUE(Set.IsWord("\xF0O"));
-    EXPECT_FALSE(Set.IsWord("\xD0O"));
-    EXPECT_FALSE(Set.IsWord("CAFE"));
+    EXPECT_TRUE(set_.IsWord("CAF\xC9"));
+    EXPECT_TRUE(set_.IsWord("Caf\xE9"));
+    EXPECT_TRUE(set_.IsWord("\xF0O"));
+    EXPECT_FALSE(set_.IsWord("\xD0O"));
+    EXPECT_FALSE(set_.IsWord("CAFE"));
 }
 
 TEST_F(DictionarySetTest, CharacterOutsideTheAlphabetIsLookedUpAsA) {
     OpenWords({"bab"});
-    EXPECT_TRUE(Set.IsWord("B2B"));
-    EXPECT_TRUE(Set.IsWord("b\xD7"
-                           "b"));
-    EXPECT_FALSE(Set.IsWord("B2C"));
+    EXPECT_TRUE(set_.IsWord("B2B"));
+    EXPECT_TRUE(set_.IsWord("b\xD7"
+                            "b"));
+    EXPECT_FALSE(set_.IsWord("B2C"));
 }
 
 TEST_F(DictionarySetTest, PrefixIsNotAWordUnlessStored) {
     OpenWords({"catalog", "cat"});
-    EXPECT_TRUE(Set.IsWord("catalog"));
-    EXPECT_TRUE(Set.IsWord("cat"));
-    EXPECT_FALSE(Set.IsWord("cata"));
-    EXPECT_FALSE(Set.IsWord("catalogs"));
+    EXPECT_TRUE(set_.IsWord("catalog"));
+    EXPECT_TRUE(set_.IsWord("cat"));
+    EXPECT_FALSE(set_.IsWord("cata"));
+    EXPECT_FALSE(set_.IsWord("catalogs"));
 }
 
 TEST_F(DictionarySetTest, OpeningASecondMainDictionaryFailsAndKeepsTheFirst) {
     OpenWords({"cat"});
-    const std::string other = Dir.PathOf("OTHER.DCT");
+    const std::string other = dir_.PathOf("OTHER.DCT");
     WriteMainDictionary(other, {"dog"});
-    const std::size_t sections = Set.SectionCount();
-    EXPECT_FALSE(Set.OpenMainDictionary(other));
-    EXPECT_EQ(Set.SectionCount(), sections);
-    EXPECT_TRUE(Set.IsWord("cat"));
-    EXPECT_FALSE(Set.IsWord("dog"));
-    Set.CloseDictionaries();
-    EXPECT_EQ(Set.SectionCount(), 0u);
-    EXPECT_TRUE(Set.OpenMainDictionary(other));
-    EXPECT_TRUE(Set.IsWord("dog"));
+    const std::size_t sections = set_.SectionCount();
+    EXPECT_FALSE(set_.OpenMainDictionary(other));
+    EXPECT_EQ(set_.SectionCount(), sections);
+    EXPECT_TRUE(set_.IsWord("cat"));
+    EXPECT_FALSE(set_.IsWord("dog"));
+    set_.CloseDictionaries();
+    EXPECT_EQ(set_.SectionCount(), 0u);
+    EXPECT_TRUE(set_.OpenMainDictionary(other));
+    EXPECT_TRUE(set_.IsWord("dog"));
 }
 
 TEST_F(DictionarySetTest, FilesThatAreNoMainDictionaryAreRefused) {
-    const std::string noMark = Dir.PathOf("NOMARK.DCT");
+    const std::string noMark = dir_.PathOf("NOMARK.DCT");
     WriteFileBytes(noMark, std::vector<std::uint8_t>(100, 'x'));
-    EXPECT_FALSE(Set.OpenMainDictionary(noMark));
-    EXPECT_FALSE(Set.OpenMainDictionary(Dir.PathOf("MISSING.DCT")));
-    const std::string user = Dir.PathOf("USER.DCT");
-    ASSERT_GE(Set.CreateUserDictionary(user), 0);
-    Set.CloseDictionaries();
-    EXPECT_FALSE(Set.OpenMainDictionary(user));
-    EXPECT_EQ(Set.SectionCount(), 0u);
+    EXPECT_FALSE(set_.OpenMainDictionary(noMark));
+    EXPECT_FALSE(set_.OpenMainDictionary(dir_.PathOf("MISSING.DCT")));
+    const std::string user = dir_.PathOf("USER.DCT");
+    ASSERT_GE(set_.CreateUserDictionary(user), 0);
+    set_.CloseDictionaries();
+    EXPECT_FALSE(set_.OpenMainDictionary(user));
+    EXPECT_EQ(set_.SectionCount(), 0u);
 }
 
 // A further section is seen only when more than 20 bytes follow the node
 // slots of the one before.
 TEST_F(DictionarySetTest, FurtherSectionNeedsMoreThanTwentyBytesAfterTheLast) {
-    WriteMainDictionary(Main, {"cat"});
-    const std::vector<std::uint8_t> single = ReadFileBytes(Main);
+    WriteMainDictionary(main_, {"cat"});
+    const std::vector<std::uint8_t> single = ReadFileBytes(main_);
     const std::int64_t headerPos = std::find(single.begin(), single.end(), 0x1A) - single.begin() + 1;
     // A second section holding DOG, with its header at the end of the first.
-    const auto withSecond = [&](std::size_t Length) {
+    const auto withSecond = [&](std::size_t length) {
         std::vector<std::uint8_t> bytes = single;
         const std::size_t at = bytes.size();
         bytes.resize(at + 17 + 9);
@@ -116,14 +116,14 @@ TEST_F(DictionarySetTest, FurtherSectionNeedsMoreThanTwentyBytesAfterTheLast) {
         DictFile::PutI32(h + 13, static_cast<std::int32_t>(at));
         const std::uint8_t nodes[9] = {2, 0, 3 | 0x40, 3, 0, 14 | 0x40, 0, 0, 6 | 0x40 | 0x80};
         std::copy(nodes, nodes + 9, h + 17);
-        bytes.resize(at + Length, 0);
+        bytes.resize(at + length, 0);
         return bytes;
     };
     ASSERT_EQ(headerPos + 17 + 9, static_cast<std::int64_t>(single.size()));
     for (const std::size_t length : {20u, 21u, 26u}) {
-        WriteFileBytes(Main, withSecond(length));
+        WriteFileBytes(main_, withSecond(length));
         TDictionarySet set;
-        ASSERT_TRUE(set.OpenMainDictionary(Main));
+        ASSERT_TRUE(set.OpenMainDictionary(main_));
         EXPECT_TRUE(set.IsWord("cat"));
         EXPECT_EQ(set.SectionCount(), length > 20 ? 2u : 1u) << length;
         EXPECT_EQ(set.IsWord("dog"), length >= 26) << length;
@@ -131,8 +131,8 @@ TEST_F(DictionarySetTest, FurtherSectionNeedsMoreThanTwentyBytesAfterTheLast) {
 }
 
 TEST_F(DictionarySetTest, MainSectionsGoAroundUserSectionsOpenedBefore) {
-    const std::string user = Dir.PathOf("USER.DCT");
-    const std::int16_t id = Set.CreateUserDictionary(user);
+    const std::string user = dir_.PathOf("USER.DCT");
+    const std::int16_t id = set_.CreateUserDictionary(user);
     ASSERT_EQ(id, 2);
     std::vector<std::string> words;
     for (char a = 'a'; a <= 'z'; ++a)
@@ -140,13 +140,13 @@ TEST_F(DictionarySetTest, MainSectionsGoAroundUserSectionsOpenedBefore) {
     // One first letter per section at most: its list and the shared list of
     // every second letter, then X.
     OpenWords(words, 28);
-    ASSERT_GT(Set.SectionCount(), 26u);
-    EXPECT_EQ(Set.Section(0).SectionKind, skMainFirst);
-    EXPECT_EQ(Set.Section(1).SectionKind, skUser);
-    for (std::size_t s = 2; s < Set.SectionCount(); ++s) EXPECT_EQ(Set.Section(s).SectionKind, skMainFurther);
-    for (const auto& word : words) EXPECT_TRUE(Set.IsWord(word)) << word;
-    Set.CloseDictionaries();
-    EXPECT_EQ(Set.NextUserId, 3);
+    ASSERT_GT(set_.SectionCount(), 26u);
+    EXPECT_EQ(set_.Section(0).SectionKind, skMainFirst);
+    EXPECT_EQ(set_.Section(1).SectionKind, skUser);
+    for (std::size_t s = 2; s < set_.SectionCount(); ++s) EXPECT_EQ(set_.Section(s).SectionKind, skMainFurther);
+    for (const auto& word : words) EXPECT_TRUE(set_.IsWord(word)) << word;
+    set_.CloseDictionaries();
+    EXPECT_EQ(set_.NextUserId, 3);
 }
 
 // Random lists, compiled into small sections, checked against a set of
@@ -158,8 +158,8 @@ TEST_F(DictionarySetTest, RandomListsRoundTripThroughTheCompiler) {
     const int rounds = static_cast<int>(RunLength(6));
     std::mt19937 random(seed);
     const std::string letters = "abcde'";
-    const auto randomWord = [&](int MaxLength) {
-        std::string word(1 + random() % static_cast<unsigned>(MaxLength), ' ');
+    const auto randomWord = [&](int maxLength) {
+        std::string word(1 + random() % static_cast<unsigned>(maxLength), ' ');
         for (char& c : word) c = letters[random() % letters.size()];
         return word;
     };
@@ -181,8 +181,8 @@ TEST_F(DictionarySetTest, RandomListsRoundTripThroughTheCompiler) {
             }
         };
         TDictionarySet set;
-        WriteMainDictionary(Main, words, 60 + round * 40);
-        ASSERT_TRUE(set.OpenMainDictionary(Main));
+        WriteMainDictionary(main_, words, 60 + round * 40);
+        ASSERT_TRUE(set.OpenMainDictionary(main_));
         for (const auto& word : words) ASSERT_TRUE(set.IsWord(word)) << word << " seed " << seed;
         for (int i = 0; i < 2000; ++i) {
             const std::string probe = randomWord(8);

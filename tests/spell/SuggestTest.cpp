@@ -17,20 +17,20 @@
 
 namespace {
 
-std::string Key(char First, int C1, int C2, int C3) {
-    return {First, static_cast<char>(C1), static_cast<char>(C2), static_cast<char>(C3)};
+std::string Key(char first, int c1, int c2, int c3) {
+    return {first, static_cast<char>(c1), static_cast<char>(c2), static_cast<char>(c3)};
 }
 
-std::string Lower(std::string S) {
-    for (char& c : S) c = static_cast<char>(LowerMap[static_cast<std::uint8_t>(c)]);
-    return S;
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(LowerMap[static_cast<std::uint8_t>(c)]);
+    return s;
 }
 
-std::string AsString(const TSoundKey& K) { return {K.begin(), K.end()}; }
+std::string AsString(const TSoundKey& k) { return {k.begin(), k.end()}; }
 
-std::string Upper(std::string S) {
-    for (char& c : S) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
-    return S;
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
+    return s;
 }
 
 // ---------------------------------------------------------------- scoring
@@ -165,58 +165,58 @@ TEST(FirstLetterAlternatives, RowsOfLettersAndAccentedCapitals) {
 
 class SuggestFixture : public ::testing::Test {
 protected:
-    void OpenMain(const std::vector<std::string>& Words, int MaxSectionNodes = 64999) {
-        const std::string path = dir.PathOf("MAIN.DCT");
-        WriteMainDictionary(path, Words, MaxSectionNodes);
-        ASSERT_TRUE(set.OpenMainDictionary(path));
+    void OpenMain(const std::vector<std::string>& words, int maxSectionNodes = 64999) {
+        const std::string path = dir_.PathOf("MAIN.DCT");
+        WriteMainDictionary(path, words, maxSectionNodes);
+        ASSERT_TRUE(set_.OpenMainDictionary(path));
     }
     std::int16_t CreateUser() {
-        const std::int16_t id = set.CreateUserDictionary(dir.PathOf("CUSTOM.DCT"));
+        const std::int16_t id = set_.CreateUserDictionary(dir_.PathOf("CUSTOM.DCT"));
         EXPECT_GE(id, 0);
         return id;
     }
 
-    TTempDir dir;
-    TDictionarySet set;
+    TTempDir dir_;
+    TDictionarySet set_;
 };
 
-bool AllSmall(const std::string& S) { return S == Lower(S); }
-bool AllCapitals(const std::string& S) { return S == Upper(S); }
+bool AllSmall(const std::string& s) { return s == Lower(s); }
+bool AllCapitals(const std::string& s) { return s == Upper(s); }
 
 TEST_F(SuggestFixture, FindsTheTransposedWordInTheCaseItWasTyped) {
     OpenMain({"THE", "THEN", "TEA", "TEN", "TOE", "HEN", "RECEIVE", "ADDRESS"});
-    std::vector<std::string> list = set.SuggestCloseMatch("teh", 10);
+    std::vector<std::string> list = set_.SuggestCloseMatch("teh", 10);
     EXPECT_NE(std::find(list.begin(), list.end(), "the"), list.end());
     EXPECT_TRUE(std::all_of(list.begin(), list.end(), AllSmall));
 
-    list = set.SuggestCloseMatch("Teh", 10);
+    list = set_.SuggestCloseMatch("Teh", 10);
     EXPECT_NE(std::find(list.begin(), list.end(), "The"), list.end());
     for (const std::string& s : list) EXPECT_TRUE(AllCapitals(s.substr(0, 1)) && AllSmall(s.substr(1))) << s;
 
-    list = set.SuggestCloseMatch("TEH", 10);
+    list = set_.SuggestCloseMatch("TEH", 10);
     EXPECT_NE(std::find(list.begin(), list.end(), "THE"), list.end());
     EXPECT_TRUE(std::all_of(list.begin(), list.end(), AllCapitals));
 
-    EXPECT_EQ(set.SuggestCloseMatch("recieve", 10).front(), "receive");
-    EXPECT_EQ(set.SuggestCloseMatch("Adress", 10).front(), "Address");
+    EXPECT_EQ(set_.SuggestCloseMatch("recieve", 10).front(), "receive");
+    EXPECT_EQ(set_.SuggestCloseMatch("Adress", 10).front(), "Address");
 }
 
 TEST_F(SuggestFixture, EqualScoresKeepTheOrderOfTheFirstLetterAlternatives) {
     // K tries C, L, J, K in this order; all three words score 66 against KAT,
     // so they come in that order, not in dictionary order.
     OpenMain({"CAT", "KIT", "LAT"});
-    EXPECT_EQ(set.SuggestCloseMatch("kat", 10), (std::vector<std::string>{"cat", "lat", "kit"}));
-    // M = 0 still offers the first candidate found; a limit of 2 keeps two.
-    EXPECT_EQ(set.SuggestCloseMatch("kat", 0), (std::vector<std::string>{"cat"}));
-    EXPECT_EQ(set.SuggestCloseMatch("kat", 2), (std::vector<std::string>{"cat", "lat"}));
-    EXPECT_TRUE(set.SuggestCloseMatch("", 10).empty());
+    EXPECT_EQ(set_.SuggestCloseMatch("kat", 10), (std::vector<std::string>{"cat", "lat", "kit"}));
+    // m = 0 still offers the first candidate found; a limit of 2 keeps two.
+    EXPECT_EQ(set_.SuggestCloseMatch("kat", 0), (std::vector<std::string>{"cat"}));
+    EXPECT_EQ(set_.SuggestCloseMatch("kat", 2), (std::vector<std::string>{"cat", "lat"}));
+    EXPECT_TRUE(set_.SuggestCloseMatch("", 10).empty());
 }
 
 TEST_F(SuggestFixture, AWordInBothDictionariesComesTwiceAndTheUserWordAFillsTheEnd) {
     OpenMain({"BAT", "BATS"});
     const std::int16_t id = CreateUser();
-    ASSERT_TRUE(set.AddUserWord(id, "bat"));
-    const std::vector<std::string> list = set.SuggestCloseMatch("bta", 20);
+    ASSERT_TRUE(set_.AddUserWord(id, "bat"));
+    const std::vector<std::string> list = set_.SuggestCloseMatch("bta", 20);
     EXPECT_EQ(std::count(list.begin(), list.end(), "bat"), 2);
     // The one-letter word A of the user dictionary sits in the root list: it
     // is offered once for every first letter tried (B tries P V N B and ß),
@@ -224,18 +224,18 @@ TEST_F(SuggestFixture, AWordInBothDictionariesComesTwiceAndTheUserWordAFillsTheE
     const auto firstA = std::find(list.begin(), list.end(), "a");
     EXPECT_EQ(std::count(list.begin(), list.end(), "a"), 5);
     EXPECT_EQ(list.end() - firstA, 5);
-    EXPECT_EQ(set.SuggestCloseMatch("bta", 20), list);
+    EXPECT_EQ(set_.SuggestCloseMatch("bta", 20), list);
 }
 
 TEST_F(SuggestFixture, OffersTwoWordsRunTogetherAsASplit) {
     OpenMain({"LOT", "THE", "CAT", "CATS", "DOG"});
-    std::vector<std::string> list = set.SuggestCloseMatch("alot", 10);
+    std::vector<std::string> list = set_.SuggestCloseMatch("alot", 10);
     EXPECT_NE(std::find(list.begin(), list.end(), "a lot"), list.end());
-    list = set.SuggestCloseMatch("TheCat", 10);
+    list = set_.SuggestCloseMatch("TheCat", 10);
     EXPECT_NE(std::find(list.begin(), list.end(), "The Cat"), list.end());
     // Single letters other than A and I never stand alone at either end,
     // although IsWord passes them: no "c atdog" or "catdo g".
-    list = set.SuggestCloseMatch("catdog", 10);
+    list = set_.SuggestCloseMatch("catdog", 10);
     EXPECT_NE(std::find(list.begin(), list.end(), "cat dog"), list.end());
     for (const std::string& s : list) {
         const auto space = s.find(' ');
@@ -243,21 +243,21 @@ TEST_F(SuggestFixture, OffersTwoWordsRunTogetherAsASplit) {
             EXPECT_TRUE(space > 1 && s.size() - space > 2) << s;
         }
     }
-    EXPECT_EQ(set.SuggestPhoneme("thecat", 10).front(), "the cat");
+    EXPECT_EQ(set_.SuggestPhoneme("thecat", 10).front(), "the cat");
 }
 
 TEST_F(SuggestFixture, PhonemeMethodRanksBySoundWhereCloseMatchRanksBySpelling) {
     OpenMain({"SITYE", "CITY"});
     // SITYE shares more letters with SITY, CITY sounds the same (s before I).
-    EXPECT_EQ(set.SuggestCloseMatch("sity", 10), (std::vector<std::string>{"sitye", "city"}));
-    EXPECT_EQ(set.SuggestPhoneme("sity", 10), (std::vector<std::string>{"city", "sitye"}));
+    EXPECT_EQ(set_.SuggestCloseMatch("sity", 10), (std::vector<std::string>{"sitye", "city"}));
+    EXPECT_EQ(set_.SuggestPhoneme("sity", 10), (std::vector<std::string>{"city", "sitye"}));
 }
 
 TEST_F(SuggestFixture, ALongWordCountsAsItsFirst25Characters) {
     const std::string word = "CHARACTERISATIONALLYWORDS"; // 25 letters
     OpenMain({word, "CHARACTER"});
-    const std::vector<std::string> cut = set.SuggestCloseMatch("charactarisationallywords", 10);
-    EXPECT_EQ(set.SuggestCloseMatch("charactarisationallywordsxyz", 10), cut);
+    const std::vector<std::string> cut = set_.SuggestCloseMatch("charactarisationallywords", 10);
+    EXPECT_EQ(set_.SuggestCloseMatch("charactarisationallywordsxyz", 10), cut);
     EXPECT_EQ(cut.front(), "characterisationallywords");
 }
 
@@ -265,7 +265,7 @@ TEST_F(SuggestFixture, WordsLongerThanACandidateHoldsAreNotOfferedCutShort) {
     const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD";
     ASSERT_EQ(thirty.size(), 30u);
     OpenMain({thirty, thirty + "E", "ABC"});
-    const std::vector<std::string> list = set.SuggestCloseMatch("abcd", 20);
+    const std::vector<std::string> list = set_.SuggestCloseMatch("abcd", 20);
     EXPECT_NE(std::find(list.begin(), list.end(), Lower(thirty)), list.end());
     // The 31-letter word is not offered, and neither is a cut copy of it.
     EXPECT_EQ(std::count(list.begin(), list.end(), Lower(thirty)), 1);
@@ -287,13 +287,13 @@ TEST_F(SuggestFixture, ADictionaryWhoseListsLoopBackStillAnswers) {
         file.push_back(0);
         file.push_back(static_cast<std::uint8_t>(0x80 | (i % 26))); // word end, letter, not last
     }
-    const std::string path = dir.PathOf("LOOP.DCT");
+    const std::string path = dir_.PathOf("LOOP.DCT");
     WriteFileBytes(path, file);
-    ASSERT_TRUE(set.OpenMainDictionary(path));
+    ASSERT_TRUE(set_.OpenMainDictionary(path));
     for (const std::string word : {"teh", "sity", "aeiou", "bcdfg"}) {
-        EXPECT_LE(set.SuggestCloseMatch(word, 10).size(), 10u);
-        EXPECT_LE(set.SuggestPhoneme(word, 10).size(), 10u);
-        EXPECT_FALSE(set.ResultList.empty());
+        EXPECT_LE(set_.SuggestCloseMatch(word, 10).size(), 10u);
+        EXPECT_LE(set_.SuggestPhoneme(word, 10).size(), 10u);
+        EXPECT_FALSE(set_.ResultList.empty());
     }
 }
 
@@ -301,30 +301,30 @@ TEST_F(SuggestFixture, ADictionaryWhoseListsLoopBackStillAnswers) {
 // is offered for first letter X when it starts with X and every shorter
 // prefix of at least one letter keeps the word's sound key; candidates come
 // in first-letter, then dictionary order, then the splits, and the list
-// keeps the best M in a stable order.
+// keeps the best m in a stable order.
 class SuggestModel {
 public:
     // Sibling lists are in letter-code order, which puts the apostrophe after Z.
-    static bool InLetterCodeOrder(const std::string& L, const std::string& R) {
-        return std::lexicographical_compare(L.begin(), L.end(), R.begin(), R.end(), [](char A, char B) {
-            return LetterCodeMap[static_cast<std::uint8_t>(A)] < LetterCodeMap[static_cast<std::uint8_t>(B)];
+    static bool InLetterCodeOrder(const std::string& l, const std::string& r) {
+        return std::lexicographical_compare(l.begin(), l.end(), r.begin(), r.end(), [](char a, char b) {
+            return LetterCodeMap[static_cast<std::uint8_t>(a)] < LetterCodeMap[static_cast<std::uint8_t>(b)];
         });
     }
 
-    explicit SuggestModel(std::vector<std::string> Words) : words(std::move(Words)) {
+    explicit SuggestModel(std::vector<std::string> words) : words_(std::move(words)) {
         // The lookup passes any single character, so dictionaries store none.
-        std::erase_if(words, [](const std::string& W) { return W.size() < 2; });
-        std::sort(words.begin(), words.end(), InLetterCodeOrder);
-        words.erase(std::unique(words.begin(), words.end()), words.end());
+        std::erase_if(words_, [](const std::string& w) { return w.size() < 2; });
+        std::sort(words_.begin(), words_.end(), InLetterCodeOrder);
+        words_.erase(std::unique(words_.begin(), words_.end()), words_.end());
     }
 
-    // M of at least 1.
-    std::vector<std::string> Suggest(const std::string& Typed, int M, bool Phoneme) const {
-        const std::string word = Upper(Typed);
-        const auto score = [&](const std::string& Candidate) {
-            if (Phoneme)
-                return SimilarityScore(PhonemeString(Candidate).substr(0, 30), PhonemeString(word).substr(0, 30));
-            std::string bare = Candidate;
+    // m of at least 1.
+    std::vector<std::string> Suggest(const std::string& typed, int m, bool phoneme) const {
+        const std::string word = Upper(typed);
+        const auto score = [&](const std::string& candidate) {
+            if (phoneme)
+                return SimilarityScore(PhonemeString(candidate).substr(0, 30), PhonemeString(word).substr(0, 30));
+            std::string bare = candidate;
             std::erase(bare, '\'');
             return SimilarityScore(bare, word);
         };
@@ -333,7 +333,7 @@ public:
         for (const char first : FirstLetterAlternatives(static_cast<std::uint8_t>(word[0]))) {
             target[0] = first;
             const std::string ref(target.begin(), target.end());
-            for (const std::string& w : words) {
+            for (const std::string& w : words_) {
                 bool reached = w[0] == first;
                 for (std::size_t n = 1; n < w.size() && reached; ++n)
                     reached = SoundKey(w.substr(0, n), ref, false) == target;
@@ -350,22 +350,22 @@ public:
             }
         }
         std::stable_sort(offered.begin(), offered.end(),
-                         [](const auto& L, const auto& R) { return L.second > R.second; });
+                         [](const auto& l, const auto& r) { return l.second > r.second; });
         std::vector<std::string> result;
-        for (int k = 0; k < M && k < static_cast<int>(offered.size()); ++k) {
+        for (int k = 0; k < m && k < static_cast<int>(offered.size()); ++k) {
             result.push_back(offered[static_cast<std::size_t>(k)].first);
-            RestoreCase(result.back(), Typed);
+            RestoreCase(result.back(), typed);
         }
         return result;
     }
 
 private:
-    bool IsWord(const std::string& S) const {
-        if (S.size() < 2 || std::binary_search(words.begin(), words.end(), S, InLetterCodeOrder)) return true;
-        return S.ends_with("'S") && IsWord(S.substr(0, S.size() - 2));
+    bool IsWord(const std::string& s) const {
+        if (s.size() < 2 || std::binary_search(words_.begin(), words_.end(), s, InLetterCodeOrder)) return true;
+        return s.ends_with("'S") && IsWord(s.substr(0, s.size() - 2));
     }
 
-    std::vector<std::string> words;
+    std::vector<std::string> words_;
 };
 
 TEST_F(SuggestFixture, WalkAgreesWithAPlainModelOnRandomDictionaries) {

@@ -31,25 +31,25 @@ struct TRun {
     }
 };
 
-std::string AsText(const std::vector<std::uint8_t>& Bytes) { return {Bytes.begin(), Bytes.end()}; }
+std::string AsText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 class TessalySpell : public ::testing::Test {
 protected:
     void SetUp() override {
-        mainDict = dir.PathOf("MAIN.DCT");
-        WriteMainDictionary(mainDict, {"THE", "QUICK", "BROWN", "FOX", "JUMPS", "OVER", "LAZY", "DOG", "CAT", "CAF\xC9",
-                                       "CITY", "SITYE"});
-        userDict = dir.PathOf("USER.DCT");
+        mainDict_ = dir_.PathOf("MAIN.DCT");
+        WriteMainDictionary(mainDict_, {"THE", "QUICK", "BROWN", "FOX", "JUMPS", "OVER", "LAZY", "DOG", "CAT",
+                                        "CAF\xC9", "CITY", "SITYE"});
+        userDict_ = dir_.PathOf("USER.DCT");
     }
 
-    // Runs Program with Args (already quoted where needed) on Input.
+    // Runs program with args (already quoted where needed) on input.
     // XDG_DATA_HOME points into the test's directory, so the default user
     // dictionary never touches the real one.
-    TRun Run(const std::string& Args, const std::string& Input, const std::string& Program = TESSALY_SPELL_PROGRAM) {
-        const std::string in = dir.PathOf("in.txt"), out = dir.PathOf("out.txt"), err = dir.PathOf("err.txt");
-        WriteFileBytes(in, {Input.begin(), Input.end()});
-        const std::string command = "XDG_DATA_HOME='" + dir.PathOf("xdg") + "' '" + Program + "' " + Args + " <'" + in +
-                                    "' >'" + out + "' 2>'" + err + "'";
+    TRun Run(const std::string& args, const std::string& input, const std::string& program = TESSALY_SPELL_PROGRAM) {
+        const std::string in = dir_.PathOf("in.txt"), out = dir_.PathOf("out.txt"), err = dir_.PathOf("err.txt");
+        WriteFileBytes(in, {input.begin(), input.end()});
+        const std::string command = "XDG_DATA_HOME='" + dir_.PathOf("xdg") + "' '" + program + "' " + args + " <'" +
+                                    in + "' >'" + out + "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
         TRun run;
         run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -59,11 +59,11 @@ protected:
     }
 
     // The usual options: the fixture's dictionaries.
-    std::string Dicts() const { return "-d '" + mainDict + "' -p '" + userDict + "'"; }
+    std::string Dicts() const { return "-d '" + mainDict_ + "' -p '" + userDict_ + "'"; }
 
-    TTempDir dir;
-    std::string mainDict;
-    std::string userDict;
+    TTempDir dir_;
+    std::string mainDict_;
+    std::string userDict_;
 };
 
 // "& WORD N OFFSET: S1, S2, ..." split into its parts.
@@ -74,13 +74,13 @@ struct TMiss {
     std::vector<std::string> Suggestions;
 };
 
-TMiss ParseMiss(const std::string& Line) {
+TMiss ParseMiss(const std::string& line) {
     TMiss miss;
-    std::istringstream in(Line);
+    std::istringstream in(line);
     std::string amp, offset;
     in >> amp >> miss.Word >> miss.Count >> offset;
-    EXPECT_EQ(amp, "&") << Line;
-    EXPECT_EQ(offset.back(), ':') << Line;
+    EXPECT_EQ(amp, "&") << line;
+    EXPECT_EQ(offset.back(), ':') << line;
     miss.Offset = std::stoul(offset);
     std::string rest;
     std::getline(in, rest);
@@ -112,8 +112,8 @@ TEST_F(TessalySpell, PipeModeShowsTheEngineListAsItStands) {
     // The list is the engine's, in its order and with its case; -n and
     // --method reach the engine.
     TDictionarySet set;
-    ASSERT_TRUE(set.OpenMainDictionary(mainDict));
-    ASSERT_GE(set.CreateUserDictionary(dir.PathOf("OTHER.DCT")), 0);
+    ASSERT_TRUE(set.OpenMainDictionary(mainDict_));
+    ASSERT_GE(set.CreateUserDictionary(dir_.PathOf("OTHER.DCT")), 0);
     const std::vector<std::string> engine = set.SuggestCloseMatch("Teh", 3);
     EXPECT_EQ(ParseMiss(Run("-a -n 3 " + Dicts(), "Teh\n").Lines().at(1)).Suggestions, engine);
 
@@ -130,13 +130,13 @@ TEST_F(TessalySpell, PipeModeOffsetsCountFromTheLineStartIncludingTheEscape) {
     // words without suggestions show.
     {
         TDictionarySet set;
-        ASSERT_GE(set.CreateUserDictionary(userDict), 0);
+        ASSERT_GE(set.CreateUserDictionary(userDict_), 0);
     }
-    std::vector<std::uint8_t> user = ReadFileBytes(userDict);
+    std::vector<std::uint8_t> user = ReadFileBytes(userDict_);
     const auto header = std::find(user.begin(), user.end(), 0x1A) + 1 - user.begin();
     ASSERT_EQ(user.at(static_cast<std::size_t>(header) + 19), 0xC0); // node 1: A, last, word end
     user[static_cast<std::size_t>(header) + 19] = 0x40;
-    WriteFileBytes(userDict, user);
+    WriteFileBytes(userDict_, user);
 
     const TRun run = Run("-a " + Dicts(), "^zzzz quick 12zzz\nthe-zzzz\n");
     const std::vector<std::string> lines = run.Lines();
@@ -185,13 +185,13 @@ TEST_F(TessalySpell, PipeModeCommandsAddAcceptSwitchTerseModeAndEscape) {
 
     // The addition is in the file; the accepted word is not.
     TDictionarySet set;
-    const std::int16_t id = set.OpenUserDictionary(userDict);
+    const std::int16_t id = set.OpenUserDictionary(userDict_);
     ASSERT_GE(id, 0);
     EXPECT_EQ(set.ListUserWords(id), (std::vector<std::string>{"GLORP", "ZORK"}));
 }
 
 TEST_F(TessalySpell, ListModePrintsEveryWordNotFoundInTheFilesGiven) {
-    const std::string one = dir.PathOf("one.txt"), two = dir.PathOf("two.txt");
+    const std::string one = dir_.PathOf("one.txt"), two = dir_.PathOf("two.txt");
     const std::string text1 = "The quick brwn fox's 3dogz jumps-ovr a x\n";
     const std::string text2 = "lazy DOGG dog'\n\nbrwn\n";
     WriteFileBytes(one, {text1.begin(), text1.end()});
@@ -204,7 +204,7 @@ TEST_F(TessalySpell, ListModePrintsEveryWordNotFoundInTheFilesGiven) {
     // Standard input when no file is named.
     EXPECT_EQ(Run("-l " + Dicts(), text1).Out, "brwn\ndogz\novr\n");
 
-    const TRun missing = Run("-l " + Dicts() + " '" + dir.PathOf("none.txt") + "'", "");
+    const TRun missing = Run("-l " + Dicts() + " '" + dir_.PathOf("none.txt") + "'", "");
     EXPECT_EQ(missing.Status, 2);
     EXPECT_NE(missing.Err.find("none.txt"), std::string::npos);
 }
@@ -225,19 +225,19 @@ TEST_F(TessalySpell, Utf8OptionReadsAndWritesUtf8) {
 }
 
 TEST_F(TessalySpell, UnusableDictionariesAndBadOptionsExitWithStatus2) {
-    const std::string garbage = dir.PathOf("GARBAGE.DCT");
+    const std::string garbage = dir_.PathOf("GARBAGE.DCT");
     WriteFileBytes(garbage, {'n', 'o', 't', ' ', 'a', ' ', 'd', 'i', 'c', 't'});
-    const std::vector<std::uint8_t> mainBytes = ReadFileBytes(mainDict);
+    const std::vector<std::uint8_t> mainBytes = ReadFileBytes(mainDict_);
     struct TCase {
         std::string Args;
         std::string Named; // what the message must name
     };
     const std::vector<TCase> cases = {
-        {"-l -d '" + dir.PathOf("NONE.DCT") + "'", "NONE.DCT"},
+        {"-l -d '" + dir_.PathOf("NONE.DCT") + "'", "NONE.DCT"},
         {"-a -d '" + garbage + "'", "GARBAGE.DCT"},
         // A main dictionary is no user dictionary and is never overwritten.
-        {"-a -d '" + mainDict + "' -p '" + mainDict + "'", "MAIN.DCT"},
-        {"-a -p '" + garbage + "' -d '" + mainDict + "'", "GARBAGE.DCT"},
+        {"-a -d '" + mainDict_ + "' -p '" + mainDict_ + "'", "MAIN.DCT"},
+        {"-a -p '" + garbage + "' -d '" + mainDict_ + "'", "GARBAGE.DCT"},
         {"-l -n 256 " + Dicts(), "256"},
         {"-l --method sound " + Dicts(), "sound"},
         {"-l --frobnicate " + Dicts(), "--frobnicate"},
@@ -251,7 +251,7 @@ TEST_F(TessalySpell, UnusableDictionariesAndBadOptionsExitWithStatus2) {
         EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
         EXPECT_TRUE(run.Out.empty()) << c.Args;
     }
-    EXPECT_EQ(ReadFileBytes(mainDict), mainBytes);
+    EXPECT_EQ(ReadFileBytes(mainDict_), mainBytes);
     EXPECT_EQ(AsText(ReadFileBytes(garbage)), "not a dict");
 
     const TRun version = Run("--version", "");
@@ -265,8 +265,8 @@ TEST_F(TessalySpell, UnusableDictionariesAndBadOptionsExitWithStatus2) {
 TEST_F(TessalySpell, DefaultDictionariesComeFromTheDataDirectories) {
     // Build tree: the dictionary beside the program. Installed: in
     // ../share/tessaly. The user dictionary: $XDG_DATA_HOME/tessaly/CUSTOM.DCT.
-    const fs::path build = dir.PathOf("build/bin"), installed = dir.PathOf("usr/bin"),
-                   share = dir.PathOf("usr/share/tessaly");
+    const fs::path build = dir_.PathOf("build/bin"), installed = dir_.PathOf("usr/bin"),
+                   share = dir_.PathOf("usr/share/tessaly");
     for (const fs::path& d : {build, installed, share}) fs::create_directories(d);
     fs::copy_file(TESSALY_SPELL_PROGRAM, build / "tessaly-spell");
     fs::copy_file(TESSALY_SPELL_PROGRAM, installed / "tessaly-spell");
@@ -278,8 +278,8 @@ TEST_F(TessalySpell, DefaultDictionariesComeFromTheDataDirectories) {
     EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Err.find((share / "US_LARGE.DCT").string()), std::string::npos) << run.Err;
 
-    fs::copy_file(mainDict, build / "US_LARGE.DCT");
-    fs::copy_file(mainDict, share / "US_LARGE.DCT");
+    fs::copy_file(mainDict_, build / "US_LARGE.DCT");
+    fs::copy_file(mainDict_, share / "US_LARGE.DCT");
     for (const fs::path& program : {build / "tessaly-spell", installed / "tessaly-spell"}) {
         run = Run("-a", "*zork\nteh zork\n", program.string());
         ASSERT_EQ(run.Status, 0) << run.Err;
@@ -290,7 +290,7 @@ TEST_F(TessalySpell, DefaultDictionariesComeFromTheDataDirectories) {
         EXPECT_EQ(lines[2], "*");
     }
     TDictionarySet set;
-    const std::int16_t id = set.OpenUserDictionary(dir.PathOf("xdg/tessaly/CUSTOM.DCT"));
+    const std::int16_t id = set.OpenUserDictionary(dir_.PathOf("xdg/tessaly/CUSTOM.DCT"));
     ASSERT_GE(id, 0);
     EXPECT_EQ(set.ListUserWords(id), (std::vector<std::string>{"ZORK"}));
 }

@@ -14,62 +14,62 @@ namespace {
 class UserDictionaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Id = Set.CreateUserDictionary(User);
-        ASSERT_GE(Id, 0);
+        id_ = set_.CreateUserDictionary(user_);
+        ASSERT_GE(id_, 0);
     }
 
-    TDictSection& Section() { return *Set.FindUserSection(Id); }
+    TDictSection& Section() { return *set_.FindUserSection(id_); }
     std::vector<TDictNode> Nodes() {
         std::vector<TDictNode> nodes;
         for (int i = 1; i <= Section().NodesUsed; ++i) nodes.push_back(Section().ReadNode(i));
         return nodes;
     }
 
-    TTempDir Dir;
-    std::string User = Dir.PathOf("CUSTOM.DCT");
-    TDictionarySet Set;
-    std::int16_t Id = -1;
+    TTempDir dir_;
+    std::string user_ = dir_.PathOf("CUSTOM.DCT");
+    TDictionarySet set_;
+    std::int16_t id_ = -1;
 };
 
 TEST_F(UserDictionaryTest, NewDictionaryKnowsOnlyTheHiddenWordA) {
-    EXPECT_EQ(Id, 2);
-    EXPECT_EQ(Set.NextUserId, 3);
+    EXPECT_EQ(id_, 2);
+    EXPECT_EQ(set_.NextUserId, 3);
     EXPECT_EQ(Section().NodesUsed, 1);
     EXPECT_EQ(Section().NodeSlots, 500);
     EXPECT_EQ(Section().WordCount, 1);
     EXPECT_EQ(Nodes(), (std::vector<TDictNode>{{0, 0xC0}}));
     EXPECT_EQ(Section().ReadNode(500), (TDictNode{FreeSlotChild, 0xC0}));
-    EXPECT_TRUE(Set.ListUserWords(Id).empty());
+    EXPECT_TRUE(set_.ListUserWords(id_).empty());
     // The file starts with the readable preamble and ends after node 500.
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(User);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(user_);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 17), "USER DICTIONARY\r\n");
     EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), Section().NodeBase + 3 * 501);
 }
 
 TEST_F(UserDictionaryTest, AddingCatThenCaGivesTheDocumentedNodes) {
-    ASSERT_TRUE(Set.AddUserWord(Id, "CAT"));
-    const std::uint8_t C = 2, A = 0, T = 19;
+    ASSERT_TRUE(set_.AddUserWord(id_, "CAT"));
+    const std::uint8_t c = 2, a = 0, t = 19;
     EXPECT_EQ(Nodes(), (std::vector<TDictNode>{
-                           {3, C}, {0, A | nfLast | nfWordEnd}, {4, A | nfLast}, {0, T | nfLast | nfWordEnd}}));
+                           {3, c}, {0, a | nfLast | nfWordEnd}, {4, a | nfLast}, {0, t | nfLast | nfWordEnd}}));
     EXPECT_EQ(Section().WordCount, 2);
 
-    ASSERT_TRUE(Set.AddUserWord(Id, "CA"));
-    EXPECT_EQ(Section().ReadNode(3), (TDictNode{4, A | nfLast | nfWordEnd}));
+    ASSERT_TRUE(set_.AddUserWord(id_, "CA"));
+    EXPECT_EQ(Section().ReadNode(3), (TDictNode{4, a | nfLast | nfWordEnd}));
     EXPECT_EQ(Section().NodesUsed, 4);
-    EXPECT_EQ(Set.ListUserWords(Id), (std::vector<std::string>{"CA", "CAT"}));
+    EXPECT_EQ(set_.ListUserWords(id_), (std::vector<std::string>{"CA", "CAT"}));
 
     // Adding a word again changes no node but still counts.
     const std::vector<TDictNode> before = Nodes();
-    ASSERT_TRUE(Set.AddUserWord(Id, "cat"));
+    ASSERT_TRUE(set_.AddUserWord(id_, "cat"));
     EXPECT_EQ(Nodes(), before);
     EXPECT_EQ(Section().WordCount, 4);
-    EXPECT_TRUE(Set.IsWord("Cat"));
-    EXPECT_TRUE(Set.IsWord("ca"));
-    EXPECT_FALSE(Set.IsWord("CAB"));
+    EXPECT_TRUE(set_.IsWord("Cat"));
+    EXPECT_TRUE(set_.IsWord("ca"));
+    EXPECT_FALSE(set_.IsWord("CAB"));
 
     // The header on disk says the same as the one in memory.
     TDictionarySet other;
-    const std::int16_t otherId = other.OpenUserDictionary(User);
+    const std::int16_t otherId = other.OpenUserDictionary(user_);
     ASSERT_GE(otherId, 0);
     EXPECT_EQ(other.FindUserSection(otherId)->NodesUsed, 4);
     EXPECT_EQ(other.FindUserSection(otherId)->WordCount, 4);
@@ -77,77 +77,77 @@ TEST_F(UserDictionaryTest, AddingCatThenCaGivesTheDocumentedNodes) {
 
 TEST_F(UserDictionaryTest, WordLengthLimitAndEmptyWord) {
     const std::string longest(25, 'q'), tooLong(26, 'r');
-    EXPECT_TRUE(Set.AddUserWord(Id, tooLong));
+    EXPECT_TRUE(set_.AddUserWord(id_, tooLong));
     EXPECT_EQ(Section().WordCount, 1);
-    EXPECT_FALSE(Set.IsWord(tooLong));
-    EXPECT_TRUE(Set.AddUserWord(Id, longest));
-    EXPECT_TRUE(Set.IsWord(longest));
+    EXPECT_FALSE(set_.IsWord(tooLong));
+    EXPECT_TRUE(set_.AddUserWord(id_, longest));
+    EXPECT_TRUE(set_.IsWord(longest));
     const std::vector<TDictNode> before = Nodes();
-    EXPECT_TRUE(Set.AddUserWord(Id, ""));
+    EXPECT_TRUE(set_.AddUserWord(id_, ""));
     EXPECT_EQ(Nodes(), before);
-    EXPECT_EQ(Set.ListUserWords(Id), (std::vector<std::string>{std::string(25, 'Q')}));
+    EXPECT_EQ(set_.ListUserWords(id_), (std::vector<std::string>{std::string(25, 'Q')}));
 }
 
 TEST_F(UserDictionaryTest, UnknownIdsAreRefused) {
-    EXPECT_FALSE(Set.AddUserWord(-1, "cat"));
-    EXPECT_FALSE(Set.AddUserWord(Id + 1, "cat"));
-    EXPECT_TRUE(Set.ListUserWords(Id + 1).empty());
-    Set.ResetUserDictionary(Id + 1);
+    EXPECT_FALSE(set_.AddUserWord(-1, "cat"));
+    EXPECT_FALSE(set_.AddUserWord(id_ + 1, "cat"));
+    EXPECT_TRUE(set_.ListUserWords(id_ + 1).empty());
+    set_.ResetUserDictionary(id_ + 1);
     EXPECT_EQ(Section().NodesUsed, 1);
 }
 
 // Letters are matched by code, so a word holding a character outside the
 // alphabet lands on the A of the same place and never duplicates it.
 TEST_F(UserDictionaryTest, LettersAreMatchedByCode) {
-    ASSERT_TRUE(Set.AddUserWord(Id, "BAB"));
+    ASSERT_TRUE(set_.AddUserWord(id_, "BAB"));
     const std::vector<TDictNode> before = Nodes();
-    ASSERT_TRUE(Set.AddUserWord(Id, "B2B"));
+    ASSERT_TRUE(set_.AddUserWord(id_, "B2B"));
     EXPECT_EQ(Nodes(), before);
-    ASSERT_TRUE(Set.AddUserWord(Id, "\xE9t\xE9"));
-    EXPECT_TRUE(Set.IsWord("\xC9T\xC9"));
-    EXPECT_EQ(Set.ListUserWords(Id), (std::vector<std::string>{"BAB", "\xC9T\xC9"}));
+    ASSERT_TRUE(set_.AddUserWord(id_, "\xE9t\xE9"));
+    EXPECT_TRUE(set_.IsWord("\xC9T\xC9"));
+    EXPECT_EQ(set_.ListUserWords(id_), (std::vector<std::string>{"BAB", "\xC9T\xC9"}));
 }
 
 TEST_F(UserDictionaryTest, ResetForgetsEveryWord) {
-    for (const char* word : {"alpha", "beta", "gamma"}) Set.AddUserWord(Id, word);
-    Set.ResetUserDictionary(Id);
-    EXPECT_TRUE(Set.ListUserWords(Id).empty());
-    EXPECT_FALSE(Set.IsWord("beta"));
+    for (const char* word : {"alpha", "beta", "gamma"}) set_.AddUserWord(id_, word);
+    set_.ResetUserDictionary(id_);
+    EXPECT_TRUE(set_.ListUserWords(id_).empty());
+    EXPECT_FALSE(set_.IsWord("beta"));
     EXPECT_EQ(Section().NodesUsed, 1);
     EXPECT_EQ(Section().WordCount, 1);
-    EXPECT_EQ(ReadFileBytes(User).size(), static_cast<std::size_t>(Section().NodeBase + 3 * 501));
-    Set.AddUserWord(Id, "delta");
-    EXPECT_EQ(Set.ListUserWords(Id), (std::vector<std::string>{"DELTA"}));
+    EXPECT_EQ(ReadFileBytes(user_).size(), static_cast<std::size_t>(Section().NodeBase + 3 * 501));
+    set_.AddUserWord(id_, "delta");
+    EXPECT_EQ(set_.ListUserWords(id_), (std::vector<std::string>{"DELTA"}));
 }
 
 TEST_F(UserDictionaryTest, TwoInstancesSeeEachOthersWords) {
     TDictionarySet other;
-    const std::int16_t otherId = other.OpenUserDictionary(User);
+    const std::int16_t otherId = other.OpenUserDictionary(user_);
     ASSERT_GE(otherId, 0);
-    ASSERT_TRUE(Set.AddUserWord(Id, "zebra"));
+    ASSERT_TRUE(set_.AddUserWord(id_, "zebra"));
     EXPECT_TRUE(other.IsWord("ZEBRA"));
     ASSERT_TRUE(other.AddUserWord(otherId, "yak"));
     ASSERT_TRUE(other.AddUserWord(otherId, "zebu"));
-    EXPECT_TRUE(Set.IsWord("yak"));
-    EXPECT_TRUE(Set.IsWord("zebu"));
-    ASSERT_TRUE(Set.AddUserWord(Id, "aardvark"));
+    EXPECT_TRUE(set_.IsWord("yak"));
+    EXPECT_TRUE(set_.IsWord("zebu"));
+    ASSERT_TRUE(set_.AddUserWord(id_, "aardvark"));
     EXPECT_EQ(other.ListUserWords(otherId), (std::vector<std::string>{"AARDVARK", "YAK", "ZEBRA", "ZEBU"}));
 }
 
 TEST_F(UserDictionaryTest, FullDictionaryRefusesWordsSilently) {
     Section().NodesUsed = 63996;
     ASSERT_TRUE(Section().WriteHeader());
-    EXPECT_TRUE(Set.AddUserWord(Id, "abcd"));
+    EXPECT_TRUE(set_.AddUserWord(id_, "abcd"));
     EXPECT_EQ(Section().NodesUsed, 63996);
     EXPECT_EQ(Section().WordCount, 1);
-    EXPECT_TRUE(Set.AddUserWord(Id, "xyz"));
+    EXPECT_TRUE(set_.AddUserWord(id_, "xyz"));
     EXPECT_EQ(Section().NodesUsed, 63999);
 }
 
 TEST_F(UserDictionaryTest, FilesThatAreNoUserDictionaryAreNeverOverwritten) {
-    const std::string main = Dir.PathOf("MAIN.DCT");
+    const std::string main = dir_.PathOf("MAIN.DCT");
     WriteMainDictionary(main, {"cat"});
-    const std::string text = Dir.PathOf("notes.txt");
+    const std::string text = dir_.PathOf("notes.txt");
     WriteFileBytes(text, {'h', 'e', 'l', 'l', 'o', '\n'});
     for (const std::string& path : {main, text}) {
         const std::vector<std::uint8_t> before = ReadFileBytes(path);
@@ -158,20 +158,20 @@ TEST_F(UserDictionaryTest, FilesThatAreNoUserDictionaryAreNeverOverwritten) {
         EXPECT_EQ(set.SectionCount(), 0u);
     }
     // An empty file and a missing one become new user dictionaries.
-    const std::string empty = Dir.PathOf("EMPTY.DCT");
+    const std::string empty = dir_.PathOf("EMPTY.DCT");
     WriteFileBytes(empty, {});
     TDictionarySet set;
     EXPECT_GE(set.CreateUserDictionary(empty), 0);
-    EXPECT_GE(set.CreateUserDictionary(Dir.PathOf("NEW.DCT")), 0);
-    EXPECT_EQ(set.OpenUserDictionary(Dir.PathOf("MISSING.DCT")), -1);
+    EXPECT_GE(set.CreateUserDictionary(dir_.PathOf("NEW.DCT")), 0);
+    EXPECT_EQ(set.OpenUserDictionary(dir_.PathOf("MISSING.DCT")), -1);
 }
 
 TEST_F(UserDictionaryTest, CreateEmptiesAnExistingUserDictionary) {
-    Set.AddUserWord(Id, "wombat");
+    set_.AddUserWord(id_, "wombat");
     TDictionarySet other;
-    ASSERT_GE(other.CreateUserDictionary(User), 0);
+    ASSERT_GE(other.CreateUserDictionary(user_), 0);
     EXPECT_FALSE(other.IsWord("wombat"));
-    EXPECT_FALSE(Set.IsWord("wombat"));
+    EXPECT_FALSE(set_.IsWord("wombat"));
 }
 
 // Random sequences of additions, spread over two instances sharing the
@@ -184,23 +184,23 @@ TEST_F(UserDictionaryTest, RandomAdditionsListAsTheSortedSetOfWords) {
     std::mt19937 random(seed);
     const std::string letters = "abcdeABC'-\xE9\xC9";
     TDictionarySet other;
-    const std::int16_t otherId = other.OpenUserDictionary(User);
+    const std::int16_t otherId = other.OpenUserDictionary(user_);
     ASSERT_GE(otherId, 0);
     for (int round = 0; round < rounds; ++round) {
-        Set.ResetUserDictionary(Id);
+        set_.ResetUserDictionary(id_);
         std::set<std::string> model;
         for (int i = 0; i < 150; ++i) {
             std::string word(1 + random() % 6, ' ');
             for (char& c : word) c = letters[random() % letters.size()];
             const bool here = random() % 2 == 0;
-            ASSERT_TRUE(here ? Set.AddUserWord(Id, word) : other.AddUserWord(otherId, word));
+            ASSERT_TRUE(here ? set_.AddUserWord(id_, word) : other.AddUserWord(otherId, word));
             for (char& c : word) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
             if (word.size() > 1) model.insert(word);
-            ASSERT_TRUE(Set.IsWord(word)) << word << " seed " << seed;
+            ASSERT_TRUE(set_.IsWord(word)) << word << " seed " << seed;
             ASSERT_TRUE(other.IsWord(word)) << word << " seed " << seed;
         }
         EXPECT_EQ(other.ListUserWords(otherId), std::vector<std::string>(model.begin(), model.end()));
-        EXPECT_EQ(Set.ListUserWords(Id), std::vector<std::string>(model.begin(), model.end())) << "seed " << seed;
+        EXPECT_EQ(set_.ListUserWords(id_), std::vector<std::string>(model.begin(), model.end())) << "seed " << seed;
         EXPECT_EQ(Section().WordCount, 151);
     }
 }

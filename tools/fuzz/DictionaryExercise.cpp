@@ -6,47 +6,47 @@
 
 namespace {
 
-void WriteAll(const std::string& Path, const std::uint8_t* Data, std::size_t Size) {
-    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
+void WriteAll(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-void Exercise(TDictionarySet& Set, std::int16_t UserId, const std::string& Probe, TExerciseOutcome& Outcome) {
-    for (const char* word : {"AB", "CAT", "cat's", "B2B", "\xE9t\xE9"}) Set.IsWord(word);
-    Set.IsWord(Probe);
-    const auto suggest = [&](bool Phoneme, const std::string& Word, std::uint8_t Limit) {
-        const auto& list = Phoneme ? Set.SuggestPhoneme(Word, Limit) : Set.SuggestCloseMatch(Word, Limit);
+void Exercise(TDictionarySet& set, std::int16_t userId, const std::string& probe, TExerciseOutcome& outcome) {
+    for (const char* word : {"AB", "CAT", "cat's", "B2B", "\xE9t\xE9"}) set.IsWord(word);
+    set.IsWord(probe);
+    const auto suggest = [&](bool phoneme, const std::string& word, std::uint8_t limit) {
+        const auto& list = phoneme ? set.SuggestPhoneme(word, limit) : set.SuggestCloseMatch(word, limit);
         // A limit of 0 still offers the first candidate found.
-        if (list.size() > std::max<std::size_t>(Limit, 1)) Outcome.SuggestionsWithinLimit = false;
+        if (list.size() > std::max<std::size_t>(limit, 1)) outcome.SuggestionsWithinLimit = false;
     };
     suggest(false, "CAT", 10);
     suggest(true, "kat", 10);
-    suggest(false, Probe, 25);
-    if (UserId < 0) return;
-    Set.ListUserWords(UserId);
+    suggest(false, probe, 25);
+    if (userId < 0) return;
+    set.ListUserWords(userId);
     // A full dictionary refuses words; one with room must take this one.
-    Set.RefreshUserHeaders();
-    const std::int32_t used = Set.FindUserSection(UserId)->NodesUsed;
+    set.RefreshUserHeaders();
+    const std::int32_t used = set.FindUserSection(userId)->NodesUsed;
     const bool room = used >= 0 && used < TDictionarySet::UserNodeLimit - 4;
-    Set.AddUserWord(UserId, "CATS");
-    if (room && !Set.IsWord("cats")) Outcome.AddedWordFound = false;
-    Set.AddUserWord(UserId, Probe);
-    Set.IsWord(Probe);
-    Set.ListUserWords(UserId);
+    set.AddUserWord(userId, "CATS");
+    if (room && !set.IsWord("cats")) outcome.AddedWordFound = false;
+    set.AddUserWord(userId, probe);
+    set.IsWord(probe);
+    set.ListUserWords(userId);
 }
 
 } // namespace
 
-TExerciseOutcome ExerciseDictionaryBytes(const std::uint8_t* Data, std::size_t Size, const std::string& ScratchPrefix) {
-    const std::string mainPath = ScratchPrefix + "main.dct";
-    const std::string userPath = ScratchPrefix + "user.dct";
+TExerciseOutcome ExerciseDictionaryBytes(const std::uint8_t* data, std::size_t size, const std::string& scratchPrefix) {
+    const std::string mainPath = scratchPrefix + "main.dct";
+    const std::string userPath = scratchPrefix + "user.dct";
     // The last bytes of the input double as a word to look up and add.
-    const std::size_t probeLength = Size < 12 ? Size : 12;
-    const std::string probe(reinterpret_cast<const char*>(Data) + (Size - probeLength), probeLength);
+    const std::size_t probeLength = size < 12 ? size : 12;
+    const std::string probe(reinterpret_cast<const char*>(data) + (size - probeLength), probeLength);
 
     TExerciseOutcome outcome;
-    WriteAll(mainPath, Data, Size);
-    WriteAll(userPath, Data, Size);
+    WriteAll(mainPath, data, size);
+    WriteAll(userPath, data, size);
     {
         TDictionarySet set;
         outcome.MainOpened = set.OpenMainDictionary(mainPath);

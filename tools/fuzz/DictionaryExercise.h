@@ -19,5 +19,5 @@ struct TExerciseOutcome {
     bool SuggestionsWithinLimit = true;
 };
 
-// Scratch files go to ScratchPrefix + "main.dct" and + "user.dct".
-TExerciseOutcome ExerciseDictionaryBytes(const std::uint8_t* Data, std::size_t Size, const std::string& ScratchPrefix);
+// Scratch files go to scratchPrefix + "main.dct" and + "user.dct".
+TExerciseOutcome ExerciseDictionaryBytes(const std::uint8_t* data, std::size_t size, const std::string& scratchPrefix);

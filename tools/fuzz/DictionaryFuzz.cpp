@@ -8,9 +8,9 @@
 
 #include "DictionaryExercise.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string prefix = "/tmp/tessaly-fuzz-" + std::to_string(::getpid()) + "-";
-    const TExerciseOutcome outcome = ExerciseDictionaryBytes(Data, Size, prefix);
+    const TExerciseOutcome outcome = ExerciseDictionaryBytes(data, size, prefix);
     // Broken promises count as crashes, so the fuzzer keeps the input.
     if (!outcome.AddedWordFound || !outcome.SuggestionsWithinLimit) std::abort();
     return 0;
