@@ -5,16 +5,36 @@
 // The frame window derives from this struct, so every window reaches a
 // setting by its own name through the one frame (`Frame->WrapColumns`).
 // Start values are the ones a first run uses before any file is read.
+//
+// The frame's creation puts them in place in this order:
+//
+//   SetStartValues(*this, QCoreApplication::applicationDirPath());
+//   ... the frame's own run-time state and its configuration dialog ...
+//   LoadSettings():   error = ::LoadSettings(*this, SettingsFileName(), availableScreenRect);
+//                     (show the error, if any; the run goes on with the values read)
+//   setGeometry(FrameBounds) when it is valid;
+//   the spell checker's DictionaryMain := MainDictionaryPath(), DictionaryUser := UserDictionaryPath().
+//
+// When the frame's close has been accepted by every document window:
+//
+//   SaveSettings():   FrameBounds := normalGeometry();
+//                     error = ::SaveSettings(*this, SettingsFileName());  (show it, if any)
+
+#include "platform/ProfileFile.h"
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
 struct TTSSettings {
     static constexpr int HistoryCount = 4;
     static constexpr int MaxHeaderLength = 100;
-    static constexpr int MaxHistoryLength = 128;
+    // The longest path the settings file is sure to give back whole: a value
+    // of the profile's full length may have been cut, and a cut path names
+    // another file.
+    static constexpr int MaxHistoryLength = TProfileFile::MaxValueLength - 1;
 
     // 0 wraps every document at its window's width; otherwise the fixed
     // wrap column (10..253).
@@ -29,7 +49,7 @@ struct TTSSettings {
     // system's fixed font there.
     QString EditorFontName;
     int EditorFontSize = 10;
-    // Directories end with "/".
+    // Directories are absolute and end with "/".
     QString UserDictDir;
     QString MainDictDir;
     // File name, without directory, of the main dictionary.
@@ -45,10 +65,88 @@ struct TTSSettings {
     float MarginBottom = 0.75f;
     float MarginLeft = 0.75f;
     float MarginRight = 0.75f;
-    // Recently used files, most recent first; whole paths in their own case.
+    // Recently used files, most recent first, empty entries at the end;
+    // whole absolute paths in their own case.
     std::array<QString, HistoryCount> History;
-    // Where the Open and Save As dialogs start.
+    // Where the Open and Save As dialogs start; absolute, ending with "/".
     QString LastDir;
-    // The frame window's bounds as last stored; empty when none were.
+    // The frame window's normal geometry (QWidget::normalGeometry) as last
+    // stored; not valid when none was.
     QRect FrameBounds;
+
+    // Not stored: made from MaskChoice and CustomMask by BuildOpenFilter.
+    // The filter of the Open and Save As dialogs, pairs of description and
+    // pattern all separated by "|" (QtNameFilters turns it into Qt's form).
+    QString OpenFilter;
+    // Default extension of the Save As dialog, without the dot.
+    QString DefaultSaveExt = QStringLiteral("TXT");
+
+    // The files the spell checker opens.
+    QString MainDictionaryPath() const { return MainDictDir + MainDictFile; }
+    QString UserDictionaryPath() const { return UserDictDir + QStringLiteral("CUSTOM.DCT"); }
 };
+
+// $XDG_CONFIG_HOME/tessaly/TESSALY.INI, ~/.config when the variable is unset
+// or not an absolute path.
+QString SettingsFileName();
+
+// $XDG_DATA_HOME/tessaly/ (~/.local/share when the variable is unset or not
+// absolute), made when missing: the user dictionary lives there, since the
+// program's own directory is not writable for users.
+QString UserDataDirectory();
+
+// Where the main dictionaries and the help file are: the executable's
+// directory when it holds a *.DCT file (the build tree), else
+// ../share/tessaly/ beside it (an installed copy). Ends with "/".
+QString ProgramDataDirectory(const QString& executableDir);
+
+// The first of US_LARGE.DCT, US_SMALL.DCT and BRITISH.DCT that exists in
+// directory, else US_LARGE.DCT.
+QString FindMainDictFile(const QString& directory);
+
+// The start values that depend on the machine: the editor font is the
+// system's fixed-pitch family, the dictionary directories and the main
+// dictionary as found from executableDir, the user's data directory made
+// when missing; then the open filter is built. The struct's initialisers
+// hold the rest.
+void SetStartValues(TTSSettings& settings, const QString& executableDir);
+
+// Reads the settings file. A missing file, section or key leaves the value
+// as it is (Columns reads as 80), and so does every value out of its range:
+// margins 0..10 inches, font sizes 4..144 points, Columns 0 or 10..253,
+// a mask choice 1..4 after keeping the low 8 bits (else 1), a directory
+// that is not absolute (an empty one included), a history entry that is no
+// absolute path. The frame's bounds are taken only when their width and
+// height are positive, and are then moved and shrunk to lie within
+// availableScreen (an empty rectangle puts no limit). Ends with
+// BuildOpenFilter. Returns an empty string, or the message of a file that
+// exists but cannot be read.
+QString LoadSettings(TTSSettings& settings, const QString& fileName, const QRect& availableScreen);
+
+// Writes every setting to the file in one piece, keys in their fixed order.
+// What the file held besides, keys this program does not know included, is
+// kept; so is its LastDir when ours is empty, and its frame bounds when ours
+// are not valid. A path holding a line break cannot be stored and is written
+// empty. The old file stays as it was unless the new one is complete on disk.
+// Returns an empty string, or a message naming the file.
+QString SaveSettings(const TTSSettings& settings, const QString& fileName);
+
+// Remakes OpenFilter and DefaultSaveExt from MaskChoice and CustomMask: the
+// chosen entry first, then the others in their order; "DOC" for the doc
+// mask, else "TXT".
+void BuildOpenFilter(TTSSettings& settings);
+
+// An open filter as QFileDialog::setNameFilters takes it: "Text Files
+// (*.txt)"; patterns separated by ";" become blank-separated, and "*.*"
+// becomes "*", which on Linux also lists the names without a dot.
+QStringList QtNameFilters(const QString& openFilter);
+
+// A margin in inches as text: four decimals at most, no zeros that say
+// nothing, at least one digit on each side of the point ("0.75", "1.0").
+QString FormatInches(float value);
+
+// Reads a decimal number: blanks, an optional sign, digits with an optional
+// point, an optional exponent after "E" or "e", blanks; the point is always
+// ".", whatever the locale. Empty text gives 0; text that is not such a
+// number gives NaN, which every range check rejects.
+float ParseInches(const QString& text);
