@@ -1,0 +1,127 @@
+#include "app/Print.h"
+
+#include "app/PrintForm.h"
+#include "app/Settings.h"
+#include "editor/qt/TedWidget.h"
+
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinterInfo>
+#include <QTime>
+
+std::function<void(QWidget*, const QString&)> TPrinting::ShowMessage = [](QWidget* window, const QString& text) {
+    QMessageBox::warning(window, QStringLiteral("Print"), text);
+};
+
+TPrinting::TPrinting() : printer_(QPrinter::HighResolution) {}
+
+bool TPrinting::RefuseWhileBusy(QWidget* window) {
+    if (busy_) ShowMessage(window, QStringLiteral("A document is being printed. Print again when it is done."));
+    return busy_;
+}
+
+void TPrinting::Print1Click(QWidget* window, const TPrintSource& source, const TTSSettings& settings) {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        AskPdfAndPrint(window, QStringLiteral("No printer is installed: print to a PDF file"), source, settings);
+        return;
+    }
+    if (RefuseWhileBusy(window)) return;
+    printer_.setOutputFormat(QPrinter::NativeFormat);
+    SetPrinterOrientation(printer_, settings.Portrait);
+    PrintWithProgress(window, printer_, source, settings);
+}
+
+void TPrinting::ExportPdf1Click(QWidget* window, const TPrintSource& source, const TTSSettings& settings) {
+    AskPdfAndPrint(window, QStringLiteral("Export as PDF"), source, settings);
+}
+
+void TPrinting::AskPdfAndPrint(QWidget* window, const QString& title, const TPrintSource& source,
+                               const TTSSettings& settings) {
+    if (RefuseWhileBusy(window)) return;
+    const QString suggested = QFileInfo(source.FileText).completeBaseName() + QStringLiteral(".pdf");
+    const QString fileName =
+        QFileDialog::getSaveFileName(window, title, suggested, QStringLiteral("PDF files (*.pdf)"));
+    if (!fileName.isEmpty()) PrintToPdf(window, fileName, source, settings);
+}
+
+bool TPrinting::PrintToPdf(QWidget* window, const QString& FileName, const TPrintSource& source,
+                           const TTSSettings& settings) {
+    if (RefuseWhileBusy(window)) return false;
+    // The pages of the chosen printer's paper, in a file.
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setPageLayout(printer_.pageLayout());
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(FileName);
+    SetPrinterOrientation(pdf, settings.Portrait);
+    return PrintWithProgress(window, pdf, source, settings);
+}
+
+bool TPrinting::PrintWithProgress(QWidget* window, QPrinter& printer, const TPrintSource& source,
+                                  const TTSSettings& settings) {
+    busy_ = true;
+    TPrintJob job(source, settings, HeadingTextsNow(source.FileText));
+    // The form goes with the document window should that close meanwhile;
+    // the job then stops as if cancelled.
+    QPointer<TPrintForm> form = new TPrintForm(window);
+    form->Start(source.FileText);
+    const TPrintOutcome outcome =
+        job.PrintDocument(printer, [&](int page) { return form && form->ShowProgress(page); });
+    delete form;
+    busy_ = false;
+    if (outcome == TPrintOutcome::Refused || outcome == TPrintOutcome::Failed) ShowMessage(window, job.ErrorText());
+    return outcome == TPrintOutcome::Done;
+}
+
+void TPrinting::PrintPreview1Click(QWidget* window, const TPrintSource& source, const TTSSettings& settings) {
+    SetPrinterOrientation(printer_, settings.Portrait);
+    QPrintPreviewDialog preview(&printer_, window);
+    preview.setWindowTitle(QStringLiteral("Print Preview - ") + source.FileText);
+    const THeadingTexts texts = HeadingTextsNow(source.FileText);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* printer) {
+        TPrintJob job(source, settings, texts);
+        const TPrintOutcome outcome = job.PrintDocument(*printer, {});
+        if (outcome == TPrintOutcome::Refused || outcome == TPrintOutcome::Failed)
+            ShowMessage(&preview, job.ErrorText());
+    });
+    preview.exec();
+}
+
+void TPrinting::PrintSetup1Click(QWidget* window, TTSSettings& settings) {
+    SetPrinterOrientation(printer_, settings.Portrait);
+    ShowPrinterSetup(window);
+    settings.Portrait = printer_.pageLayout().orientation() == QPageLayout::Portrait;
+}
+
+void TPrinting::ShowPrinterSetup(QWidget* window) {
+    QPageSetupDialog dialog(&printer_, window);
+    dialog.exec();
+}
+
+TPrintSource PrintSourceOf(TTedWidget& Widget, const QString& DocPath, const QString& Caption) {
+    const TTedTextFileEditor& editor = Widget.Editor();
+    TPrintSource source;
+    source.Paragraphs.reserve(static_cast<std::size_t>(editor.CountParas()));
+    for (int para = 1; para <= editor.CountParas(); ++para) source.Paragraphs.emplace_back(editor.ParaText(para));
+    source.TabSize = editor.TabSize();
+    const TTedFixedFont& fixed = Widget.FixedFont();
+    source.Font = QFont(fixed.Name(), fixed.Size());
+    source.Font.setBold(fixed.Bold());
+    source.Font.setItalic(fixed.Italic());
+    source.Font.setUnderline(fixed.Underline());
+    source.Font.setStrikeOut(fixed.StrikeOut());
+    const QString name = QFileInfo(DocPath).fileName();
+    source.FileText = name.isEmpty() ? Caption : name;
+    return source;
+}
+
+THeadingTexts HeadingTextsNow(const QString& FileText) {
+    const QLocale locale;
+    return {FileText, locale.toString(QDate::currentDate(), QLocale::ShortFormat),
+            locale.toString(QTime::currentTime(), QLocale::LongFormat)};
+}
