@@ -6,6 +6,9 @@
 // ÿ (FF) becomes Ÿ (9F), while ß (DF), µ (B5) and ƒ (83), whose capitals lie
 // outside the code page, stay as they are, as does ÷ (F7).
 //
+// The spell engine's UpperMap (spell/LetterMaps.h) differs on purpose in ð
+// and ž: its dictionary files fix how they fold. Searches follow Unicode.
+//
 // Header only and Qt-free, so that the editor's logic can use it.
 
 #include <array>

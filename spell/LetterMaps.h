@@ -26,7 +26,11 @@ inline constexpr std::array<std::uint8_t, 64> LetterAlphabet = [] {
 }();
 
 // Capital of every byte; bytes without a capital (F0, F7, DF among them) map
-// to themselves.
+// to themselves. It differs on purpose from platform/Cp1252Upper.h, which
+// follows Unicode for the editor's searches: ð (F0) and ž (9E) keep their
+// case here, because the dictionary files store ð as a letter of its own
+// (its capital Ð is another letter) and have no letter ž. Files compiled with
+// this table are looked up with it, so it cannot change.
 inline constexpr std::array<std::uint8_t, 256> UpperMap = [] {
     std::array<std::uint8_t, 256> map{};
     for (int b = 0; b < 256; ++b) {
