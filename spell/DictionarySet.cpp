@@ -221,9 +221,7 @@ bool TDictionarySet::AddUserWord(std::int16_t id, std::string_view word) {
     // A damaged header with a negative count takes no words either.
     if (section->NodesUsed < 0 || section->NodesUsed >= UserNodeLimit - static_cast<std::int32_t>(word.size()))
         return true;
-    std::string capitals(word);
-    for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
-    TUserDictionary(*section).Insert(capitals);
+    TUserDictionary(*section).Insert(InCapitals(word));
     ++section->WordCount;
     section->WriteHeader();
     return true;
@@ -236,15 +234,11 @@ const std::vector<std::string>& TDictionarySet::ListUserWords(std::int16_t id) {
         if (section->SectionKind == skUser && section->UserId == id) TUserDictionary(*section).ListWords(ResultList);
     // The order of a sorted list that ignores case; such a list drops
     // duplicates too.
-    const auto key = [](const std::string& word) {
-        std::string folded(word);
-        for (char& c : folded) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
-        return folded;
-    };
     std::stable_sort(ResultList.begin(), ResultList.end(),
-                     [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
-    ResultList.erase(std::unique(ResultList.begin(), ResultList.end(),
-                                 [&](const std::string& a, const std::string& b) { return key(a) == key(b); }),
-                     ResultList.end());
+                     [](const std::string& a, const std::string& b) { return InCapitals(a) < InCapitals(b); });
+    ResultList.erase(
+        std::unique(ResultList.begin(), ResultList.end(),
+                    [](const std::string& a, const std::string& b) { return InCapitals(a) == InCapitals(b); }),
+        ResultList.end());
     return ResultList;
 }

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // The letter of each 6-bit code stored in a node's flags.
 inline constexpr std::array<std::uint8_t, 64> LetterAlphabet = [] {
@@ -45,6 +47,13 @@ inline constexpr std::array<std::uint8_t, 256> UpperMap = [] {
     }
     return map;
 }();
+
+// A word in capitals, as the dictionaries store and compare words.
+inline std::string InCapitals(std::string_view word) {
+    std::string capitals(word);
+    for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
+    return capitals;
+}
 
 // Small letter of every byte, the inverse of UpperMap where one exists.
 inline constexpr std::array<std::uint8_t, 256> LowerMap = [] {

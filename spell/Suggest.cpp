@@ -183,12 +183,6 @@ int MatchRanges(const char* a, const char* b, int lo1, int hi1, int lo2, int hi2
            MatchRanges(a, b, lo1, bestI - 1, lo2, bestJ - 1);
 }
 
-std::string InCapitals(std::string_view s) {
-    std::string capitals(s);
-    for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
-    return capitals;
-}
-
 // An upper bound of SimilarityScore(s, target): every character the score
 // counts is one that both strings hold, so twice the characters they share
 // (repeats included) over their total length is never exceeded.

@@ -194,12 +194,6 @@ std::vector<TWord> WordsOf(std::string_view line) {
     return words;
 }
 
-std::string Capitals(std::string_view word) {
-    std::string capitals(word);
-    for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
-    return capitals;
-}
-
 class TChecker {
 public:
     explicit TChecker(const TOptions& options) : options_(options) {}
@@ -258,7 +252,7 @@ private:
             if (!rest.empty()) set_.AddUserWord(userId_, rest);
             return true;
         case '@':
-            if (!rest.empty()) accepted_.insert(Capitals(rest));
+            if (!rest.empty()) accepted_.insert(InCapitals(rest));
             return true;
         case '#': // every addition is in the file already
             return true;
@@ -278,7 +272,7 @@ private:
     void CheckLine(std::string_view line, std::size_t from) {
         for (TWord word : WordsOf(line.substr(from))) {
             word.Offset += from;
-            if (set_.IsWord(word.Text) || accepted_.contains(Capitals(word.Text))) {
+            if (set_.IsWord(word.Text) || accepted_.contains(InCapitals(word.Text))) {
                 if (!terse_) std::cout << "*\n";
                 continue;
             }
