@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float MaxMargin = 10.0f;
 constexpr int MinFontSize = 4;
 constexpr int MaxFontSize = 144;
 constexpr int MinWrapColumns = 10;
@@ -62,7 +61,7 @@ QString ReadHeading(const TProfileFile& profile, const QString& key, const QStri
 
 float ReadMargin(const TProfileFile& profile, const QString& key, float current) {
     const float value = ParseInches(profile.ReadString(PSettings, key, FormatInches(current)));
-    return value >= 0.0f && value <= MaxMargin ? value : current;
+    return value >= 0.0f && value <= TTSSettings::MaxMargin ? value : current;
 }
 
 QRect ReadFrameBounds(const TProfileFile& profile, const QRect& current, const QRect& screen) {

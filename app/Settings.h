@@ -31,6 +31,8 @@
 struct TTSSettings {
     static constexpr int HistoryCount = 4;
     static constexpr int MaxHeaderLength = 100;
+    // Page margins are 0 to this many inches.
+    static constexpr float MaxMargin = 10.0f;
     // The longest path the settings file is sure to give back whole: a value
     // of the profile's full length may have been cut, and a cut path names
     // another file.
