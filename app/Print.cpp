@@ -1,5 +1,6 @@
 #include "app/Print.h"
 
+#include "app/PageSetup.h"
 #include "app/PrintForm.h"
 #include "app/Settings.h"
 #include "editor/qt/TedWidget.h"
@@ -101,6 +102,14 @@ void TPrinting::PrintSetup1Click(QWidget* window, TTSSettings& settings) {
 void TPrinting::ShowPrinterSetup(QWidget* window) {
     QPageSetupDialog dialog(&printer_, window);
     dialog.exec();
+}
+
+void TPrinting::PageSetup1Click(QWidget* window, TTSSettings& settings) {
+    TPageSetup dialog(window);
+    dialog.ReadFrom(settings);
+    dialog.OnPrinter = [this, &dialog] { ShowPrinterSetup(&dialog); };
+    if (ShowHelp) dialog.SetOnHelp([this, &dialog] { ShowHelp(&dialog, QStringLiteral("TS_HEADFOOT")); });
+    if (dialog.exec() == QDialog::Accepted) dialog.WriteTo(settings);
 }
 
 TPrintSource PrintSourceOf(TTedWidget& Widget, const QString& DocPath, const QString& Caption) {

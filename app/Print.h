@@ -43,6 +43,13 @@ public:
     // The same dialog from the page setup's Printer button, which leaves
     // Portrait alone.
     void ShowPrinterSetup(QWidget* window);
+    // "Page Setup...": header, footer and margins; the settings change only
+    // when the dialog ends with OK.
+    void PageSetup1Click(QWidget* window, TTSSettings& settings);
+
+    // Opens the help file at a topic; the page setup's Help button shows
+    // only when this is set.
+    std::function<void(QWidget* window, const QString& Context)> ShowHelp;
 
     // How a refusal or an error reaches the user; a message box unless a
     // test puts something else here.
