@@ -115,7 +115,7 @@ bool TUndoBuffer::BeginGroup() {
     const bool previous = groupOpen_;
     if (!groupOpen_) {
         groupOpen_ = true;
-        groupId_ = (groupId_ + 1) & 0xFF;
+        NewGroupId();
     }
     return previous;
 }
@@ -123,6 +123,14 @@ bool TUndoBuffer::BeginGroup() {
 void TUndoBuffer::EndGroup(bool previous) {
     groupOpen_ = previous;
     if (!previous) suspended_ = false;
+}
+
+// Group numbers are a byte and wrap, and Undo takes back records while their
+// number stays the same: a new group's number must differ from that of the
+// record it will follow, or after 255 undos one Undo would take back two.
+void TUndoBuffer::NewGroupId() {
+    groupId_ = (groupId_ + 1) & 0xFF;
+    if (undoCount_ > 0 && accessor_.Group(current_) == groupId_) groupId_ = (groupId_ + 1) & 0xFF;
 }
 
 int TUndoBuffer::UsedEnd() const { return undoCount_ > 0 ? current_ + accessor_.Cost(current_) : 0; }
@@ -224,7 +232,7 @@ std::uint32_t TUndoBuffer::HoldPara(TParaNode* node) {
 // Puts a record of `cost` bytes after Current, opening a group of its own
 // for an ungrouped change; returns its position, or -1 when it does not fit.
 int TUndoBuffer::Append(int cost) {
-    if (!groupOpen_) groupId_ = (groupId_ + 1) & 0xFF;
+    if (!groupOpen_) NewGroupId();
     if (MakeRoom(cost, false) != TRoom::Made) return -1;
     const int pos = UsedEnd();
     return pos;

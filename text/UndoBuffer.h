@@ -121,6 +121,7 @@ private:
 
     enum class TRoom { Made, Failed, WouldDropCurrent };
 
+    void NewGroupId();
     int UsedEnd() const;
     TRoom MakeRoom(int m, bool keepCurrent);
     bool TryMerge(TUndoKind kind, int para, int offset, const char* data, int n, const char* data2, int n2);

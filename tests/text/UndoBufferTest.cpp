@@ -199,6 +199,22 @@ TEST(UndoBuffer, GroupsNestAndSizesFallBack) {
     EXPECT_EQ(none.UndoCount(), 0);
 }
 
+// The group number is a byte: after 300 changes and 255 undos the next
+// change would get the number of the one it follows.
+TEST_F(Undo, OneUndoTakesBackOneChangeAfterTheGroupNumberWrapped) {
+    Load({""});
+    for (int i = 0; i < 300; ++i) store.InsertText(nullptr, 1, 1, "a", 1);
+    ASSERT_EQ(store.UndoCount(), 300) << "each insert at offset 1 is a change of its own";
+    for (int i = 0; i < 255; ++i) store.Undo(nullptr);
+    EXPECT_EQ(Paras(store), TParas{std::string(45, 'a')});
+    store.InsertText(nullptr, 1, 1, "b", 1);
+    EXPECT_EQ(Paras(store), TParas{"b" + std::string(45, 'a')});
+    store.Undo(nullptr);
+    EXPECT_EQ(Paras(store), TParas{std::string(45, 'a')});
+    store.Undo(nullptr);
+    EXPECT_EQ(Paras(store), TParas{std::string(44, 'a')});
+}
+
 TEST(UndoBuffer, GroupIdWrapsAfter255) {
     TUndoBuffer buffer(8192);
     for (int i = 0; i < 255; ++i) buffer.Record(ukInsert, false, 1, 1 + 10 * i, "a", 1);
