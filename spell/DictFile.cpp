@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace DictFile {
@@ -31,6 +32,20 @@ bool WriteAt(int fd, std::int64_t offset, const void* buffer, std::size_t size) 
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+std::vector<std::uint8_t> ReadAll(int fd) {
+    // Read until the end rather than to the size seen first: the file may
+    // change while it is read.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(Size(fd), 0)) + 1);
+    std::size_t done = 0;
+    for (;;) {
+        done += ReadAt(fd, static_cast<std::int64_t>(done), bytes.data() + done, bytes.size() - done);
+        if (done < bytes.size()) break;
+        bytes.resize(2 * bytes.size());
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 std::int64_t Size(int fd) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace DictFile {
 
@@ -13,6 +14,8 @@ namespace DictFile {
 std::size_t ReadAt(int fd, std::int64_t offset, void* buffer, std::size_t size);
 // Writes all size bytes at offset; false on any error.
 bool WriteAt(int fd, std::int64_t offset, const void* buffer, std::size_t size);
+// The whole file from its start, as far as it can be read.
+std::vector<std::uint8_t> ReadAll(int fd);
 // Size of the file, -1 when unknown.
 std::int64_t Size(int fd);
 // Offset just after the first byte 1A (the end of the preamble), -1 when

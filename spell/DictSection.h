@@ -1,16 +1,17 @@
 #pragma once
 
 // One section of a dictionary file: a trie of 3-byte nodes behind a 17-byte
-// header. Main dictionaries are read through a direct-mapped node cache;
-// user dictionary nodes are always read from and written to the file, so
+// header. A main dictionary is read into memory whole when it is opened, so
+// that no change to the file afterwards (another dictionary copied over it,
+// a truncation) can disturb or crash a lookup; it is a few hundred kilobytes.
+// User dictionary nodes are always read from and written to the file, so
 // that other instances sharing the file see every change.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Node flags: bits 0..5 hold the letter code.
 inline constexpr std::uint8_t nfLetterMask = 0x3F;
@@ -42,21 +43,9 @@ struct TDictNode {
 inline constexpr TDictNode UnreadableNode{0, nfLast};
 
 enum TSectionKind : std::uint8_t {
-    skMainFirst = 0,   // first section of a main dictionary; owns the file
-    skMainFurther = 1, // further section of the same main dictionary; shares the file
+    skMainFirst = 0,   // first section of a main dictionary
+    skMainFurther = 1, // further section of the same main dictionary
     skUser = 2,        // the one section of a user dictionary; owns its file
-};
-
-// 1024 direct-mapped lines of 8 consecutive nodes (24 bytes) each.
-struct TNodeCache {
-    static constexpr int LineCount = 1024;
-    static constexpr int NodesPerLine = 8;
-    static constexpr int BlockBytes = NodesPerLine * NodeSize;
-    struct TLine {
-        std::int64_t Tag = -1; // file offset of the block held, -1 when empty
-        std::array<std::uint8_t, BlockBytes> Block{};
-    };
-    std::array<TLine, LineCount> Lines;
 };
 
 class TDictSection {
@@ -72,14 +61,13 @@ public:
     std::string FileName;
     bool Open = false;
     TSectionKind SectionKind = skMainFirst;
-    std::int16_t UserId = -1;              // -1 for main sections
-    std::unique_ptr<TNodeCache> NodeCache; // main sections only
+    std::int16_t UserId = -1; // -1 for main sections
 
-    // The open file. A further main section holds a copy of its first
-    // section's descriptor and mapping and never closes them.
+    // The open file of a user section; main sections keep no file open.
     int Fd = -1;
-    const std::uint8_t* MapData = nullptr; // read-only mapping of a main dictionary, if any
-    std::size_t MapSize = 0;
+    // The bytes of the whole main dictionary file as read at open, shared by
+    // all its sections; null for a user section. Offsets are file offsets.
+    std::shared_ptr<const std::vector<std::uint8_t>> Image;
 
     TDictSection() = default;
     TDictSection(const TDictSection&) = delete;
@@ -99,37 +87,16 @@ public:
     }
     bool HasNode(int index) const { return index >= 1 && index <= NodeLimit(); }
 
-    // Node index of the section. Main sections go through NodeCache; user
+    // Node index of the section. Main sections read their image; user
     // sections read the file. Read errors are not reported: what cannot be
-    // read comes back as UnreadableNode.
-    TDictNode ReadNode(int index) {
+    // read (past the end of the image or the file) comes back as
+    // UnreadableNode.
+    TDictNode ReadNode(int index) const {
         if (index < 0) return UnreadableNode;
-        if (!NodeCache) return ReadNodeFromFile(index);
-        const int first = index & ~(TNodeCache::NodesPerLine - 1);
-        return NodeOfBlock(CachedBlock(first), index - first);
-    }
-
-    // The cached block of the 8 nodes from first (a multiple of 8) of a main
-    // section, read into its cache line on a miss. The pointer is good until
-    // the next read through the cache.
-    const std::uint8_t* CachedBlock(int first) {
-        const std::int64_t offset = NodeBase + std::int64_t{NodeSize} * first;
-        TNodeCache::TLine& line = NodeCache->Lines[static_cast<std::uint64_t>(offset / 8) % TNodeCache::LineCount];
-        if (line.Tag != offset) {
-            // Misses are frequent on a large dictionary: copy from the mapping
-            // in place, leaving file reads and blocks cut by the end of the file
-            // to FillLine.
-            if (MapData && offset + TNodeCache::BlockBytes <= static_cast<std::int64_t>(MapSize)) {
-                std::memcpy(line.Block.data(), MapData + offset, TNodeCache::BlockBytes);
-                line.Tag = offset;
-            } else {
-                FillLine(line, offset);
-            }
-        }
-        return line.Block.data();
-    }
-    static TDictNode NodeOfBlock(const std::uint8_t* block, int position) {
-        const std::uint8_t* bytes = block + NodeSize * position;
+        if (!Image) return ReadNodeFromFile(index);
+        const std::int64_t offset = NodeBase + std::int64_t{NodeSize} * index;
+        if (offset + NodeSize > static_cast<std::int64_t>(Image->size())) return UnreadableNode;
+        const std::uint8_t* bytes = Image->data() + offset;
         return TDictNode{static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8), bytes[2]};
     }
 
@@ -137,18 +104,16 @@ public:
     // false when the write failed.
     bool WriteNode(int index, TDictNode node);
 
-    // Reads the 17-byte header at pos into the header fields and sets
-    // HeaderPos to pos. Leaves the fields alone and returns false on a short
-    // read.
+    // Reads the 17-byte header at pos (from the image when there is one)
+    // into the header fields and sets HeaderPos to pos. Leaves the fields
+    // alone and returns false on a short read.
     bool ReadHeader(std::int64_t pos);
     // Writes the header fields at HeaderPos.
     bool WriteHeader();
 
-    // Closes the file (unless it belongs to the first section) and frees the
-    // node cache.
+    // Closes the file of a user section and lets go of the image.
     void Close();
 
 private:
     TDictNode ReadNodeFromFile(int index) const;
-    void FillLine(TNodeCache::TLine& line, std::int64_t offset) const;
 };

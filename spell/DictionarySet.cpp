@@ -1,7 +1,6 @@
 #include "spell/DictionarySet.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,46 +10,16 @@
 
 namespace {
 
-// Node sources for the lookup walk. A main section is read a cached block
-// at a time, so that a scan along a sibling list looks the cache up once
-// per 8 nodes instead of once per node.
-class TBlockReader {
-public:
-    explicit TBlockReader(TDictSection& section) : section_(section) {}
-    TDictNode operator()(int index) {
-        const int first = index & ~(TNodeCache::NodesPerLine - 1);
-        if (first != blockFirst_) {
-            block_ = section_.CachedBlock(first);
-            blockFirst_ = first;
-        }
-        return TDictSection::NodeOfBlock(block_, index - first);
-    }
-
-private:
-    TDictSection& section_;
-    const std::uint8_t* block_ = nullptr;
-    int blockFirst_ = -1;
-};
-
-class TFileReader {
-public:
-    explicit TFileReader(TDictSection& section) : section_(section) {}
-    TDictNode operator()(int index) { return section_.ReadNode(index); }
-
-private:
-    TDictSection& section_;
-};
-
 // Whether the section holds word. Each step either moves to the next node
 // of a list or to the next letter, and node indices stay within the
 // section, so a damaged file cannot make this loop run away.
-template <typename TReader>
-bool SectionHolds(TReader read, int limit, std::string_view word) {
+bool SectionHolds(const TDictSection& section, std::string_view word) {
+    const int limit = section.NodeLimit();
     const std::size_t last = word.size() - 1;
     std::size_t k = 0;
     std::uint8_t code = LetterCodeMap[static_cast<std::uint8_t>(word[0])];
     for (int i = 1; i >= 1 && i <= limit; ++i) {
-        const TDictNode node = read(i);
+        const TDictNode node = section.ReadNode(i);
         if (node.Letter() == code) {
             if (k == last) {
                 if (node.IsWordEnd()) return true;
@@ -66,11 +35,6 @@ bool SectionHolds(TReader read, int limit, std::string_view word) {
     return false;
 }
 
-bool SectionHolds(TDictSection& section, std::string_view word) {
-    if (section.NodeCache) return SectionHolds(TBlockReader(section), section.NodeLimit(), word);
-    return SectionHolds(TFileReader(section), section.NodeLimit(), word);
-}
-
 bool EndsInApostropheS(std::string_view word) {
     return word.size() >= 2 && word[word.size() - 2] == '\'' && UpperMap[static_cast<std::uint8_t>(word.back())] == 'S';
 }
@@ -83,40 +47,28 @@ bool TDictionarySet::OpenMainDictionary(const std::string& fileName) {
     if (!sections_.empty() && sections_.front()->SectionKind == skMainFirst) return false;
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    auto image = std::make_shared<const std::vector<std::uint8_t>>(DictFile::ReadAll(fd));
+    ::close(fd);
 
     auto first = std::make_unique<TDictSection>();
-    first->Fd = fd;
+    first->Image = image;
     first->Open = true;
     first->FileName = fileName;
-    const std::int64_t headerPos = DictFile::PreambleEnd(fd);
-    if (headerPos < 0 || !first->ReadHeader(headerPos) || first->IsMain == 0 || first->NodeSlots < 0 ||
-        first->NodeSlots > MaxSectionNodes)
-        return false; // first closes the file
-
-    const std::int64_t size = DictFile::Size(fd);
-    if (size > 0) {
-        // The file is read-only for us; a mapping turns cache misses into
-        // copies instead of system calls. Without one, misses use pread.
-        void* map = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
-        if (map != MAP_FAILED) {
-            first->MapData = static_cast<const std::uint8_t*>(map);
-            first->MapSize = static_cast<std::size_t>(size);
-        }
-    }
+    const auto preambleEnd = std::find(image->begin(), image->end(), std::uint8_t{0x1A});
+    if (preambleEnd == image->end() || !first->ReadHeader(preambleEnd + 1 - image->begin()) || first->IsMain == 0 ||
+        first->NodeSlots < 0 || first->NodeSlots > MaxSectionNodes)
+        return false;
 
     std::vector<std::unique_ptr<TDictSection>> further;
     TDictSection* section = first.get();
     for (;;) {
         section->NodeBase = section->HeaderPos + std::int64_t{NodeBaseOffset};
         section->UserId = -1;
-        section->NodeCache = std::make_unique<TNodeCache>();
         const std::int64_t next = section->NodeBase + std::int64_t{NodeSize} * (section->NodeSlots + 1);
-        if (size <= next + 20) break;
+        if (static_cast<std::int64_t>(image->size()) <= next + 20) break;
         auto more = std::make_unique<TDictSection>();
         more->SectionKind = skMainFurther;
-        more->Fd = fd;
-        more->MapData = first->MapData;
-        more->MapSize = first->MapSize;
+        more->Image = image;
         more->FileName = fileName;
         more->Open = true;
         // A header with a slot count no section can have is not a section; the

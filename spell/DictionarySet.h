@@ -22,10 +22,11 @@ public:
     TDictionarySet& operator=(const TDictionarySet&) = delete;
     ~TDictionarySet();
 
-    // Opens a main dictionary read-only (sharing the file with other
-    // processes) and adds its sections: the first in front of the list, the
-    // others at its end. False, with the list unchanged, when a main
-    // dictionary is already open or the file is no main dictionary.
+    // Reads a main dictionary file into memory (opening it read-only, shared
+    // with other processes, and closing it again) and adds its sections: the
+    // first in front of the list, the others at its end. False, with the list
+    // unchanged, when a main dictionary is already open or the file is no
+    // main dictionary.
     bool OpenMainDictionary(const std::string& fileName);
 
     // Whether word (Windows-1252, any case) is in any open section. Words of

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -147,6 +149,61 @@ TEST_F(DictionarySetTest, MainSectionsGoAroundUserSectionsOpenedBefore) {
     for (const auto& word : words) EXPECT_TRUE(set_.IsWord(word)) << word;
     set_.CloseDictionaries();
     EXPECT_EQ(set_.NextUserId, 3);
+}
+
+// Another dictionary copied over the open main dictionary, or the file cut
+// short, must not crash a lookup or a suggestion walk (a mapped file would
+// fault on the pages taken away), nor change what the open dictionary
+// answers. Each change follows a first lookup and comes before the reads of
+// most nodes.
+TEST_F(DictionarySetTest, ChangesToTheOpenMainFileChangeNoAnswer) {
+    // Random words share few nodes, so the file spans many pages.
+    std::mt19937 random(5);
+    std::set<std::string> list;
+    while (list.size() < 3000) {
+        std::string word(6 + random() % 4, ' ');
+        for (char& c : word) c = static_cast<char>('a' + random() % 26);
+        list.insert(word);
+    }
+    const std::vector<std::string> words(list.begin(), list.end());
+    WriteMainDictionary(main_, words);
+    const std::vector<std::uint8_t> original = ReadFileBytes(main_);
+    ASSERT_GT(original.size(), 3 * 4096u) << "fixture: the file spans pages, so that a cut takes some away";
+    const std::string copy = dir_.PathOf("COPY.DCT"), other = dir_.PathOf("OTHER.DCT");
+    WriteFileBytes(copy, original);
+    WriteMainDictionary(other, {"cat", "dog"});
+
+    const std::vector<std::string> probes = {words[1], words[1500], words.back(), words[1] + "q", "qqqqqq"};
+    const auto answers = [&](TDictionarySet& set) {
+        std::vector<std::string> seen;
+        for (const auto& probe : probes) seen.push_back(set.IsWord(probe) ? "found" : "not found");
+        for (const std::string& typed : {words[2].substr(1), words[2000] + "e"})
+            for (const auto& suggestion : set.SuggestCloseMatch(typed, 5)) seen.push_back(suggestion);
+        return seen;
+    };
+    TDictionarySet reference;
+    ASSERT_TRUE(reference.OpenMainDictionary(copy));
+    const std::vector<std::string> expected = answers(reference);
+    ASSERT_EQ(std::count(expected.begin(), expected.begin() + 5, "found"), 3) << "fixture: three probes are words";
+    ASSERT_GT(expected.size(), probes.size()) << "fixture: the misspellings get suggestions";
+
+    const struct {
+        const char* Change;
+        std::function<void()> Apply;
+    } changes[] = {
+        {"cut to half", [&] { std::filesystem::resize_file(main_, original.size() / 2); }},
+        {"emptied", [&] { std::filesystem::resize_file(main_, 0); }},
+        {"another dictionary written over it", [&] { WriteFileBytes(main_, ReadFileBytes(other)); }},
+        {"grown with zeros", [&] { std::filesystem::resize_file(main_, 4 * original.size()); }},
+    };
+    for (const auto& change : changes) {
+        WriteFileBytes(main_, original);
+        TDictionarySet set;
+        ASSERT_TRUE(set.OpenMainDictionary(main_));
+        EXPECT_TRUE(set.IsWord(words[0]));
+        change.Apply();
+        EXPECT_EQ(answers(set), expected) << change.Change;
+    }
 }
 
 // Random lists, compiled into small sections, checked against a set of
