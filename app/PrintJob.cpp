@@ -4,6 +4,7 @@
 #include "platform/Cp1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -12,6 +13,22 @@
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// Whether a PDF file ends as a PDF file does; true for anything that is not
+// a regular file, such as a device, which cannot be read back.
+bool PdfIsComplete(const QString& FileName) {
+    QFile file(FileName);
+    if (!QFileInfo(file).isFile()) return true;
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // The end-of-file marker and a line end or two after it.
+    const qint64 tail = 16;
+    if (file.size() < tail || !file.seek(file.size() - tail)) return false;
+    return file.read(tail).contains("%%EOF");
+}
+
+} // namespace
 
 THeading ExpandHeaderCodes(const QString& Text, const THeadingTexts& texts) {
     THeading heading;
@@ -158,24 +175,36 @@ TPrintOutcome TPrintJob::PrintDocument(QPrinter& printer, const TPrintProgress& 
     printer.setDocName(QStringLiteral("Tessaly - ") + source_.FileText);
     if (!MeasurePage(printer)) return TPrintOutcome::Refused;
 
-    TPrintOutcome outcome = PrintPages(printer, progress);
-    if (outcome == TPrintOutcome::Cancelled || outcome == TPrintOutcome::Failed) {
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            QFile::remove(printer.outputFileName());
+    const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    const QString fileName = printer.outputFileName();
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        errorText_ = toPdf ? QStringLiteral("Could not write the file %1.").arg(fileName)
+                           : QStringLiteral("Could not start printing on %1.").arg(printer.printerName());
+        return TPrintOutcome::Failed;
     }
+    painter_ = &painter;
+    TPrintOutcome outcome = PrintPages(printer, progress);
+    painter_ = nullptr;
+    const bool ended = painter.end();
+    if (outcome == TPrintOutcome::Done && (!ended || printer.printerState() == QPrinter::Error)) {
+        errorText_ = QStringLiteral("The printer could not finish the job.");
+        outcome = TPrintOutcome::Failed;
+    }
+    // The PDF writer does not report a failed write, a full disk say: a
+    // file that does not end as a PDF ends is taken for one that failed.
+    if (outcome == TPrintOutcome::Done && toPdf && !PdfIsComplete(fileName)) {
+        errorText_ = QStringLiteral("Could not write the whole file %1; the disk may be full.").arg(fileName);
+        outcome = TPrintOutcome::Failed;
+    }
+    // No partial file may pass for a finished one. Only a file this job
+    // wrote is removed, never a device such as /dev/null.
+    if (outcome != TPrintOutcome::Done && toPdf && QFileInfo(fileName).isFile()) QFile::remove(fileName);
     return outcome;
 }
 
 TPrintOutcome TPrintJob::PrintPages(QPrinter& printer, const TPrintProgress& progress) {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        errorText_ = printer.outputFormat() == QPrinter::PdfFormat
-                         ? QStringLiteral("Could not write the file %1.").arg(printer.outputFileName())
-                         : QStringLiteral("Could not start printing on %1.").arg(printer.printerName());
-        return TPrintOutcome::Failed;
-    }
-    painter_ = &painter;
-    painter.setFont(font_);
+    painter_->setFont(font_);
     PrintHeader();
 
     TPrintLines lines(advances_, geometry_.PrintWidth, source_.TabSize);
@@ -191,13 +220,13 @@ TPrintOutcome TPrintJob::PrintPages(QPrinter& printer, const TPrintProgress& pro
                 if (!printer.newPage()) {
                     errorText_ =
                         QStringLiteral("The printer reported an error on page %1; printing stopped.").arg(Page + 1);
-                    outcome = TPrintOutcome::Failed;
-                    break;
+                    return TPrintOutcome::Failed;
                 }
                 PrintHeader();
             }
             if (!lineText.empty())
-                painter.drawText(QPoint(geometry_.X0(), LineTop(Line) + geometry_.Ascent), QStringFromCp1252(lineText));
+                painter_->drawText(QPoint(geometry_.X0(), LineTop(Line) + geometry_.Ascent),
+                                   QStringFromCp1252(lineText));
             ++Line;
             if (progress && !progress(Page)) outcome = TPrintOutcome::Cancelled;
         }
@@ -205,17 +234,11 @@ TPrintOutcome TPrintJob::PrintPages(QPrinter& printer, const TPrintProgress& pro
     }
 
     if (outcome == TPrintOutcome::Cancelled) {
-        // A printer that can take the job back does so; the rest of what was
-        // drawn is thrown away with the file.
+        // A printer that can take the job back does so; the footer of the
+        // page is not printed.
         printer.abort();
-    } else if (outcome == TPrintOutcome::Done && !FooterDone) {
+    } else if (!FooterDone) {
         PrintFooter();
-    }
-    const bool ended = painter.end();
-    painter_ = nullptr;
-    if (outcome == TPrintOutcome::Done && (!ended || printer.printerState() == QPrinter::Error)) {
-        errorText_ = QStringLiteral("The printer could not finish the job.");
-        outcome = TPrintOutcome::Failed;
     }
     return outcome;
 }

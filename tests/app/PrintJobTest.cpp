@@ -7,6 +7,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -347,6 +350,38 @@ TEST_F(TPrintJobTest, CancelStopsAfterTheLineAndRemovesThePdf) {
     EXPECT_EQ(outcome, TPrintOutcome::Cancelled);
     EXPECT_EQ(job.PageCount(), 2);
     EXPECT_EQ(calls, BodyLinesPerPage() + 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Lets the process write files of a few kilobytes only, as a full disk
+// would, for as long as it lives.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+private:
+    rlimit old_{};
+};
+
+TEST_F(TPrintJobTest, AFileCutShortByAFullDiskFailsAndIsRemoved) {
+    TPrintJob job = Job(Numbered(5 * BodyLinesPerPage()));
+    TPrintOutcome outcome;
+    {
+        TFileSizeLimit limit(8192);
+        outcome = Print(job);
+    }
+    EXPECT_EQ(outcome, TPrintOutcome::Failed);
+    EXPECT_TRUE(job.ErrorText().contains(QStringLiteral("whole file")));
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
