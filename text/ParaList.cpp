@@ -202,7 +202,7 @@ TParaNode* TParaList::NewPara(const char* bytes, int count, bool pooled) {
     return node;
 }
 
-void TParaList::LinkBefore(TParaNode* node, TParaNode* before) {
+void TParaList::LinkBefore(TParaNode* node, TParaNode* before, int para) {
     node->next_ = before;
     node->prev_ = before->prev_;
     if (before->prev_)
@@ -210,12 +210,10 @@ void TParaList::LinkBefore(TParaNode* node, TParaNode* before) {
     else
         first_ = node;
     before->prev_ = node;
-    ++paraCount_;
-    byteCount_ += node->Length() + 2;
-    lineCount_ += node->LineCount();
+    Linked(node, para);
 }
 
-void TParaList::LinkAfter(TParaNode* node, TParaNode* after) {
+void TParaList::LinkAfter(TParaNode* node, TParaNode* after, int para) {
     node->prev_ = after;
     node->next_ = after->next_;
     if (after->next_)
@@ -223,12 +221,25 @@ void TParaList::LinkAfter(TParaNode* node, TParaNode* after) {
     else
         last_ = node;
     after->next_ = node;
+    Linked(node, para);
+}
+
+void TParaList::Linked(const TParaNode* node, int para) {
     ++paraCount_;
     byteCount_ += node->Length() + 2;
     lineCount_ += node->LineCount();
+    ShiftSpare(para, 1, node->LineCount());
 }
 
-void TParaList::Unlink(TParaNode* node) {
+// The spare lookup follows its paragraph when paragraphs from `para` on move
+// by `paras` and their lines by `lines`.
+void TParaList::ShiftSpare(int para, int paras, int lines) {
+    if (spare_.Para < para) return;
+    spare_.Para += paras;
+    spare_.FirstLine += lines;
+}
+
+void TParaList::Unlink(TParaNode* node, int para) {
     if (node->prev_)
         node->prev_->next_ = node->next_;
     else
@@ -241,37 +252,47 @@ void TParaList::Unlink(TParaNode* node) {
     --paraCount_;
     byteCount_ -= node->Length() + 2;
     lineCount_ -= node->LineCount();
+    if (spare_.Para == para) spare_ = {};
+    ShiftSpare(para + 1, -1, -node->LineCount());
 }
 
 TParaNode* TParaList::GetPara(int para) {
     if (para < 1 || para > paraCount_) return nullptr;
-    TLookup& at = lookup_;
-    if (para == at.Para) return at.Node;
-    if (para == 1) {
-        at = {first_, 1, 1};
-    } else if (para == paraCount_) {
-        at = {last_, para, lineCount_ - last_->LineCount() + 1};
-    } else {
-        // Walk from the nearest of First, the remembered paragraph and Last.
-        TLookup from = at;
-        const int fromLast = paraCount_ - para;
-        if (para - 1 < std::abs(para - from.Para) && para - 1 <= fromLast)
-            from = {first_, 1, 1};
-        else if (fromLast < std::abs(para - from.Para))
-            from = {last_, paraCount_, lineCount_ - last_->LineCount() + 1};
-        while (from.Para < para) {
-            from.FirstLine += from.Node->LineCount();
-            from.Node = from.Node->next_;
-            ++from.Para;
-        }
-        while (from.Para > para) {
-            from.Node = from.Node->prev_;
-            from.FirstLine -= from.Node->LineCount();
-            --from.Para;
-        }
-        at = from;
+    if (para == lookup_.Para) return lookup_.Node;
+    if (para == spare_.Para) {
+        std::swap(lookup_, spare_);
+        return lookup_.Node;
     }
+    // Walk from the nearest of First, the two remembered paragraphs and Last.
+    TLookup at{first_, 1, 1};
+    int distance = para - 1;
+    for (const TLookup& from : {lookup_, spare_, LastLookup()}) {
+        if (from.Node && std::abs(para - from.Para) < distance) {
+            at = from;
+            distance = std::abs(para - from.Para);
+        }
+    }
+    while (at.Para < para) {
+        at.FirstLine += at.Node->LineCount();
+        at.Node = at.Node->next_;
+        ++at.Para;
+    }
+    while (at.Para > para) {
+        at.Node = at.Node->prev_;
+        at.FirstLine -= at.Node->LineCount();
+        --at.Para;
+    }
+    Remember(at);
     return at.Node;
+}
+
+// The latest lookup becomes the spare one: an edit far from the top of the
+// window, followed by the editor asking for its top line, then finds both
+// without a walk, so a Replace All costs the same at every paragraph.
+void TParaList::Remember(const TLookup& at) {
+    if (at.Node == lookup_.Node) return;
+    spare_ = lookup_;
+    lookup_ = at;
 }
 
 int TParaList::ParaLength(int para) {
@@ -304,6 +325,8 @@ int TParaList::CheckLimits(int para, int addedParas, int addedBytes) {
 // line is firstLine were updated in place.
 void TParaList::ApplyLineUpdate(TParaNode* node, int firstLine, int oldLineCount, TParaNode::TLineRange range) {
     lineCount_ += node->LineCount() - oldLineCount;
+    // The lookup stands on the changed paragraph.
+    ShiftSpare(lookup_.Para + 1, 0, node->LineCount() - oldLineCount);
     changedFirstLine_ = firstLine + range.First;
     changedLastLine_ = node->LineCount() == oldLineCount ? firstLine + range.Last : ChangedToEnd;
 }
@@ -412,7 +435,7 @@ int TParaList::InsertParaBefore(TParaListObserver* editor, int para, const char*
     const TLookup at = lookup_;
     TParaNode* node = NewPara(bytes, count, false);
     if (!node) return errOutOfMemory;
-    LinkBefore(node, before);
+    LinkBefore(node, before, para);
     lookup_ = {node, para, at.FirstLine};
     if (!replaying_) undo_->RecordPara(ukParaBefore, modified_, para, node);
     NotifySplit(editor, para, 1, 0);
@@ -427,7 +450,7 @@ int TParaList::InsertParaAfter(TParaListObserver* editor, int para, const char* 
     if (count > MaxParaLength) return errParaTooLong;
     TParaNode* node = NewPara(bytes, count, false);
     if (!node) return errOutOfMemory;
-    LinkAfter(node, after);
+    LinkAfter(node, after, para + 1);
     if (!replaying_) undo_->RecordPara(ukParaAfter, modified_, para, node);
     NotifySplit(editor, para + 1, 1, 0);
     modified_ = true;
@@ -442,7 +465,7 @@ int TParaList::DeletePara(TParaListObserver* editor, int para) {
     // The lookup stays on the paragraph before the removed one.
     TParaNode* prev = node->prev_;
     const int firstLine = lookup_.FirstLine;
-    Unlink(node);
+    Unlink(node, para);
     if (prev)
         lookup_ = {prev, para - 1, firstLine - prev->LineCount()};
     else
@@ -621,7 +644,7 @@ int TParaList::AppendParaText(const char* bytes, int count, bool trim) {
     if (!node) return errOutOfMemory;
     if (trim) node->TrimTrailingBlanks();
     node->RecalcLines(LineBreakLimit(), tabSize_, hasTab);
-    LinkBefore(node, last_);
+    LinkBefore(node, last_, paraCount_);
     lookup_ = {node, paraCount_ - 1, lineCount_ - last_->LineCount() - node->LineCount() + 1};
     return errNone;
 }

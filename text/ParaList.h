@@ -186,9 +186,14 @@ private:
     };
 
     TParaNode* NewPara(const char* bytes, int count, bool pooled);
-    void LinkBefore(TParaNode* node, TParaNode* before);
-    void LinkAfter(TParaNode* node, TParaNode* after);
-    void Unlink(TParaNode* node);
+    // `para` is the number the node takes or had.
+    void LinkBefore(TParaNode* node, TParaNode* before, int para);
+    void LinkAfter(TParaNode* node, TParaNode* after, int para);
+    void Linked(const TParaNode* node, int para);
+    void Unlink(TParaNode* node, int para);
+    void ShiftSpare(int para, int paras, int lines);
+    void Remember(const TLookup& at);
+    TLookup LastLookup() const { return {last_, paraCount_, lineCount_ - last_->LineCount() + 1}; }
     int LineBreakLimit() const { return wordWrap_ ? wrapColumn_ : 0; }
     void LinkHeld(TParaListObserver* editor, TParaNode* node, int para);
     void ApplyLineUpdate(TParaNode* node, int firstLine, int oldLineCount, TParaNode::TLineRange range);
@@ -211,7 +216,10 @@ private:
     TParaNodePool pool_;
     TParaNode* first_ = nullptr;
     TParaNode* last_ = nullptr;
+    // The latest paragraph or line lookup, and the one before it that went
+    // elsewhere (Para 0 when there is none).
     TLookup lookup_;
+    TLookup spare_;
     int paraCount_ = 0;
     int byteCount_ = 0;
     int lineCount_ = 0;

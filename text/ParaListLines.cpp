@@ -26,18 +26,16 @@ private:
 } // namespace
 
 // The paragraph holding display line `line` (1..LineCount), found like a
-// paragraph lookup: from the remembered paragraph or the nearer end, one
-// paragraph's LineCount at a time.
+// paragraph lookup: from the nearest of First, the two remembered paragraphs
+// and Last, one paragraph's LineCount at a time.
 TParaList::TLookup TParaList::FindLine(int line) {
-    TLookup at = lookup_;
-    const int lastFirst = lineCount_ - last_->LineCount() + 1;
-    if (line >= lastFirst) {
-        at = {last_, paraCount_, lastFirst};
-    } else if (line < at.FirstLine && line - 1 < at.FirstLine - line) {
-        at = {first_, 1, 1};
-    } else if (line >= at.FirstLine + at.Node->LineCount() && lastFirst - line < line - at.FirstLine) {
-        at = {last_, paraCount_, lastFirst};
-    }
+    const auto distance = [line](const TLookup& from) {
+        if (line < from.FirstLine) return from.FirstLine - line;
+        return std::max(line - (from.FirstLine + from.Node->LineCount() - 1), 0);
+    };
+    TLookup at{first_, 1, 1};
+    for (const TLookup& from : {lookup_, spare_, LastLookup()})
+        if (from.Node && distance(from) < distance(at)) at = from;
     while (line >= at.FirstLine + at.Node->LineCount()) {
         at.FirstLine += at.Node->LineCount();
         at.Node = at.Node->next_;
@@ -48,7 +46,7 @@ TParaList::TLookup TParaList::FindLine(int line) {
         at.FirstLine -= at.Node->LineCount();
         --at.Para;
     }
-    lookup_ = at;
+    Remember(at);
     return at;
 }
 
@@ -95,6 +93,7 @@ void TParaList::RecalcWrapping() {
     }
     lineCount_ = lines;
     lookup_ = {first_, 1, 1};
+    spare_ = {};
 }
 
 // Rewraps when asked and tells every editor to relayout.

@@ -32,11 +32,11 @@ void TParaList::LinkHeld(TParaListObserver* editor, TParaNode* node, int para) {
     if (para < 1 || para > paraCount_) para = paraCount_ + 1;
     node->RecalcLines(LineBreakLimit(), tabSize_);
     if (para == paraCount_ + 1) {
-        LinkAfter(node, last_);
+        LinkAfter(node, last_, para);
     } else {
         TParaNode* before = GetPara(para);
         const int firstLine = lookup_.FirstLine;
-        LinkBefore(node, before);
+        LinkBefore(node, before, para);
         lookup_ = {node, para, firstLine};
     }
     NotifySplit(editor, para, 1, 0);
