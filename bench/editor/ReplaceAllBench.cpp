@@ -1,0 +1,150 @@
+// Replace All of every "lorem" in a text of 80-byte lines (79 characters and
+// a line feed), one occurrence per line.
+//
+// BM_ReplaceAllBesideSed: a 100 MiB file, loaded into the editor, and
+// `sed 's/lorem/LOREM/g'` run on the same file in the same iteration (its
+// output goes to /dev/null). editor_s and sed_s are CPU seconds, the best of
+// the iterations (the editor's thread; sed's process, user and system), so
+// that other work on a shared machine does not tilt the ratio; ratio =
+// editor / sed, beside limit, the most it may be.
+//
+// BM_ReplaceAllLines/N: N lines, N replacements; ns_per_replacement stays
+// the same for every N when each step costs the same wherever it is.
+
+#include "editor/TedEdit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int LineBytes = 80;
+constexpr long long SedFileBytes = 100LL << 20;
+constexpr double SedLimit = 3.0;
+// The largest undo buffer, as document windows have.
+constexpr int UndoBufferBytes = 65535;
+
+// Lines of common words with "lorem" once in each, at a place that varies.
+std::string MakeText(long long lines) {
+    static const char* const words[] = {
+        "the",  "of",     "and",   "to",     "in",     "is",     "that",   "for",   "it",    "as",    "was",   "with",
+        "be",   "by",     "on",    "not",    "this",   "are",    "from",   "at",    "which", "ipsum", "dolor", "sit",
+        "amet", "editor", "paper", "letter", "window", "people", "little", "other", "time",  "about"};
+    std::mt19937 random(1);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(lines * LineBytes));
+    std::string line;
+    for (long long i = 0; i < lines; ++i) {
+        // "lorem" goes at the first word boundary from `at`, so it always
+        // ends well inside the line.
+        const std::size_t at = random() % 60;
+        bool placed = false;
+        line.clear();
+        while (line.size() < LineBytes - 1) {
+            if (!placed && line.size() >= at) {
+                line += "lorem ";
+                placed = true;
+            }
+            line += words[pick(random)];
+            line += ' ';
+        }
+        line.resize(LineBytes - 1);
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+std::filesystem::path WriteTextFile(long long lines) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tessaly-replace-all-" + std::to_string(lines) + "-" + std::to_string(getpid()) + ".txt");
+    std::ofstream out(path, std::ios::binary);
+    const std::string text = MakeText(lines);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+    return path;
+}
+
+double ThreadSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double ChildSeconds() {
+    rusage usage;
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Loads the file afresh and replaces every "lorem"; returns the CPU seconds
+// of the Replace All alone.
+double ReplaceAll(TTedTextFileEditor& editor, const std::filesystem::path& path, long long lines) {
+    LoadTextFile(editor, path.string());
+    editor.SetCaretLineCol(1, 1);
+    const double t0 = ThreadSeconds();
+    const int count = editor.FindAndReplace("lorem", "LOREM", foReplaceAll | foMatchCase);
+    const double t1 = ThreadSeconds();
+    if (count != lines) throw std::runtime_error("replaced " + std::to_string(count) + " of " + std::to_string(lines));
+    return t1 - t0;
+}
+
+struct TBenchEditor {
+    TTedTextFileEditor Editor;
+    TBenchEditor() { Editor.SetUndoBufferSize(UndoBufferBytes); }
+};
+
+TTedTextFileEditor& Editor() {
+    static TBenchEditor bench;
+    return bench.Editor;
+}
+
+void BM_ReplaceAllBesideSed(benchmark::State& state) {
+    const long long lines = SedFileBytes / LineBytes;
+    const auto path = WriteTextFile(lines);
+    const std::string sed = "sed 's/lorem/LOREM/g' '" + path.string() + "' > /dev/null";
+    double bestEditor = 1e9;
+    double bestSed = 1e9;
+    for (auto _ : state) {
+        bestEditor = std::min(bestEditor, ReplaceAll(Editor(), path, lines));
+        const double c0 = ChildSeconds();
+        if (std::system(sed.c_str()) != 0) state.SkipWithError("sed failed");
+        bestSed = std::min(bestSed, ChildSeconds() - c0);
+    }
+    std::filesystem::remove(path);
+    state.counters["replacements"] = static_cast<double>(lines);
+    state.counters["editor_s"] = bestEditor;
+    state.counters["sed_s"] = bestSed;
+    state.counters["ratio"] = bestEditor / bestSed;
+    state.counters["limit"] = SedLimit;
+}
+
+void BM_ReplaceAllLines(benchmark::State& state) {
+    const long long lines = state.range(0);
+    const auto path = WriteTextFile(lines);
+    double best = 1e9;
+    for (auto _ : state) best = std::min(best, ReplaceAll(Editor(), path, lines));
+    std::filesystem::remove(path);
+    state.counters["replace_all_s"] = best;
+    state.counters["ns_per_replacement"] = best * 1e9 / static_cast<double>(lines);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReplaceAllBesideSed)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ReplaceAllLines)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK_MAIN();
