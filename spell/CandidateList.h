@@ -3,6 +3,7 @@
 // The best suggestions found so far during one suggestion call, highest
 // score first.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,12 @@ public:
     // a bound on a candidate's score can skip scoring it exactly.
     bool Takes(int score) const {
         return list_.empty() || (list_.size() < limit_) || (limit_ != 0 && list_.back().Score < score);
+    }
+
+    // Whether an entry holds this word.
+    bool Holds(std::string_view word) const {
+        return std::any_of(list_.begin(), list_.end(),
+                           [word](const TCandidate& entry) { return entry.Word() == word; });
     }
 
     const std::vector<TCandidate>& Entries() const { return list_; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "spell/DictFile.h"
 #include "spell/DictSection.h"
@@ -13,8 +12,11 @@ namespace {
 
 const std::string ApostropheS = {static_cast<char>(LetterCodeMap['\'']), static_cast<char>(LetterCodeMap['S'])};
 
-bool EndsInApostropheS(const std::string& codes) {
-    return codes.size() >= 2 && codes.compare(codes.size() - 2, 2, ApostropheS) == 0;
+// Whether the lookup passes the word (as letter codes) with no dictionary at
+// all: one letter, or one letter followed by 's forms.
+bool PassesUnstored(std::string_view codes) {
+    while (codes.ends_with(ApostropheS)) codes.remove_suffix(2);
+    return codes.size() < 2;
 }
 
 // The minimal word graph of a sorted range of distinct words, as sibling
@@ -162,21 +164,12 @@ std::vector<std::uint8_t> TDictionaryCompiler::Compile(int sectionNodeLimit) {
     statistics_.Duplicates = static_cast<std::size_t>(codes_.end() - last);
     codes_.erase(last, codes_.end());
 
-    // Words of one letter always pass the lookup, and a word ending in 's
-    // passes when the word before it does; store neither. A word in 's whose
-    // stem is not found is kept, or it would be lost.
-    const std::unordered_set<std::string> all(codes_.begin(), codes_.end());
-    const auto foundByLookupRules = [&all](std::string word) {
-        if (word.size() < 2) return true;
-        while (EndsInApostropheS(word)) {
-            word.resize(word.size() - 2);
-            if (word.size() < 2 || all.contains(word)) return true;
-        }
-        return false;
-    };
+    // Words the lookup always passes are not stored. Words in 's pass through
+    // their stem too, but are stored all the same, so that the suggestion
+    // walks meet them ("childrens" gets "children's").
     std::vector<std::string> words;
     for (const std::string& word : codes_) {
-        if (foundByLookupRules(word))
+        if (PassesUnstored(word))
             ++statistics_.LeftOut;
         else
             words.push_back(word);

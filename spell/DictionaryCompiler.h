@@ -14,7 +14,7 @@ struct TCompileStats {
     std::size_t Read = 0;       // words offered
     std::size_t Kept = 0;       // words stored in the file
     std::size_t Skipped = 0;    // words with a character outside the alphabet
-    std::size_t LeftOut = 0;    // words the lookup finds without storing them
+    std::size_t LeftOut = 0;    // words the lookup passes unstored (one letter, X's)
     std::size_t Duplicates = 0; // words equal to another one once in capitals
     std::size_t Sections = 0;
     std::size_t Nodes = 0;

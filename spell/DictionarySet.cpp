@@ -87,8 +87,8 @@ bool TDictionarySet::IsWord(std::string_view word) {
     RefreshUserHeaders();
     // A word ending in 'S is found when it is stored or when the word without
     // those two characters is found, and so on down. The shortest stem is
-    // tried first: dictionaries store the stem, not its 's forms, and the
-    // answer does not depend on the order.
+    // tried first: user dictionaries and older word lists hold the stem
+    // alone, and the answer does not depend on the order.
     std::string_view stem = word;
     while (EndsInApostropheS(stem)) stem.remove_suffix(2);
     if (stem.size() < 2) return true;

@@ -256,6 +256,7 @@ public:
                 for (std::size_t s = 0; s < set_.SectionCount(); ++s) WalkList(set_.Section(s), 1, TPrefixState{}, 0);
             }
             OfferSplits();
+            OfferPossessives();
         }
         set_.ResultList.clear();
         for (const auto& entry : candidates_.Entries()) {
@@ -334,6 +335,22 @@ private:
                 split.append(head).append(" ").append(tail);
                 Offer(split);
             }
+        }
+    }
+
+    // A possessive typed without its apostrophe ("childrens" for children's)
+    // or with an s in its place ("itss" for it's). The walk meets such a word
+    // only when the apostrophe lies past the first three codes of the sound
+    // key, where it no longer counts: before that its code of its own turns
+    // the branch away. Offered after the splits, unless the walk already
+    // put the same word in the list.
+    void OfferPossessives() {
+        const std::size_t length = word_.size();
+        if (length < 3 || word_.back() != 'S' || word_.find('\'') != std::string::npos) return;
+        for (const std::size_t stemLength : {length - 1, length - 2}) {
+            if (stemLength < 2 || (stemLength == length - 2 && word_[stemLength] != 'S')) continue;
+            const std::string possessive = word_.substr(0, stemLength) + "'S";
+            if (set_.IsWord(possessive) && !candidates_.Holds(possessive)) Offer(possessive);
         }
     }
 

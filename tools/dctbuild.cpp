@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     const TCompileStats& stats = compiler.Stats();
     std::cout << input << ": words read " << stats.Read << ", kept " << stats.Kept << ", skipped " << stats.Skipped
               << " (characters outside the alphabet), left out " << stats.LeftOut
-              << " (one letter, or 's after a word), duplicates " << stats.Duplicates << "\n";
+              << " (one letter, alone or with 's), duplicates " << stats.Duplicates << "\n";
     if (file.empty()) {
         std::cerr << "dctbuild: " << input << " yields no word to store; " << output << " not written\n";
         return 1;

@@ -34,9 +34,9 @@ TEST(Dctbuild, CompilesAListAndReportsItsFigures) {
     std::ofstream(list) << "cat\ncat's\nDog\nr2d2\nx\n";
     const TRun run = RunDctbuild(dir, list + " " + output);
     EXPECT_EQ(run.Status, 0) << run.Output;
-    const std::string figures[] = {"words read 5", "kept 2",
+    const std::string figures[] = {"words read 5", "kept 3",
                                    "skipped 1",    "sections 1",
-                                   "nodes 6",      "bytes " + std::to_string(std::filesystem::file_size(output))};
+                                   "nodes 8",      "bytes " + std::to_string(std::filesystem::file_size(output))};
     for (const std::string& figure : figures)
         EXPECT_NE(run.Output.find(figure), std::string::npos) << figure << " in " << run.Output;
     TDictionarySet set;

@@ -50,8 +50,8 @@ TEST(DictionaryCompiler, CountsWhatItKeepsSkipsAndLeavesOut) {
     EXPECT_EQ(stats.Read, 9u);
     EXPECT_EQ(stats.Skipped, 2u);    // r2d2, b×
     EXPECT_EQ(stats.Duplicates, 1u); // Cat
-    EXPECT_EQ(stats.LeftOut, 2u);    // x, cat's
-    EXPECT_EQ(stats.Kept, 4u);       // cat, dog's (no DOG), well-known, it'd
+    EXPECT_EQ(stats.LeftOut, 1u);    // x
+    EXPECT_EQ(stats.Kept, 5u);       // cat, cat's, dog's (no DOG), well-known, it'd
     EXPECT_EQ(stats.Sections, 1u);
     EXPECT_EQ(stats.Bytes, file.size());
 

@@ -246,6 +246,30 @@ TEST_F(SuggestFixture, OffersTwoWordsRunTogetherAsASplit) {
     EXPECT_EQ(set_.SuggestPhoneme("thecat", 10).front(), "the cat");
 }
 
+// "children's" is stored and lies deep enough for the walk; "it's" and
+// "women's" are not reached by it (the apostrophe's sound code turns the
+// branch away), and "women's" is not even stored, only found by the 's rule.
+TEST_F(SuggestFixture, OffersPossessivesTypedWithoutTheirApostropheOnce) {
+    OpenMain({"CHILDREN", "CHILDREN'S", "IT", "ITS", "IT'S", "WOMEN", "DOG"});
+    const struct {
+        const char* Typed;
+        const char* Possessive;
+    } cases[] = {{"childrens", "children's"}, {"itss", "it's"}, {"womens", "women's"}, {"Dogs", "Dog's"}};
+    for (const bool phoneme : {false, true}) {
+        for (const auto& c : cases) {
+            const std::vector<std::string> list =
+                phoneme ? set_.SuggestPhoneme(c.Typed, 10) : set_.SuggestCloseMatch(c.Typed, 10);
+            EXPECT_EQ(std::count(list.begin(), list.end(), c.Possessive), 1) << c.Typed << (phoneme ? " phoneme" : "");
+        }
+    }
+    // Only a word in S is taken for a possessive, only a doubled S loses an S,
+    // and a word with an apostrophe is left as typed: no "women's" here.
+    for (const char* typed : {"womenz", "womenes", "women'ss"}) {
+        const std::vector<std::string> list = set_.SuggestCloseMatch(typed, 10);
+        EXPECT_EQ(std::count(list.begin(), list.end(), "women's"), 0) << typed;
+    }
+}
+
 TEST_F(SuggestFixture, PhonemeMethodRanksBySoundWhereCloseMatchRanksBySpelling) {
     OpenMain({"SITYE", "CITY"});
     // SITYE shares more letters with SITY, CITY sounds the same (s before I).
@@ -300,8 +324,9 @@ TEST_F(SuggestFixture, ADictionaryWhoseListsLoopBackStillAnswers) {
 // The walk over the tries against a plain model over the word list: a word
 // is offered for first letter X when it starts with X and every shorter
 // prefix of at least one letter keeps the word's sound key; candidates come
-// in first-letter, then dictionary order, then the splits, and the list
-// keeps the best m in a stable order.
+// in first-letter, then dictionary order, then the splits, then the
+// possessives not offered yet, and the list keeps the best m in a stable
+// order.
 class SuggestModel {
 public:
     // Sibling lists are in letter-code order, which puts the apostrophe after Z.
@@ -312,8 +337,12 @@ public:
     }
 
     explicit SuggestModel(std::vector<std::string> words) : words_(std::move(words)) {
-        // The lookup passes any single character, so dictionaries store none.
-        std::erase_if(words_, [](const std::string& w) { return w.size() < 2; });
+        // The lookup passes any single character, alone or with 's forms, so
+        // dictionaries store none of these.
+        std::erase_if(words_, [](std::string w) {
+            while (w.ends_with("'S")) w.resize(w.size() - 2);
+            return w.size() < 2;
+        });
         std::sort(words_.begin(), words_.end(), InLetterCodeOrder);
         words_.erase(std::unique(words_.begin(), words_.end()), words_.end());
     }
@@ -349,6 +378,17 @@ public:
                 offered.emplace_back(split, score(split));
             }
         }
+        // A word in S without an apostrophe: its stem + 'S, and for a word in
+        // SS, the stem before the SS + 'S.
+        if (word.size() >= 3 && word.ends_with('S') && word.find('\'') == std::string::npos) {
+            for (const std::string& stem : {word.substr(0, word.size() - 1), word.substr(0, word.size() - 2)}) {
+                if (stem.size() < 2 || (stem.size() == word.size() - 2 && !word.ends_with("SS"))) continue;
+                const std::string possessive = stem + "'S";
+                const bool offeredAlready = std::any_of(offered.begin(), offered.end(),
+                                                        [&](const auto& entry) { return entry.first == possessive; });
+                if (IsWord(possessive) && !offeredAlready) offered.emplace_back(possessive, score(possessive));
+            }
+        }
         std::stable_sort(offered.begin(), offered.end(),
                          [](const auto& l, const auto& r) { return l.second > r.second; });
         std::vector<std::string> result;
@@ -377,19 +417,16 @@ TEST_F(SuggestFixture, WalkAgreesWithAPlainModelOnRandomDictionaries) {
     const std::string letters = "ABDEIKLST'";
     std::uniform_int_distribution<std::size_t> letterOf(0, letters.size() - 1);
     std::uniform_int_distribution<int> lengthOf(1, 7), countOf(1, 300), limitOf(1, 40);
-    // A word ending in 'S is one the lookup finds through the rest, so the
-    // dictionary compiler leaves it out; none is made.
     const auto randomWord = [&] {
-        std::string w;
-        do {
-            w.assign(static_cast<std::size_t>(lengthOf(random)), ' ');
-            for (char& c : w) c = letters[letterOf(random)];
-        } while (w.ends_with("'S"));
+        std::string w(static_cast<std::size_t>(lengthOf(random)), ' ');
+        for (char& c : w) c = letters[letterOf(random)];
         return w;
     };
     for (int run = 0; run < runs; ++run) {
         std::vector<std::string> words(static_cast<std::size_t>(countOf(random)));
         for (std::string& w : words) w = randomWord();
+        // At least one word the compiler stores.
+        words.front() += "AB";
         TTempDir runDir;
         TDictionarySet runSet;
         WriteMainDictionary(runDir.PathOf("R.DCT"), words);
