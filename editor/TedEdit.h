@@ -394,6 +394,10 @@ class TTedCustomTextFileEditor : public TTedCustomEditor {
 public:
     const std::string& FileName() const { return fileName; }
     void SetFileName(const std::string& value);
+    // The name exactly as given, without the setter's dropping of a
+    // trailing dot: for a name the user chose to save under, since here
+    // "report." and "report" are two files.
+    void SetFileNameAsIs(const std::string& value);
     bool IsOpen() const { return isOpen; }
     void SetIsOpen(bool value);
     bool MakeBackup() const { return makeBackup; }

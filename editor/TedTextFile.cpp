@@ -78,13 +78,14 @@ TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string
     return result;
 }
 
-void TTedCustomTextFileEditor::SetFileName(const std::string& value) {
+void TTedCustomTextFileEditor::SetFileName(const std::string& value) { SetFileNameAsIs(NormaliseFileName(value)); }
+
+void TTedCustomTextFileEditor::SetFileNameAsIs(const std::string& value) {
     // Names are compared exactly: on this file system two names that differ
     // only in letter case are two files.
-    std::string name = NormaliseFileName(value);
-    if (name == fileName) return;
+    if (value == fileName) return;
     isOpen = false;
-    fileName = name;
+    fileName = value;
 }
 
 void TTedCustomTextFileEditor::SetIsOpen(bool value) {

@@ -310,4 +310,14 @@ TEST_F(TEditorFileTest, IsOpenLoadsAndClosesAndFileNameDropsTrailingDot) {
     EXPECT_EQ(Text(), "line one|line two\n still two|"); // the text stays
 }
 
+TEST_F(TEditorFileTest, FileNameAsIsKeepsATrailingDot) {
+    std::string path = Write("doc", "text\r\n");
+    editor.SetFileName(path);
+    editor.SetIsOpen(true);
+    editor.SetFileNameAsIs(path + ".");
+    EXPECT_EQ(editor.FileName(), path + ".");
+    EXPECT_FALSE(editor.IsOpen());
+    EXPECT_EQ(Text(), "text|");
+}
+
 } // namespace
