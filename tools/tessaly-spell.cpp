@@ -41,17 +41,30 @@ int Usage() {
                  "                   created when missing\n"
                  "  --method close|phoneme\n"
                  "                   how suggestions are found: by spelling (default) or by sound\n"
-                 "  -n N             offer at most N suggestions, 0..255 (default 15)\n"
+                 "  --suggestions N  offer at most N suggestions, 0..255 (default 15)\n"
                  "  --utf8           read and write UTF-8 instead of Windows-1252\n"
                  "  --help           show this help\n"
                  "  --version        show the version\n"
+                 "  -v, -vv          show the version line of the pipe protocol\n"
+                 "\n"
+                 "The ispell flags -t -n -H -o -b -x -B -C -P -m -S -M -N -V -s, and -w -W -T -F\n"
+                 "-f -L -k with their values, are accepted and ignored, so that programs written\n"
+                 "for ispell can start this one. A user dictionary that cannot be used is\n"
+                 "reported and the check goes on with the main dictionary alone.\n"
                  "\n"
                  "In -a mode a line starting with * or & adds the word to the user dictionary, @\n"
                  "accepts it for this session, # saves (additions are saved at once), ! and % turn\n"
                  "terse mode on and off, + - and ~ (markup modes) are ignored, and ^ checks the\n"
                  "rest of the line as text.\n"
-                 "Exit status: 0 when the check ran, 2 on a usage error or an unusable dictionary.\n";
+                 "Exit status: 0 when the check ran, 2 on a usage error or an unusable main\n"
+                 "dictionary.\n";
     return 0;
+}
+
+// The first line of the pipe protocol, and the answer to -v: clients read
+// the ispell version from it to decide what the program understands.
+void PrintVersionLine() {
+    std::cout << "@(#) International Ispell Version 3.1.20 (but really Tessaly " << TESSALY_VERSION << ")" << std::endl;
 }
 
 int Fail(std::string_view message) {
@@ -101,13 +114,23 @@ fs::path UserDataDirectory() {
     return base / "tessaly";
 }
 
-// Parses the command line; a message in error means a usage error.
+// ispell's flags that mean nothing here (formatter modes, how words are
+// made of roots and affixes, backups, sorting, menus), with no value and
+// with a value. Clients pass them as a matter of course.
+constexpr std::string_view IgnoredFlags = "tnHobxBCPmSMNVs";
+constexpr std::string_view IgnoredValueFlags = "wWTFfL";
+
+// Parses the command line; a message in error means a usage error. A short
+// option's value may follow it at once (-dFILE) or as the next argument, as
+// ispell takes them.
 std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) {
     TOptions options;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        const bool shortOption = arg.size() >= 2 && arg[0] == '-' && arg[1] != '-';
         const auto value = [&](std::string_view name) -> std::optional<std::string_view> {
+            if (shortOption && arg.size() > 2) return arg.substr(2);
             if (i + 1 < args.size()) return args[++i];
             error = std::string(name) + " needs a value";
             return std::nullopt;
@@ -119,10 +142,23 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
                 return std::nullopt;
             }
             options.Mode = mode;
-        } else if (arg == "-d" || arg == "-p") {
-            const auto file = value(arg);
+        } else if (shortOption && (arg[1] == 'd' || arg[1] == 'p')) {
+            const auto file = value(arg.substr(0, 2));
             if (!file) return std::nullopt;
-            (arg == "-d" ? options.MainDictionary : options.UserDictionary) = *file;
+            (arg[1] == 'd' ? options.MainDictionary : options.UserDictionary) = *file;
+        } else if (shortOption && arg.size() == 2 && IgnoredFlags.find(arg[1]) != std::string_view::npos) {
+            continue;
+        } else if (shortOption && IgnoredValueFlags.find(arg[1]) != std::string_view::npos) {
+            if (!value(arg.substr(0, 2))) return std::nullopt;
+        } else if (shortOption && arg[1] == 'k') {
+            // -kNAME LIST: a keyword list for a formatter; the name may stand
+            // apart as well.
+            if (!value("-k")) return std::nullopt;
+            if (i + 1 == args.size()) {
+                error = "-k needs a list";
+                return std::nullopt;
+            }
+            ++i;
         } else if (arg == "--method") {
             const auto method = value(arg);
             if (!method) return std::nullopt;
@@ -134,13 +170,13 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
                 error = "--method takes close or phoneme, not " + std::string(*method);
                 return std::nullopt;
             }
-        } else if (arg == "-n") {
+        } else if (arg == "--suggestions") {
             const auto count = value(arg);
             if (!count) return std::nullopt;
             unsigned n = 0;
             const auto [end, status] = std::from_chars(count->data(), count->data() + count->size(), n);
             if (status != std::errc() || end != count->data() + count->size() || n > 255) {
-                error = "-n takes a number from 0 to 255, not " + std::string(*count);
+                error = "--suggestions takes a number from 0 to 255, not " + std::string(*count);
                 return std::nullopt;
             }
             options.MaxSuggestions = static_cast<std::uint8_t>(n);
@@ -178,7 +214,9 @@ struct TWord {
 };
 
 // The words of a line: a letter starts a word, letters and apostrophes
-// continue it; digits, hyphens and everything else end it.
+// continue it; digits, hyphens and everything else end it. Apostrophes at
+// the end of a word are closing quotes, not part of it ('hello' is hello),
+// as those at its start are opening ones.
 std::vector<TWord> WordsOf(std::string_view line) {
     std::vector<TWord> words;
     std::size_t i = 0;
@@ -189,7 +227,9 @@ std::vector<TWord> WordsOf(std::string_view line) {
         }
         const std::size_t start = i;
         while (i < line.size() && (IsLetter(static_cast<std::uint8_t>(line[i])) || line[i] == '\'')) ++i;
-        words.push_back({line.substr(start, i - start), start});
+        std::size_t end = i;
+        while (line[end - 1] == '\'') --end;
+        words.push_back({line.substr(start, end - start), start});
     }
     return words;
 }
@@ -200,7 +240,9 @@ public:
 
     // Opens the main dictionary, then the user dictionary (as a check run
     // does, which sets the order of equal suggestions). An error names the
-    // file.
+    // file. Without a usable user dictionary the check goes on with the main
+    // dictionary alone, as a check run does, after a warning; its wording
+    // starts as ispell's warnings do, which clients know to skip.
     std::optional<std::string> OpenDictionaries() {
         const std::string main =
             options_.MainDictionary.empty() ? (DataDirectory() / "US_LARGE.DCT").string() : options_.MainDictionary;
@@ -210,7 +252,10 @@ public:
             options_.UserDictionary.empty() ? (UserDataDirectory() / "CUSTOM.DCT").string() : options_.UserDictionary;
         userId_ = set_.OpenUserDictionary(user);
         if (userId_ < 0) userId_ = set_.CreateUserDictionary(user);
-        if (userId_ < 0) return "cannot use " + user + " as user dictionary (cannot be created, or no user dictionary)";
+        if (userId_ < 0)
+            std::cerr << ProgramName << ": warning: cannot use " << user
+                      << " as user dictionary (cannot be created, or no user dictionary); going on without one"
+                      << std::endl;
         return std::nullopt;
     }
 
@@ -225,8 +270,7 @@ public:
     }
 
     void Pipe(std::istream& in) {
-        std::cout << "@(#) International Ispell Version 3.1.20 (but really Tessaly " << TESSALY_VERSION << ")"
-                  << std::endl;
+        PrintVersionLine();
         std::string line;
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -249,7 +293,10 @@ private:
         switch (line.front()) {
         case '*':
         case '&': // add in small letters: the dictionary ignores case anyway
-            if (!rest.empty()) set_.AddUserWord(userId_, rest);
+            // Only one word as the checker reads words: "two words" or "x2y"
+            // would be stored as a single string of letters.
+            if (const std::vector<TWord> words = WordsOf(rest); words.size() == 1 && words[0].Text == rest)
+                set_.AddUserWord(userId_, rest);
             return true;
         case '@':
             if (!rest.empty()) accepted_.insert(InCapitals(rest));
@@ -314,6 +361,10 @@ int main(int argc, char** argv) {
         if (arg == "--help") return Usage();
         if (arg == "--version") {
             std::cout << ProgramName << ' ' << TESSALY_VERSION << '\n';
+            return 0;
+        }
+        if (arg == "-v" || arg == "-vv") {
+            PrintVersionLine();
             return 0;
         }
     }

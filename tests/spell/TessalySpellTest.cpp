@@ -109,16 +109,16 @@ TEST_F(TessalySpell, PipeModeAnswersABannerThenOneLinePerWordThenAnEmptyLine) {
 }
 
 TEST_F(TessalySpell, PipeModeShowsTheEngineListAsItStands) {
-    // The list is the engine's, in its order and with its case; -n and
-    // --method reach the engine.
+    // The list is the engine's, in its order and with its case; --suggestions
+    // and --method reach the engine.
     TDictionarySet set;
     ASSERT_TRUE(set.OpenMainDictionary(mainDict_));
     ASSERT_GE(set.CreateUserDictionary(dir_.PathOf("OTHER.DCT")), 0);
     const std::vector<std::string> engine = set.SuggestCloseMatch("Teh", 3);
-    EXPECT_EQ(ParseMiss(Run("-a -n 3 " + Dicts(), "Teh\n").Lines().at(1)).Suggestions, engine);
+    EXPECT_EQ(ParseMiss(Run("-a --suggestions 3 " + Dicts(), "Teh\n").Lines().at(1)).Suggestions, engine);
 
-    EXPECT_EQ(Run("-a -n 1 " + Dicts(), "sity\n").Lines().at(1), "& sity 1 0: sitye");
-    EXPECT_EQ(Run("-a -n 1 --method phoneme " + Dicts(), "sity\n").Lines().at(1), "& sity 1 0: city");
+    EXPECT_EQ(Run("-a --suggestions 1 " + Dicts(), "sity\n").Lines().at(1), "& sity 1 0: sitye");
+    EXPECT_EQ(Run("-a --suggestions 1 --method phoneme " + Dicts(), "sity\n").Lines().at(1), "& sity 1 0: city");
     // The user dictionary's word A is offered once for each first letter
     // tried (A C D S \x8A \x8C), with score 0 like DOG, in the order found.
     EXPECT_EQ(Run("-a --method close " + Dicts(), "sity\n").Lines().at(1),
@@ -193,14 +193,15 @@ TEST_F(TessalySpell, PipeModeCommandsAddAcceptSwitchTerseModeAndEscape) {
 TEST_F(TessalySpell, ListModePrintsEveryWordNotFoundInTheFilesGiven) {
     const std::string one = dir_.PathOf("one.txt"), two = dir_.PathOf("two.txt");
     const std::string text1 = "The quick brwn fox's 3dogz jumps-ovr a x\n";
-    const std::string text2 = "lazy DOGG dog'\n\nbrwn\n";
+    const std::string text2 = "lazy DOGG 'dog'\n\nbrwn\n";
     WriteFileBytes(one, {text1.begin(), text1.end()});
     WriteFileBytes(two, {text2.begin(), text2.end()});
     const TRun run = Run("-l " + Dicts() + " '" + one + "' '" + two + "'", "");
     ASSERT_EQ(run.Status, 0) << run.Err;
-    // Digits and hyphens split words; apostrophes stay in them; single letters
-    // always pass; every occurrence is listed.
-    EXPECT_EQ(run.Out, "brwn\ndogz\novr\nDOGG\ndog'\nbrwn\n");
+    // Digits and hyphens split words; apostrophes inside stay in them, those
+    // around them are quotes; single letters always pass; every occurrence is
+    // listed.
+    EXPECT_EQ(run.Out, "brwn\ndogz\novr\nDOGG\nbrwn\n");
     // Standard input when no file is named.
     EXPECT_EQ(Run("-l " + Dicts(), text1).Out, "brwn\ndogz\novr\n");
 
@@ -235,10 +236,9 @@ TEST_F(TessalySpell, UnusableDictionariesAndBadOptionsExitWithStatus2) {
     const std::vector<TCase> cases = {
         {"-l -d '" + dir_.PathOf("NONE.DCT") + "'", "NONE.DCT"},
         {"-a -d '" + garbage + "'", "GARBAGE.DCT"},
-        // A main dictionary is no user dictionary and is never overwritten.
-        {"-a -d '" + mainDict_ + "' -p '" + mainDict_ + "'", "MAIN.DCT"},
-        {"-a -p '" + garbage + "' -d '" + mainDict_ + "'", "GARBAGE.DCT"},
-        {"-l -n 256 " + Dicts(), "256"},
+        {"-l --suggestions 256 " + Dicts(), "256"},
+        {"-a -n 3 " + Dicts(), "-a reads standard input only"}, // -n is ispell's nroff flag
+        {"-a -T", "-T"},
         {"-l --method sound " + Dicts(), "sound"},
         {"-l --frobnicate " + Dicts(), "--frobnicate"},
         {Dicts(), "-l or -a"},
@@ -260,6 +260,75 @@ TEST_F(TessalySpell, UnusableDictionariesAndBadOptionsExitWithStatus2) {
     const TRun help = Run("-l --help", "");
     EXPECT_EQ(help.Status, 0);
     EXPECT_NE(help.Out.find("--method close|phoneme"), std::string::npos);
+}
+
+// A user dictionary that cannot be used leaves the main dictionary to check
+// with, after a warning; a main dictionary named as user dictionary is never
+// written to.
+TEST_F(TessalySpell, UnusableUserDictionaryIsAWarningAndTheCheckGoesOn) {
+    const std::string garbage = dir_.PathOf("GARBAGE.DCT");
+    WriteFileBytes(garbage, {'n', 'o', 't', ' ', 'a', ' ', 'd', 'i', 'c', 't'});
+    const std::vector<std::uint8_t> mainBytes = ReadFileBytes(mainDict_);
+    for (const std::string& user : {garbage, mainDict_, dir_.PathOf("none/USER.DCT")}) {
+        const TRun run = Run("-a -d '" + mainDict_ + "' -p '" + user + "'", "*zork\nthe zork\n");
+        EXPECT_EQ(run.Status, 0) << user;
+        EXPECT_EQ(run.Err.rfind("tessaly-spell: warning: cannot use " + user + " as user dictionary", 0), 0u)
+            << run.Err;
+        const std::vector<std::string> lines = run.Lines();
+        ASSERT_EQ(lines.size(), 4u) << run.Out;
+        EXPECT_EQ(lines[1], "*");
+        EXPECT_EQ(lines[2].find(" zork "), 1u) << lines[2]; // not found: the addition went nowhere
+    }
+    EXPECT_EQ(ReadFileBytes(mainDict_), mainBytes);
+    EXPECT_EQ(AsText(ReadFileBytes(garbage)), "not a dict");
+}
+
+// Clients written for ispell ask for its version with -v or -vv and pass its
+// flags as a matter of course: the version line answers, the flags that mean
+// nothing here are taken with their values and change nothing.
+TEST_F(TessalySpell, TakesIspellFlagsAndAnswersTheVersionQuestion) {
+    for (const char* version : {"-v", "-vv"}) {
+        const TRun run = Run(version, "");
+        EXPECT_EQ(run.Status, 0) << version;
+        EXPECT_EQ(run.Out.rfind("@(#) International Ispell Version 3.1.20 (but really Tessaly ", 0), 0u) << run.Out;
+        EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1) << run.Out;
+    }
+    const std::string input = "teh quick\n";
+    const TRun plain = Run("-a " + Dicts(), input);
+    ASSERT_EQ(plain.Status, 0) << plain.Err;
+    for (const char* flags : {"-m -B", "-C -S -t -n -H -o -b -x -P -M -N -V -s", "-T latin1 -Tutf8 -w ab -W 3",
+                              "-F prog -f out -L 3 -L4", "-k name list -kname list"}) {
+        const TRun run = Run("-a " + std::string(flags) + " " + Dicts(), input);
+        EXPECT_EQ(run.Status, 0) << flags << ": " << run.Err;
+        EXPECT_EQ(run.Out, plain.Out) << flags;
+    }
+    // Values of our own options may be attached as well, as ispell takes them.
+    EXPECT_EQ(Run("-a -d" + mainDict_ + " -p" + userDict_, input).Out, plain.Out);
+}
+
+// The words of a line as a client sees them: quotes around a word are not
+// part of it, so a client that replaces the word keeps the quotes; only a
+// single such word is added to the user dictionary.
+TEST_F(TessalySpell, PipeModeTakesQuotesOffWordsAndAddsOnlyWords) {
+    const TRun run = Run("-a " + Dicts(), "'qwick' ''lazzy'' dog's' don't\n"
+                                          "*two words\n*x2y\n&'quoted'\n*zorkk'\n*\n*ok'ay\n");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> lines = run.Lines();
+    ASSERT_EQ(lines.size(), 6u) << run.Out;
+    const TMiss qwick = ParseMiss(lines[1]);
+    EXPECT_EQ(qwick.Word, "qwick");
+    EXPECT_EQ(qwick.Offset, 1u);
+    const TMiss lazzy = ParseMiss(lines[2]);
+    EXPECT_EQ(lazzy.Word, "lazzy");
+    EXPECT_EQ(lazzy.Offset, 10u);
+    EXPECT_EQ(lines[3], "*");                     // dog's, by the 's rule
+    EXPECT_EQ(lines[4].rfind("& don't ", 0), 0u); // an apostrophe inside stays
+    EXPECT_EQ(lines[5], "");
+
+    TDictionarySet set;
+    const std::int16_t id = set.OpenUserDictionary(userDict_);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(set.ListUserWords(id), (std::vector<std::string>{"OK'AY"}));
 }
 
 TEST_F(TessalySpell, DefaultDictionariesComeFromTheDataDirectories) {
