@@ -3,7 +3,8 @@
 // One section of a dictionary file: a trie of 3-byte nodes behind a 17-byte
 // header. A main dictionary is read into memory whole when it is opened, so
 // that no change to the file afterwards (another dictionary copied over it,
-// a truncation) can disturb or crash a lookup; it is a few hundred kilobytes.
+// a truncation) can disturb or crash a lookup; main dictionaries are small
+// beside the memory of any machine the editor runs on.
 // User dictionary nodes are always read from and written to the file, so
 // that other instances sharing the file see every change.
 

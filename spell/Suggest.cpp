@@ -275,8 +275,8 @@ private:
     static constexpr std::size_t MaxPrefixLength = TCandidateList::MaxWordLength - 1;
     // Node reads allowed per call: a damaged file (lists that loop back,
     // children that point everywhere) must not make one call run for ever.
-    // A sound dictionary stays far below: on the large US dictionary (some
-    // 130,000 nodes) no call of the benchmark's 5,000 words reads 10,000.
+    // A sound dictionary stays far below: a walk reads each node at most once
+    // per first letter tried, and the budget allows every node 64 reads.
     static long NodeReadBudget(TDictionarySet& set) {
         long nodes = 0;
         for (std::size_t s = 0; s < set.SectionCount(); ++s) nodes += set.Section(s).NodeLimit();
