@@ -1,6 +1,7 @@
 #include "spell/Phoneme.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "spell/LetterMaps.h"
 #include "spell/PhonemeRules.h"
@@ -47,142 +48,304 @@ constexpr TByteMap BuildPhonemeFoldMap() {
     return map;
 }
 
-bool IsVowel(int c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
+// What a character is to the contexts, as bits, by the character + 1: entry
+// 0 stands for no character (past either end of the text), which is neither
+// vowel nor consonant and equals nothing.
+enum : std::uint8_t { KindVowel = 1, KindConsonant = 2, KindDotClass = 4, KindPlusClass = 8 };
+using TKindTable = std::array<std::uint8_t, 257>;
 
-bool InClass(char charClass, int c) {
-    if (charClass == '+') return c == 'E' || c == 'I' || c == 'Y';
-    return c >= 0 && std::string_view("BDGJLMNRVWZ").find(static_cast<char>(c)) != std::string_view::npos;
+constexpr TKindTable BuildKinds() {
+    TKindTable kinds{};
+    for (int c = 0; c < 256; ++c) kinds[static_cast<std::size_t>(c + 1)] = KindConsonant;
+    for (const char c : std::string_view("AEIOU")) kinds[static_cast<std::size_t>(c + 1)] = KindVowel;
+    for (const char c : std::string_view("BDGJLMNRVWZ")) kinds[static_cast<std::size_t>(c + 1)] |= KindDotClass;
+    for (const char c : std::string_view("EIY")) kinds[static_cast<std::size_t>(c + 1)] |= KindPlusClass;
+    return kinds;
 }
+constexpr TKindTable Kinds = BuildKinds();
 
 bool IsLiteral(char c) { return c == ' ' || (c >= 'A' && c <= 'Z'); }
 
+} // namespace
+
 // The word being translated, with a space standing at position 0 for the
 // edge before the word. Positions outside 0..LastPos() hold no character:
-// At() gives -1 there, which is neither vowel nor consonant and equals
-// nothing.
+// At() gives -1 there. Reach() is the furthest position looked at since
+// ResetReach(): a translation step that reached no further than the letters
+// a word shares with another gives the same result for both.
 class TPhonemeText {
 public:
-    explicit TPhonemeText(std::string_view word) {
+    // Replaces the text by word and returns how many of its first letters
+    // were already there.
+    int Assign(std::string_view word) {
         const std::size_t length = std::min(word.size(), PhonemeMaxLength);
-        chars_[0] = ' ';
-        for (std::size_t i = 0; i < length; ++i)
-            chars_[i + 1] = static_cast<char>(PhonemeFoldMap[UpperMap[static_cast<std::uint8_t>(word[i])]]);
+        std::size_t common = 0;
+        while (common < std::min(length, length_) && chars_[common + 1] == Folded(word[common])) ++common;
+        for (std::size_t i = common; i < length; ++i) chars_[i + 1] = Folded(word[i]);
+        length_ = length;
         last_ = static_cast<int>(length);
         // The edge after the word, unless the word fills the text.
         if (length < PhonemeMaxLength) chars_[++last_] = ' ';
+        return static_cast<int>(common);
     }
 
     int LastPos() const { return last_; }
+    int Reach() const { return reach_; }
+    void ResetReach() { reach_ = 0; }
 
-    int At(int k) const { return k >= 0 && k <= last_ ? static_cast<std::uint8_t>(chars_[k]) : -1; }
+    int At(int k) const {
+        reach_ = std::max(reach_, k);
+        return k >= 0 && k <= last_ ? static_cast<std::uint8_t>(chars_[static_cast<std::size_t>(k)]) : -1;
+    }
+    bool Is(int k, std::uint8_t kinds) const { return (Kinds[static_cast<std::size_t>(At(k) + 1)] & kinds) != 0; }
 
-    bool IsConsonantAt(int k) const { return At(k) >= 0 && !IsVowel(At(k)); }
-
-    bool MatchesAt(int pos, std::string_view match) const {
-        if (pos < 0 || pos + static_cast<int>(match.size()) - 1 > last_) return false;
-        // Strings of up to six characters, most failing at the first: a plain
-        // loop beats a call to memcmp.
-        for (std::size_t k = 0; k < match.size(); ++k)
-            if (chars_[static_cast<std::size_t>(pos) + k] != match[k]) return false;
+    // Whether the text from pos on reads match; its first "from" characters
+    // are known to.
+    bool MatchesAt(int pos, std::string_view match, std::size_t from = 0) const {
+        if (pos < 0) return false;
+        for (std::size_t i = from; i < match.size(); ++i) {
+            const int k = pos + static_cast<int>(i);
+            // Past the text, whether it fits depends on letters a longer word
+            // would have: that too is a look at position k.
+            reach_ = std::max(reach_, k);
+            if (k > last_ || chars_[static_cast<std::size_t>(k)] != match[i]) return false;
+        }
         return true;
     }
 
 private:
-    std::array<char, PhonemeMaxLength + 2> chars_{};
+    static char Folded(char c) { return static_cast<char>(PhonemeFoldMap[UpperMap[static_cast<std::uint8_t>(c)]]); }
+
+    std::array<char, PhonemeMaxLength + 2> chars_{' '};
+    std::size_t length_ = 0; // letters of the word
     int last_ = 0;
+    mutable int reach_ = 0;
 };
 
-// Left contexts are read from their last character backwards, k moving
-// towards the start of the word.
-bool LeftFits(const TPhonemeText& t, std::string_view left, int k) {
-    for (auto it = left.rbegin(); it != left.rend(); ++it) {
-        const char c = *it;
-        if (IsLiteral(c)) {
-            if (t.At(k) != static_cast<std::uint8_t>(c)) return false;
-            --k;
-        } else if (c == '#') {
-            if (!IsVowel(t.At(k))) return false;
-            --k;
-            while (k > 0 && IsVowel(t.At(k))) --k;
-        } else if (c == ':') {
-            // Never steps onto the edge at position 0.
-            while (k > 0 && t.IsConsonantAt(k)) --k;
-        } else if (c == '^') {
-            if (!t.IsConsonantAt(k)) return false;
-            --k;
-        } else if (c == '.' || c == '+') {
-            if (!InClass(c, t.At(k))) return false;
-            --k;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
+namespace {
 
-bool RightFits(const TPhonemeText& t, std::string_view right, int k) {
-    for (const char c : right) {
-        if (IsLiteral(c)) {
-            if (t.At(k) != static_cast<std::uint8_t>(c)) return false;
-            ++k;
-        } else if (c == '#') {
-            if (!IsVowel(t.At(k))) return false;
-            ++k;
-            while (k <= t.LastPos() && IsVowel(t.At(k))) ++k;
-        } else if (c == ':') {
-            while (k <= t.LastPos() && t.IsConsonantAt(k)) ++k;
-        } else if (c == '^') {
-            if (!t.IsConsonantAt(k)) return false;
-            ++k;
-        } else if (c == '.' || c == '+') {
-            if (!InClass(c, t.At(k))) return false;
-            ++k;
-        } else if (c == '%') {
-            if (t.MatchesAt(k, "ER") || t.MatchesAt(k, "ES") || t.MatchesAt(k, "ED"))
-                k += 2;
-            else if (t.MatchesAt(k, "ING") || t.MatchesAt(k, "ELY"))
-                k += 3;
-            else if (t.At(k) == 'E')
-                k += 1;
-            else
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
+// One character of a context, decoded once: a literal, a kind of
+// character, or a run.
+struct TContextStep {
+    enum TWhat : std::uint8_t { Literal, OneOf, Vowels, Consonants, Ending, Nothing };
+    TWhat What = Nothing;
+    std::uint8_t Value = 0; // the character of Literal, the kinds of OneOf
 
-// Tries the rules from number first on, appends the output of the first that
-// fits and returns the position after the letters it matched. Every group
-// ends with an empty rule, so a character no rule of its group knows is
-// skipped without output.
-int ApplyRules(const TPhonemeText& t, int pos, int first, std::string& out) {
-    for (std::size_t r = static_cast<std::size_t>(first - 1); r < PhonemeRules.size(); ++r) {
-        const TPhonemeRule& rule = PhonemeRules[r];
-        if (rule.Match.empty()) break;
-        const int after = pos + static_cast<int>(rule.Match.size());
-        if (t.MatchesAt(pos, rule.Match) && LeftFits(t, rule.Left, pos - 1) && RightFits(t, rule.Right, after)) {
-            out += rule.Output;
-            return after;
+    static TContextStep Of(char c) {
+        if (IsLiteral(c)) return {Literal, static_cast<std::uint8_t>(c)};
+        switch (c) {
+        case '#': return {Vowels, 0};
+        case ':': return {Consonants, 0};
+        case '^': return {OneOf, KindConsonant};
+        case '.': return {OneOf, KindDotClass};
+        case '+': return {OneOf, KindPlusClass};
+        case '%': return {Ending, 0};
+        default: return {Nothing, 0};
         }
     }
-    return pos + 1;
-}
+
+    // Whether the step can begin at a character of these kinds (the
+    // character itself for Literal).
+    bool CanOpenAt(int c) const {
+        switch (What) {
+        case Literal: return c == Value;
+        case OneOf: return (Kinds[static_cast<std::size_t>(c + 1)] & Value) != 0;
+        case Vowels: return (Kinds[static_cast<std::size_t>(c + 1)] & KindVowel) != 0;
+        case Consonants: return true;             // zero or more
+        case Ending: return c == 'E' || c == 'I'; // every ending begins with E or I
+        case Nothing: return false;
+        }
+        return false;
+    }
+};
+
+// A rule with its contexts decoded; the left context in the order it is
+// read, from its last character backwards.
+struct TCompiledRule {
+    std::string_view Match;
+    std::string_view Output;
+    std::array<TContextStep, 6> Left{};
+    std::array<TContextStep, 6> Right{};
+    std::uint8_t LeftLength = 0;
+    std::uint8_t RightLength = 0;
+
+    explicit TCompiledRule(const TPhonemeRule& rule)
+        : Match(rule.Match), Output(rule.Output), LeftLength(static_cast<std::uint8_t>(rule.Left.size())),
+          RightLength(static_cast<std::uint8_t>(rule.Right.size())) {
+        for (std::size_t i = 0; i < rule.Left.size(); ++i)
+            Left[i] = TContextStep::Of(rule.Left[rule.Left.size() - 1 - i]);
+        for (std::size_t i = 0; i < rule.Right.size(); ++i) Right[i] = TContextStep::Of(rule.Right[i]);
+    }
+
+    // The left context read backwards from k, towards the start of the word.
+    bool LeftFits(const TPhonemeText& t, int k) const {
+        for (std::size_t i = 0; i < LeftLength; ++i) {
+            const TContextStep step = Left[i];
+            switch (step.What) {
+            case TContextStep::Literal:
+                if (t.At(k) != step.Value) return false;
+                --k;
+                break;
+            case TContextStep::OneOf:
+                if (!t.Is(k, step.Value)) return false;
+                --k;
+                break;
+            case TContextStep::Vowels:
+                if (!t.Is(k, KindVowel)) return false;
+                --k;
+                while (k > 0 && t.Is(k, KindVowel)) --k;
+                break;
+            case TContextStep::Consonants:
+                // Never steps onto the edge at position 0.
+                while (k > 0 && t.Is(k, KindConsonant)) --k;
+                break;
+            case TContextStep::Ending:
+            case TContextStep::Nothing: return false;
+            }
+        }
+        return true;
+    }
+
+    // The right context read forwards from k.
+    bool RightFits(const TPhonemeText& t, int k) const {
+        for (std::size_t i = 0; i < RightLength; ++i) {
+            const TContextStep step = Right[i];
+            switch (step.What) {
+            case TContextStep::Literal:
+                if (t.At(k) != step.Value) return false;
+                ++k;
+                break;
+            case TContextStep::OneOf:
+                if (!t.Is(k, step.Value)) return false;
+                ++k;
+                break;
+            case TContextStep::Vowels:
+                if (!t.Is(k, KindVowel)) return false;
+                ++k;
+                while (t.Is(k, KindVowel)) ++k;
+                break;
+            case TContextStep::Consonants:
+                while (t.Is(k, KindConsonant)) ++k;
+                break;
+            case TContextStep::Ending:
+                if (t.MatchesAt(k, "ER") || t.MatchesAt(k, "ES") || t.MatchesAt(k, "ED"))
+                    k += 2;
+                else if (t.MatchesAt(k, "ING") || t.MatchesAt(k, "ELY"))
+                    k += 3;
+                else if (t.At(k) == 'E')
+                    k += 1;
+                else
+                    return false;
+                break;
+            case TContextStep::Nothing: return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether the rule fits at pos, whose first "known" characters are known
+    // to read the start of Match.
+    bool FitsAt(const TPhonemeText& t, int pos, std::size_t known) const {
+        return t.MatchesAt(pos, Match, known) && LeftFits(t, pos - 1) &&
+               RightFits(t, pos + static_cast<int>(Match.size()));
+    }
+};
+
+// The rules, decoded, with the lists of rules to try for a letter by the
+// character after it (-1 past the text): a rule that matches more than one
+// letter only fits when its second letter is that character, and one that
+// matches the letter alone only when the first step of its right context
+// takes it. Most of a group's rules are skipped this way; those left are
+// tried in their order, so the first that fits is the same rule.
+class TRuleBook {
+public:
+    static constexpr std::uint16_t EndOfList = 0xFFFF;
+
+    TRuleBook() {
+        for (const TPhonemeRule& rule : PhonemeRules) rules_.emplace_back(rule);
+        for (std::size_t letter = 0; letter < RuleIndex.size(); ++letter) {
+            for (int next = -1; next < 256; ++next) {
+                std::vector<std::uint16_t> list;
+                for (std::size_t r = static_cast<std::size_t>(RuleIndex[letter] - 1); !rules_[r].Match.empty(); ++r) {
+                    const TCompiledRule& rule = rules_[r];
+                    const bool mayFit = rule.Match.size() == 1 ? rule.RightLength == 0 || rule.Right[0].CanOpenAt(next)
+                                                               : static_cast<std::uint8_t>(rule.Match[1]) == next;
+                    if (mayFit) list.push_back(static_cast<std::uint16_t>(r));
+                }
+                list.push_back(EndOfList);
+                // Many characters share a list; a list's tail is a list too.
+                const auto same = std::search(lists_.begin(), lists_.end(), list.begin(), list.end());
+                listStart_[letter][static_cast<std::size_t>(next + 1)] =
+                    static_cast<std::uint16_t>(same - lists_.begin());
+                if (same == lists_.end()) lists_.insert(lists_.end(), list.begin(), list.end());
+            }
+        }
+    }
+
+    // Translates the character at pos by the first rule of its group that
+    // fits: appends the rule's output and returns the position after the
+    // letters it matched. A character no rule of its group knows is skipped
+    // without output.
+    int Apply(const TPhonemeText& t, int pos, TPhonemeOutput& out) const {
+        const int c = t.At(pos);
+        if (c >= 'A' && c <= 'Z') {
+            const int next = t.At(pos + 1);
+            const std::size_t start = listStart_[static_cast<std::size_t>(c - 'A')][static_cast<std::size_t>(next + 1)];
+            for (std::size_t i = start; lists_[i] != EndOfList; ++i) {
+                const TCompiledRule& rule = rules_[lists_[i]];
+                // The letter, and the next one when the rule matches more, are
+                // what chose the list.
+                if (rule.FitsAt(t, pos, std::min<std::size_t>(rule.Match.size(), 2))) return Applied(rule, pos, out);
+            }
+            return pos + 1;
+        }
+        // The group of the characters that are not letters, which ends with
+        // an empty rule.
+        for (std::size_t r = 0; !rules_[r].Match.empty(); ++r)
+            if (rules_[r].FitsAt(t, pos, 0)) return Applied(rules_[r], pos, out);
+        return pos + 1;
+    }
+
+private:
+    static int Applied(const TCompiledRule& rule, int pos, TPhonemeOutput& out) {
+        out.Append(rule.Output);
+        return pos + static_cast<int>(rule.Match.size());
+    }
+
+    std::vector<TCompiledRule> rules_;
+    std::array<std::array<std::uint16_t, 257>, 26> listStart_{};
+    std::vector<std::uint16_t> lists_;
+};
 
 } // namespace
 
 constinit const std::array<std::uint8_t, 256> PhonemeFoldMap = BuildPhonemeFoldMap();
 
-std::string PhonemeString(std::string_view word) {
-    const TPhonemeText text(word);
-    std::string out;
-    int pos = 1;
-    while (pos <= text.LastPos()) {
-        const int c = text.At(pos);
-        const int first = c >= 'A' && c <= 'Z' ? RuleIndex[c - 'A'] : 1;
-        pos = ApplyRules(text, pos, first, out);
+std::string_view TPhonemeTranslator::Translate(std::string_view word) {
+    const int common = text_->Assign(word);
+    const int length = std::min(static_cast<int>(word.size()), static_cast<int>(PhonemeMaxLength));
+    while (!resumes_.empty() && resumes_.back().Depth > common) resumes_.pop_back();
+    const TResume start = resumes_.empty() ? TResume{} : resumes_.back();
+    out_.Resize(start.OutLength);
+    TResume kept = start;
+    int reach = start.Depth;
+    static const TRuleBook ruleBook;
+    for (int pos = start.Pos; pos <= text_->LastPos();) {
+        text_->ResetReach();
+        pos = ruleBook.Apply(*text_, pos, out_);
+        reach = std::max(reach, text_->Reach());
+        // Steps that looked at no position past the word's letters hold for
+        // every word that begins with those letters.
+        if (reach <= length) kept = {reach, pos, out_.Length()};
     }
-    if (out.size() > PhonemeMaxLength) out.resize(PhonemeMaxLength);
-    return out;
+    if (kept.Pos > start.Pos) {
+        if (!resumes_.empty() && resumes_.back().Depth == kept.Depth) resumes_.pop_back();
+        resumes_.push_back(kept);
+    }
+    return out_.Text();
 }
+
+TPhonemeTranslator::TPhonemeTranslator() : text_(std::make_unique<TPhonemeText>()) {}
+TPhonemeTranslator::~TPhonemeTranslator() = default;
+
+std::string PhonemeString(std::string_view word) { return std::string(TPhonemeTranslator().Translate(word)); }

@@ -355,13 +355,11 @@ private:
     }
 
     // What the score compares with the target: the candidate's phonemes, or
-    // the candidate without apostrophes. storage holds it when it is not the
-    // candidate itself.
-    std::string_view Scored(std::string_view candidate, std::string& storage) const {
-        if (method_ == TSuggestMethod::Phoneme) {
-            storage = PhonemeString(candidate);
-            return std::string_view(storage).substr(0, TCandidateList::MaxWordLength);
-        }
+    // the candidate without apostrophes. storage holds the latter when it is
+    // not the candidate itself; the phonemes are good until the next call.
+    std::string_view Scored(std::string_view candidate, std::string& storage) {
+        if (method_ == TSuggestMethod::Phoneme)
+            return phonemes_.Translate(candidate).substr(0, TCandidateList::MaxWordLength);
         if (candidate.find('\'') == std::string_view::npos) return candidate;
         storage = candidate;
         std::erase(storage, '\'');
@@ -387,6 +385,8 @@ private:
     // What candidates are scored against: the word, or its phonemes.
     std::string scoreTarget_;
     TScoreBound bound_;
+    // Words of the walk share beginnings, whose translation it reuses.
+    TPhonemeTranslator phonemes_;
     TSoundKey targetKey_{};
     TCandidateList candidates_;
     std::array<char, MaxPrefixLength + 1> prefix_{};

@@ -108,4 +108,31 @@ TEST(PhonemeString, ArbitraryBytesStayWithinLimitsAndIgnoreCase) {
     }
 }
 
+// A translator reuses what words met one after another share; it must give
+// exactly PhonemeString's result whatever came before. Words from few
+// letters share long beginnings, and the letters are chosen so that rules
+// with long contexts (endings, runs of vowels or consonants) come up.
+TEST(PhonemeTranslator, GivesPhonemeStringsResultForWordsInAnyOrder) {
+    const int runs = static_cast<int>(RunLength(20000));
+    const unsigned seed = static_cast<unsigned>(RunSeed(5u));
+    std::mt19937 random(seed);
+    const std::string letters = "AEIOUYBCDGHLNRSTW' ";
+    std::uniform_int_distribution<int> lengthOf(0, 12), letterOf(0, static_cast<int>(letters.size()) - 1),
+        keepOf(0, 12);
+    TPhonemeTranslator translator;
+    std::string word;
+    for (int run = 0; run < runs; ++run) {
+        // Keep a beginning of the last word, as a walk of a trie does, or
+        // start over.
+        word.resize(std::min<std::size_t>(word.size(), static_cast<std::size_t>(keepOf(random))));
+        for (int n = lengthOf(random); n > 0; --n) word += letters[static_cast<std::size_t>(letterOf(random))];
+        ASSERT_EQ(translator.Translate(word), PhonemeString(word)) << "seed " << seed << " run " << run << " " << word;
+    }
+    // Past the longest part translated, the cut must be the same too.
+    for (const std::size_t length : {79u, 80u, 81u, 85u, 80u, 3u}) {
+        const std::string longWord(length, 'E');
+        ASSERT_EQ(translator.Translate(longWord), PhonemeString(longWord)) << length;
+    }
+}
+
 } // namespace
