@@ -67,19 +67,23 @@ bool TPrinting::PrintWithProgress(QWidget* window, QPrinter& printer, const TPri
                                   const TTSSettings& settings) {
     busy_ = true;
     TPrintJob job(source, settings, HeadingTextsNow(source.FileText));
-    // The form goes with the document window should that close meanwhile;
-    // the job then stops as if cancelled.
+    // The form goes with the document window should that close meanwhile
+    // (the frame's Exit reaches it through the other windows); the job then
+    // stops as if cancelled, and its message has no window to sit on.
+    const QPointer<QWidget> owner = window;
     QPointer<TPrintForm> form = new TPrintForm(window);
     form->Start(source.FileText);
     const TPrintOutcome outcome =
         job.PrintDocument(printer, [&](int page) { return form && form->ShowProgress(page); });
     delete form;
     busy_ = false;
-    if (outcome == TPrintOutcome::Refused || outcome == TPrintOutcome::Failed) ShowMessage(window, job.ErrorText());
+    if (outcome == TPrintOutcome::Refused || outcome == TPrintOutcome::Failed) ShowMessage(owner, job.ErrorText());
     return outcome == TPrintOutcome::Done;
 }
 
 void TPrinting::PrintPreview1Click(QWidget* window, const TPrintSource& source, const TTSSettings& settings) {
+    // The preview shares the printer, which a running job may be using.
+    if (RefuseWhileBusy(window)) return;
     SetPrinterOrientation(printer_, settings.Portrait);
     QPrintPreviewDialog preview(&printer_, window);
     preview.setWindowTitle(QStringLiteral("Print Preview - ") + source.FileText);
@@ -94,12 +98,14 @@ void TPrinting::PrintPreview1Click(QWidget* window, const TPrintSource& source, 
 }
 
 void TPrinting::PrintSetup1Click(QWidget* window, TTSSettings& settings) {
+    if (RefuseWhileBusy(window)) return;
     SetPrinterOrientation(printer_, settings.Portrait);
     ShowPrinterSetup(window);
     settings.Portrait = printer_.pageLayout().orientation() == QPageLayout::Portrait;
 }
 
 void TPrinting::ShowPrinterSetup(QWidget* window) {
+    if (RefuseWhileBusy(window)) return;
     QPageSetupDialog dialog(&printer_, window);
     dialog.exec();
 }

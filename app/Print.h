@@ -21,8 +21,9 @@ public:
     TPrinting();
 
     QPrinter& Printer() { return printer_; }
-    // True while a job runs; a document window must not close meanwhile,
-    // and a second job is refused until it is done.
+    // True while a job runs. A document window must not close meanwhile;
+    // a second job, the preview and the printer setup, which would change
+    // the printer under the job, are refused until it is done.
     bool Busy() const { return busy_; }
 
     // "&Print": prints on the current printer with a progress window;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -67,6 +68,14 @@ protected:
     }
 
     TPrintForm* Form() { return window.findChild<TPrintForm*>(); }
+
+    // Rejects the modal dialog of type T that is shown; 1 when there was one.
+    template <class T>
+    static int CloseDialog() {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (dialog) dialog->reject();
+        return dialog ? 1 : 0;
+    }
 };
 
 TEST_F(TPrintTest, TheSourceIsACopyOfTheDocumentNamedByItsFile) {
@@ -127,18 +136,27 @@ TEST_F(TPrintTest, CancelPrintingOnPageTwoStopsTheJobAndLeavesNoFile) {
     EXPECT_FALSE(printing.Busy());
 }
 
-TEST_F(TPrintTest, ASecondJobWhileOneRunsIsRefused) {
+TEST_F(TPrintTest, ASecondJobThePreviewAndThePrinterSetupWaitForAJobToEnd) {
     bool second = true;
+    int dialogs = 0;
+    settings.Portrait = false;
     WhilePrinting([&] {
         if (!printing.Busy()) return false;
         second = printing.PrintToPdf(&window, Pdf("second.pdf"), Source(), settings);
+        // A dialog that shows all the same is closed again and counted.
+        QTimer::singleShot(0, [&] { dialogs += CloseDialog<QPrintPreviewDialog>(); });
+        printing.PrintPreview1Click(&window, Source(), settings);
+        QTimer::singleShot(0, [&] { dialogs += CloseDialog<QPageSetupDialog>(); });
+        printing.PrintSetup1Click(&window, settings);
         return true;
     });
     EXPECT_TRUE(printing.PrintToPdf(&window, Pdf("first.pdf"), Source(), settings));
     EXPECT_FALSE(second);
+    EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(QFile::exists(Pdf("second.pdf")));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.front().contains(QStringLiteral("being printed")));
+    ASSERT_EQ(messages.size(), 3);
+    for (const QString& message : messages) EXPECT_TRUE(message.contains(QStringLiteral("being printed")));
+    EXPECT_FALSE(settings.Portrait);
     EXPECT_TRUE(QFile::exists(Pdf("first.pdf")));
 }
 
