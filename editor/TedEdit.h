@@ -405,13 +405,20 @@ public:
     const std::string& BackupExt() const { return backupExt; }
     void SetBackupExt(const std::string& value);
 
+    // True while LoadTextFile or LoadFile runs: they let the window handle
+    // events after each part of a long line, and the window must then keep
+    // user input away and put off its own deletion until the load ends.
+    bool Loading() const { return loading_ > 0; }
+
     void AttachTo(TTedCustomEditor& Editor) override;
     virtual void LoadFile(const std::string& Name);
     virtual void SaveFile(const std::string& Name);
 
 private:
     friend TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string& Name);
+    friend class TLoadRun;
 
+    int loading_ = 0;
     std::string fileName;
     bool isOpen = false;
     bool makeBackup = false;

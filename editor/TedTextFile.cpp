@@ -42,6 +42,21 @@ void ReportLoadStop(TTedCustomEditor& editor, const TTextReadResult& result, con
 
 } // namespace
 
+// Marks the editor as loading for as long as it lives, and tells the window
+// when the outermost load has ended.
+class TLoadRun {
+public:
+    explicit TLoadRun(TTedCustomTextFileEditor& editor) : editor_(editor) { ++editor_.loading_; }
+    ~TLoadRun() {
+        if (--editor_.loading_ == 0) editor_.Window().LoadEnded();
+    }
+    TLoadRun(const TLoadRun&) = delete;
+    TLoadRun& operator=(const TLoadRun&) = delete;
+
+private:
+    TTedCustomTextFileEditor& editor_;
+};
+
 int TTedCustomEditor::AppendPara(const char* Text, int Length) {
     int linesBefore = list->LineCount();
     int code = AppendParaToStore(*list, Text, static_cast<std::size_t>(std::max(Length, 0)), trimWhiteSpace);
@@ -54,6 +69,7 @@ int TTedCustomEditor::AppendPara(const char* Text, int Length) {
 
 TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string& Name) {
     if (Name.empty()) return {};
+    const TLoadRun run(Editor);
     Editor.ClearAll(true);
     TTextReadResult result;
     {
@@ -107,6 +123,7 @@ void TTedCustomTextFileEditor::AttachTo(TTedCustomEditor& Editor) {
 
 void TTedCustomTextFileEditor::LoadFile(const std::string& Name) {
     if (Name.empty()) return;
+    const TLoadRun run(*this);
     fileName = NormaliseFileName(Name);
     try {
         TTedBusy busy(Window());

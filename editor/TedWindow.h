@@ -70,8 +70,12 @@ public:
     // Runs Call later on the same thread, after the current operation has
     // finished (a queued call).
     virtual void PostCall(std::function<void()> Call) = 0;
-    // Lets the user interface handle pending events during long work.
+    // Lets the user interface handle pending events, user input excepted,
+    // in the middle of a load.
     virtual void ProcessEvents() = 0;
+    // The load that called ProcessEvents has ended: what the window put off
+    // meanwhile (its own deletion) may happen now.
+    virtual void LoadEnded() {}
     virtual void Beep() = 0;
     // Busy cursor; calls nest, each true matched by one false.
     virtual void SetBusy(bool Busy) = 0;

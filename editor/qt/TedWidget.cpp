@@ -17,7 +17,6 @@
 #include "editor/qt/TedResources.h"
 #include "platform/Cp1252.h"
 #include "platform/KeyMap.h"
-#include "platform/PendingEvents.h"
 #include "platform/SystemBeep.h"
 
 namespace {
@@ -475,7 +474,24 @@ void TTedWidget::PostCall(std::function<void()> Call) {
         this, [this, call = std::move(Call)] { Guarded(call); }, Qt::QueuedConnection);
 }
 
-void TTedWidget::ProcessEvents() { ProcessPendingEvents(); }
+// The loader lets events through after each part of a long line. Input
+// stays out: a key typed or a close button clicked then would change or
+// delete the text under the load.
+void TTedWidget::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+void TTedWidget::LoadEnded() {
+    if (deleteWhenLoaded_) deleteLater();
+}
+
+bool TTedWidget::event(QEvent* event) {
+    // A deletion that a queued call asks for during a load would free the
+    // editor the load is filling: it waits for the load's end.
+    if (event->type() == QEvent::DeferredDelete && editor.Loading()) {
+        deleteWhenLoaded_ = true;
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
 
 void TTedWidget::Beep() { SystemBeep(); }
 

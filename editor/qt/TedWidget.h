@@ -58,6 +58,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -94,6 +95,7 @@ private:
     void SetClipboardText(const std::string& Text) override;
     void PostCall(std::function<void()> Call) override;
     void ProcessEvents() override;
+    void LoadEnded() override;
     void Beep() override;
     void SetBusy(bool Busy) override;
 
@@ -137,6 +139,9 @@ private:
     bool painting = false;
     bool settingBars = false;
     bool resizeQueued = false;
+    // A deletion asked for while the editor was loading, carried out when
+    // the load ends.
+    bool deleteWhenLoaded_ = false;
     QSize lastViewportSize;
     // The drag's last mouse position, and the repeat while it is held
     // outside the window.
