@@ -13,17 +13,26 @@
 namespace {
 
 // Hands every read line to the editor; after each part of an over-long line
-// the window may handle its events.
+// the window may handle its events. With emptyFirst the editor is emptied
+// when the first line arrives, so a file that cannot be read at all leaves
+// the text as it was.
 class TEditorLineSink final : public TTextLineSink {
 public:
-    explicit TEditorLineSink(TTedCustomEditor& editor) : editor_(editor) {}
+    explicit TEditorLineSink(TTedCustomEditor& editor, bool emptyFirst = false)
+        : editor_(editor), emptied_(!emptyFirst) {}
     int TakeLine(std::string_view line) override {
+        if (!emptied_) {
+            editor_.ClearAll(true);
+            emptied_ = true;
+        }
         return editor_.AppendPara(line.data(), static_cast<int>(line.size()));
     }
     void PartDone() override { editor_.Window().ProcessEvents(); }
+    bool Emptied() const { return emptied_; }
 
 private:
     TTedCustomEditor& editor_;
+    bool emptied_;
 };
 
 // A load stopped by the text's limits: the limit's message together with
@@ -125,24 +134,41 @@ void TTedCustomTextFileEditor::LoadFile(const std::string& Name) {
     if (Name.empty()) return;
     const TLoadRun run(*this);
     fileName = NormaliseFileName(Name);
+    const bool wasOpen = isOpen;
+    TTextReadResult result;
+    bool emptied = false;
     try {
         TTedBusy busy(Window());
-        ClearAll(true);
-        TEditorLineSink sink(*this);
-        TTextReadResult result = ReadTextFile(fileName, sink, ControlReadRules);
-        switch (result.Status) {
-        case TTextReadStatus::Complete: break;
-        case TTextReadStatus::ReadFailed: throw std::system_error(result.Io, TextReadProblem(result, fileName));
-        case TTextReadStatus::NulByte: throw std::runtime_error(TextReadProblem(result, fileName));
-        case TTextReadStatus::LimitReached: ReportLoadStop(*this, result, fileName); break;
-        }
+        TEditorLineSink sink(*this, true);
+        result = ReadTextFile(fileName, sink, ControlReadRules);
+        emptied = sink.Emptied();
+        // An empty file: no line came to empty the editor.
+        if (result.Status == TTextReadStatus::Complete && !emptied) ClearAll(true);
         Relayout(true);
-        isOpen = true;
     } catch (...) {
-        // Half a file is not the file: leave the control empty and closed.
         isOpen = false;
         ClearAll(true);
         throw;
+    }
+    switch (result.Status) {
+    case TTextReadStatus::Complete: isOpen = true; return;
+    case TTextReadStatus::LimitReached:
+        // As LoadTextFile: the part read stays, but the control is not bound
+        // to the file, so a Save cannot replace the file with the fragment.
+        isOpen = false;
+        fileName.clear();
+        ReportLoadStop(*this, result, Name);
+        return;
+    case TTextReadStatus::ReadFailed:
+    case TTextReadStatus::NulByte:
+        // Half a file is not the file: the control is closed, and emptied
+        // when reading had begun or when it was open (as switching IsOpen
+        // off empties it); a file that could not be read at all leaves a
+        // closed control's text alone.
+        isOpen = false;
+        if (emptied || wasOpen) ClearAll(true);
+        if (result.Status == TTextReadStatus::NulByte) throw std::runtime_error(TextReadProblem(result, fileName));
+        ThrowFileError(result.Io.value(), "read", fileName);
     }
 }
 

@@ -2,7 +2,9 @@
 #include "editor/TedExcept.h"
 #include "tests/TempDir.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -308,6 +310,55 @@ TEST_F(TEditorFileTest, IsOpenLoadsAndClosesAndFileNameDropsTrailingDot) {
     editor.SetFileName(path + "2");
     EXPECT_FALSE(editor.IsOpen());
     EXPECT_EQ(Text(), "line one|line two\n still two|"); // the text stays
+}
+
+TEST_F(TEditorFileTest, ControlLoaderStoppedByALimitLeavesNoNameToSaveOver) {
+    const std::string bytes = "1\r\n2\r\n3\r\n4\r\n5\r\n";
+    std::string path = Write("many.txt", bytes);
+    editor.SetParaLimit(3);
+    editor.SetFileName(path);
+    EXPECT_THROW(editor.SetIsOpen(true), EEditorError);
+    EXPECT_EQ(Text(), "1|2|3|") << "what was read stays, as with LoadTextFile";
+    EXPECT_EQ(editor.FileName(), "");
+    EXPECT_FALSE(editor.IsOpen());
+
+    std::vector<int> codes;
+    editor.OnError = [&](TTedCustomEditor&, int& code) { codes.push_back(code); };
+    editor.LoadFile(path);
+    EXPECT_EQ(codes, std::vector<int>{errTooManyParas});
+    EXPECT_EQ(editor.FileName(), "");
+    EXPECT_FALSE(editor.IsOpen());
+    editor.SaveFile(editor.FileName());
+    EXPECT_EQ(Read(path), bytes) << "a Save cannot write the fragment over the file";
+}
+
+TEST_F(TEditorFileTest, ControlLoaderThatCannotOpenTheFileKeepsAClosedControlsText) {
+    const std::string path = (dir / "none.txt").string();
+    SetText({"old"});
+    try {
+        editor.LoadFile(path);
+        FAIL() << "no error";
+    } catch (const std::system_error& e) {
+        const std::string message = e.what();
+        const std::string reason = std::generic_category().message(ENOENT);
+        EXPECT_EQ(e.code().value(), ENOENT);
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        const auto first = message.find(reason);
+        EXPECT_NE(first, std::string::npos) << message;
+        EXPECT_EQ(message.find(reason, first + 1), std::string::npos) << "the reason once: " << message;
+    }
+    EXPECT_EQ(Text(), "old");
+    EXPECT_FALSE(editor.IsOpen());
+}
+
+TEST_F(TEditorFileTest, ControlLoaderFailingOnAnOpenControlEmptiesIt) {
+    const std::string path = Write("doc.txt", "text\r\n");
+    editor.SetFileName(path);
+    editor.SetIsOpen(true);
+    std::filesystem::remove(path);
+    EXPECT_THROW(editor.LoadFile(path), std::system_error);
+    EXPECT_EQ(Text(), "");
+    EXPECT_FALSE(editor.IsOpen());
 }
 
 TEST_F(TEditorFileTest, FileNameAsIsKeepsATrailingDot) {
