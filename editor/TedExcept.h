@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "text/TextTypes.h"
+
 class ETedException : public std::runtime_error {
 public:
     explicit ETedException(const std::string& message, int errorCode = 0)
@@ -43,18 +45,7 @@ public:
 class EEditorError : public ETedException {
 public:
     // An error code of the paragraph store, with the message the user sees.
-    explicit EEditorError(int errorCode) : ETedException(MessageFor(errorCode), errorCode) {}
-
-    static const char* MessageFor(int errorCode) {
-        switch (errorCode) {
-        case 263: return "insufficient memory for requested operation";
-        case 265: return "Current operation will exceed the maximum number of allowed paragraphs";
-        case 266: return "Cannot join paragraphs. New paragraph size exceeds maximum paragraph size";
-        case 267: return "Current operation will exceed the maximum editor text size";
-        case 268: return "Current operation will exceed the maximum paragraph size";
-        default: return "Unknown Error condition";
-        }
-    }
+    explicit EEditorError(int errorCode) : ETedException(TextErrorMessage(errorCode), errorCode) {}
 
 protected:
     explicit EEditorError(const std::string& message) : ETedException(message) {}
