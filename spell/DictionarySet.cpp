@@ -92,11 +92,14 @@ bool TDictionarySet::IsWord(std::string_view word) {
     std::string_view stem = word;
     while (EndsInApostropheS(stem)) stem.remove_suffix(2);
     if (stem.size() < 2) return true;
-    for (std::size_t length = stem.size(); length <= word.size(); length += 2) {
-        for (auto& section : sections_)
-            if (SectionHolds(*section, word.substr(0, length))) return true;
-    }
+    for (std::size_t length = stem.size(); length <= word.size(); length += 2)
+        if (HoldsExactly(word.substr(0, length))) return true;
     return false;
+}
+
+bool TDictionarySet::HoldsExactly(std::string_view word) const {
+    return std::any_of(sections_.begin(), sections_.end(),
+                       [word](const auto& section) { return SectionHolds(*section, word); });
 }
 
 void TDictionarySet::RefreshUserHeaders() {

@@ -33,6 +33,9 @@ public:
     // fewer than 2 characters always pass; a word ending in 'S is also found
     // through the word without it.
     bool IsWord(std::string_view word);
+    // Whether an open section stores word (of at least one character) as it
+    // is, without the rules of IsWord; user sections as last refreshed.
+    bool HoldsExactly(std::string_view word) const;
 
     // Re-reads the header of every user section, so that words another
     // instance added to the same file become visible.

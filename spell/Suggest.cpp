@@ -343,14 +343,15 @@ private:
     // only when the apostrophe lies past the first three codes of the sound
     // key, where it no longer counts: before that its code of its own turns
     // the branch away. Offered after the splits, unless the walk already
-    // put the same word in the list.
+    // put the same word in the list, and only when a dictionary stores it:
+    // the 's rule of the lookup would pass "its's" as well.
     void OfferPossessives() {
         const std::size_t length = word_.size();
         if (length < 3 || word_.back() != 'S' || word_.find('\'') != std::string::npos) return;
         for (const std::size_t stemLength : {length - 1, length - 2}) {
             if (stemLength < 2 || (stemLength == length - 2 && word_[stemLength] != 'S')) continue;
             const std::string possessive = word_.substr(0, stemLength) + "'S";
-            if (set_.IsWord(possessive) && !candidates_.Holds(possessive)) Offer(possessive);
+            if (set_.HoldsExactly(possessive) && !candidates_.Holds(possessive)) Offer(possessive);
         }
     }
 

@@ -246,11 +246,10 @@ TEST_F(SuggestFixture, OffersTwoWordsRunTogetherAsASplit) {
     EXPECT_EQ(set_.SuggestPhoneme("thecat", 10).front(), "the cat");
 }
 
-// "children's" is stored and lies deep enough for the walk; "it's" and
-// "women's" are not reached by it (the apostrophe's sound code turns the
-// branch away), and "women's" is not even stored, only found by the 's rule.
-TEST_F(SuggestFixture, OffersPossessivesTypedWithoutTheirApostropheOnce) {
-    OpenMain({"CHILDREN", "CHILDREN'S", "IT", "ITS", "IT'S", "WOMEN", "DOG"});
+// "children's" lies deep enough for the walk; "it's", "women's" and "dog's"
+// are not reached by it (the apostrophe's sound code turns the branch away).
+TEST_F(SuggestFixture, OffersStoredPossessivesTypedWithoutTheirApostropheOnce) {
+    OpenMain({"CHILDREN", "CHILDREN'S", "IT", "ITS", "IT'S", "WOMEN", "WOMEN'S", "DOG", "DOG'S", "MEN"});
     const struct {
         const char* Typed;
         const char* Possessive;
@@ -263,10 +262,15 @@ TEST_F(SuggestFixture, OffersPossessivesTypedWithoutTheirApostropheOnce) {
         }
     }
     // Only a word in S is taken for a possessive, only a doubled S loses an S,
-    // and a word with an apostrophe is left as typed: no "women's" here.
-    for (const char* typed : {"womenz", "womenes", "women'ss"}) {
-        const std::vector<std::string> list = set_.SuggestCloseMatch(typed, 10);
-        EXPECT_EQ(std::count(list.begin(), list.end(), "women's"), 0) << typed;
+    // and only a stored possessive is offered, though the lookup's 's rule
+    // passes "its's" and "men's" too.
+    const struct {
+        const char* Typed;
+        const char* NotOffered;
+    } others[] = {{"womenz", "women's"}, {"womenes", "women's"}, {"itss", "its's"}, {"mens", "men's"}};
+    for (const auto& c : others) {
+        const std::vector<std::string> list = set_.SuggestCloseMatch(c.Typed, 10);
+        EXPECT_EQ(std::count(list.begin(), list.end(), c.NotOffered), 0) << c.Typed;
     }
 }
 
@@ -379,14 +383,15 @@ public:
             }
         }
         // A word in S without an apostrophe: its stem + 'S, and for a word in
-        // SS, the stem before the SS + 'S.
+        // SS, the stem before the SS + 'S, when stored.
         if (word.size() >= 3 && word.ends_with('S') && word.find('\'') == std::string::npos) {
             for (const std::string& stem : {word.substr(0, word.size() - 1), word.substr(0, word.size() - 2)}) {
                 if (stem.size() < 2 || (stem.size() == word.size() - 2 && !word.ends_with("SS"))) continue;
                 const std::string possessive = stem + "'S";
                 const bool offeredAlready = std::any_of(offered.begin(), offered.end(),
                                                         [&](const auto& entry) { return entry.first == possessive; });
-                if (IsWord(possessive) && !offeredAlready) offered.emplace_back(possessive, score(possessive));
+                const bool stored = std::binary_search(words_.begin(), words_.end(), possessive, InLetterCodeOrder);
+                if (stored && !offeredAlready) offered.emplace_back(possessive, score(possessive));
             }
         }
         std::stable_sort(offered.begin(), offered.end(),
