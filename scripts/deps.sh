@@ -14,6 +14,7 @@ packages=(
   xvfb xdotool xclip imagemagick
   emacs-nox
   poppler-utils
+  desktop-file-utils
 )
 
 missing=()
