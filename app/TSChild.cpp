@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+#include "app/PrintCommands.h"
 #include "app/SaveChangeForm.h"
 #include "app/TSParent.h"
 #include "app/ToolIcons.h"
@@ -66,6 +67,7 @@ TTSChild::TTSChild(TTSParent& frame) : frame_(frame) {
     setWidget(body);
     SetUpEditor();
     BuildMenus();
+    ConnectPrintCommands(*this);
     BuildToolBar(bar);
 }
 
@@ -469,8 +471,9 @@ TTSChild::TSaveAnswer TTSChild::AskSaveChanges(const QString& text, bool several
 }
 
 bool TTSChild::FormCloseQuery(bool several) {
-    // A spell check reads this text and waits in its own dialog loop.
-    if (frame_.SpellCheckActive) return false;
+    // A spell check reads this text and waits in its own dialog loop; a
+    // print job runs its own loop under a progress window on this window.
+    if (frame_.SpellCheckActive || frame_.Printing.Busy()) return false;
     if (!Editor().Dirty() || frame_.NoToAll) return true;
     frame_.Client()->setActiveSubWindow(this);
     const QString name = docPath_.isEmpty() ? caption_ : docPath_;

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 
+#include "app/Print.h"
 #include "app/Settings.h"
 
 class QAction;
@@ -47,6 +48,9 @@ public:
     bool NoToAll = false;
     // Top edge of the next document window in the client area.
     int NextChildTop = 0;
+    // The printer and its setup, shared by every document window; while it
+    // prints, no document window closes.
+    TPrinting Printing;
 
     // Held by the document window that runs a spell check, for as long as it
     // runs: sets SpellCheckActive and disables the Spelling commands in every

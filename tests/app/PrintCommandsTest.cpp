@@ -1,0 +1,72 @@
+// The printing commands in a document window's File menu, run as the user
+// runs them: on a machine without a printer, Print writes the PDF file the
+// user names.
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinterInfo>
+
+#include "app/PageSetup.h"
+#include "tests/app/FrameFixture.h"
+#include "tests/app/PdfPages.h"
+
+namespace {
+
+using TPrintCommandsTest = TFrameTest;
+
+TEST_F(TPrintCommandsTest, TheCommandsFollowEachOtherInTheFileMenuEnabled) {
+    TTSChild* child = frame.NewChild();
+    QStringList names;
+    for (QAction* action : child->File1->actions())
+        if (action->isEnabled() && !action->objectName().isEmpty()) names.append(action->objectName());
+    const QStringList printing = {"PrintSetup1", "PageSetup1", "Print1", "PrintPreview1", "ExportPdf1"};
+    const qsizetype first = names.indexOf(printing.front());
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(names.mid(first, printing.size()), printing);
+    EXPECT_EQ(child->Print1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+}
+
+TEST_F(TPrintCommandsTest, PageSetupChangesTheFramesSettings) {
+    TTSChild* child = frame.NewChild();
+    Answer([](QDialog& dialog) {
+        auto& setup = dynamic_cast<TPageSetup&>(dialog);
+        setup.FootEdit->setText(QStringLiteral("&R&p"));
+        setup.LeftEdit->setText(QStringLiteral("1.25"));
+        setup.BtnOK->click();
+    });
+    child->PageSetup1->trigger();
+    EXPECT_EQ(frame.FooterText, QStringLiteral("&R&p"));
+    EXPECT_EQ(frame.MarginLeft, 1.25f);
+}
+
+TEST_F(TPrintCommandsTest, WithoutAPrinterPrintWritesThePdfTheUserNames) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    TTSChild* child = Open(Write("report.txt", "first line\r\nsecond line\r\n"));
+    const QString pdf = files.filePath(QStringLiteral("report.pdf"));
+    QString title;
+    Answer([&](QDialog& dialog) {
+        auto& chooser = dynamic_cast<QFileDialog&>(dialog);
+        title = chooser.windowTitle();
+        chooser.selectFile(pdf);
+        QMetaObject::invokeMethod(&chooser, "accept");
+    });
+    // The document window may not close while its job runs.
+    bool closeRefused = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!frame.Printing.Busy()) return;
+        closeRefused = !child->close();
+        watcher.stop();
+    });
+    watcher.start(0);
+    child->Print1->trigger();
+    EXPECT_TRUE(title.contains(QStringLiteral("PDF")));
+    EXPECT_TRUE(closeRefused);
+    const QStringList pages = pdfpages::PageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QStringList lines = pdfpages::Lines(pages.front());
+    EXPECT_EQ(lines, QStringList({"report.txt", "first line", "second line", "Page 1"}));
+}
+
+} // namespace
