@@ -267,7 +267,11 @@ void TTSChild::BuildMenus() {
     spellCommands->setEnabled(!frame_.SpellCheckActive);
 }
 
-void TTSChild::BuildToolBar(QWidget* bar) {
+void TTSChild::BuildToolBar(QWidget* panel) {
+    // The buttons and the status line keep their size on a strip of their
+    // own: a narrow window (tiled beside others) shows less of the strip
+    // rather than squeezing its labels or widening the frame.
+    auto* bar = new QWidget(panel);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(1);
@@ -318,7 +322,9 @@ void TTSChild::BuildToolBar(QWidget* bar) {
     fields->addWidget(new QLabel(tr("Mode:"), status));
     fields->addWidget(LabelInsMode);
     row->addWidget(status);
-    row->addStretch(1);
+    bar->adjustSize();
+    panel->setFixedHeight(bar->height());
+    panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
 void TTSChild::EditorShowStatus(int line, int column) {

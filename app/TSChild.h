@@ -156,7 +156,7 @@ protected:
 private:
     void SetUpEditor();
     void BuildMenus();
-    void BuildToolBar(QWidget* bar);
+    void BuildToolBar(QWidget* panel);
     void File1Click();
     void Edit1Click();
     void PopupMenu1Popup(const QPoint& at);
