@@ -179,8 +179,10 @@ void TTSChild::BuildMenus() {
     PageSetup1 = later(File1, "PageSetup1", tr("Page Setup..."));
     Print1 = later(File1, "Print1", tr("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
     File1->addSeparator();
-    // The configuration dialog; the frame's item stands for both.
-    Configuration1 = later(File1, "Configuration1", tr("Configuration..."));
+    // The configuration dialog is the frame's.
+    Configuration1 = File1->addAction(tr("Configuration..."));
+    Configuration1->setObjectName(QStringLiteral("Configuration1"));
+    TTSParent::Forward(Configuration1, frame_.Configuration1);
     Exit1 = add(File1, "Exit1", tr("E&xit"), [this] { frame_.Exit1Click(); });
     HistBar = File1->addSeparator();
     HistBar->setObjectName(QStringLiteral("HistBar"));

@@ -18,7 +18,10 @@
 //   (find and replace); TestDocument1, TestSpelling1, BtnCheck and
 //   DictionaryManager1 (the spell-check run and the dictionary manager);
 //   PrintSetup1, PageSetup1 and Print1 (printing). Each unit connects its
-//   handler to the action's triggered signal and enables it.
+//   handler to the action's triggered signal and enables it. Configuration1
+//   follows the frame's item of that name.
+// - A spell check holds a TTSParent::TSpellCheckRun while it runs; its
+//   result, like "Text Not Found", is shown with TFindError::Show.
 
 #include <QMdiSubWindow>
 #include <QString>

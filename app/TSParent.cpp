@@ -23,6 +23,7 @@
 
 #include "app/AboutForm.h"
 #include "app/FileError.h"
+#include "app/HelpWindow.h"
 #include "app/TSChild.h"
 #include "app/Version.h"
 #include "editor/qt/TedWidget.h"
@@ -157,11 +158,9 @@ void TTSParent::BuildMenus() {
     About1 = new QMenu(tr("&Help"), this);
     About1->setObjectName(QStringLiteral("About1"));
     About2 = add(About1, "About2", tr("&About Tessaly"), [this] { About2Click(); });
-    // The help window connects here and enables it.
-    HelpwithTessaly1 = About1->addAction(tr("&Help with Tessaly"));
-    HelpwithTessaly1->setObjectName(QStringLiteral("HelpwithTessaly1"));
-    HelpwithTessaly1->setShortcut(QKeySequence(Qt::Key_F1));
-    HelpwithTessaly1->setEnabled(false);
+    HelpwithTessaly1 = add(
+        About1, "HelpwithTessaly1", tr("&Help with Tessaly"), [this] { ShowHelp(this, QStringLiteral("INDEX")); },
+        QKeySequence(Qt::Key_F1));
 
     Window1 = new QMenu(tr("&Window"), this);
     Window1->setObjectName(QStringLiteral("Window1"));
@@ -182,12 +181,21 @@ void TTSParent::BuildMenus() {
     ClipboardNew1 = add(PopupMenu1, "ClipboardNew1", tr("Clipboard -> New"), [this] { ClipboardNew1Click(); });
     add(PopupMenu1, "Open2", tr("Open"), [this] { Open1Click(); });
     add(PopupMenu1, "New2", tr("New"), [this] { NewChild(); });
-    Configuration2 = PopupMenu1->addAction(tr("Configuration"), Configuration1, &QAction::trigger);
+    Configuration2 = PopupMenu1->addAction(tr("Configuration"));
     Configuration2->setObjectName(QStringLiteral("Configuration2"));
-    Help1 = PopupMenu1->addAction(tr("Help"), HelpwithTessaly1, &QAction::trigger);
+    Forward(Configuration2, Configuration1);
+    Help1 = PopupMenu1->addAction(tr("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
+    Forward(Help1, HelpwithTessaly1);
     add(PopupMenu1, "About3", tr("About"), [this] { About2Click(); });
     add(PopupMenu1, "Exit2", tr("Exit"), [this] { Exit1Click(); });
+}
+
+void TTSParent::Forward(QAction* item, QAction* target) {
+    connect(item, &QAction::triggered, target, &QAction::trigger);
+    auto follow = [item, target] { item->setEnabled(target->isEnabled()); };
+    connect(target, &QAction::changed, item, follow);
+    follow();
 }
 
 void TTSParent::RebuildMenus() {

@@ -8,9 +8,9 @@
 //
 // The settings are the fields of TTSSettings (Frame.WrapColumns ...); every
 // window and dialog reaches them, and the run-time fields below, through the
-// one frame (TTSChild::Frame()). The configuration dialog connects to
-// Configuration1 (frame and document menus), which stays disabled until it
-// does.
+// one frame (TTSChild::Frame()). The configuration dialog connects to the
+// frame's Configuration1 (the documents' items and the context menu's
+// Configuration2 trigger it), which stays disabled until it does.
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -105,6 +105,9 @@ public:
     void About2Click();
     void Exit1Click();
     void ArrangeIcons1Click();
+    // Makes item a second way to the frame's target: it triggers target and
+    // is enabled exactly while target is.
+    static void Forward(QAction* item, QAction* target);
     // Asks every document window in turn whether it may close and stops at
     // the first refusal; true when all agreed (they are then closed).
     bool CloseAllChildren();

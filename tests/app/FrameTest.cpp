@@ -4,9 +4,11 @@
 
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QTextBrowser>
 
 #include <vector>
 
+#include "app/HelpWindow.h"
 #include "tests/app/FrameFixture.h"
 
 namespace {
@@ -194,6 +196,28 @@ TEST_F(TFrameTest, CtrlTabStaysTheEditorsAndCtrlF6SwitchesWindows) {
     EXPECT_EQ(frame.ActiveChild(), first);
     QTest::keyClick(&first->EditorWidget(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(frame.ActiveChild(), second);
+}
+
+TEST_F(TFrameTest, HelpOpensTheManualInItsWindow) {
+    frame.HelpwithTessaly1->trigger();
+    auto* help = frame.findChild<THelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->Browser()->toPlainText().isEmpty());
+}
+
+TEST_F(TFrameTest, SecondWaysToAFrameCommandFollowIt) {
+    TTSChild* child = frame.NewChild();
+    int runs = 0;
+    QObject::connect(frame.Configuration1, &QAction::triggered, [&runs] { ++runs; });
+    EXPECT_FALSE(child->Configuration1->isEnabled());
+    EXPECT_FALSE(frame.Configuration2->isEnabled());
+    frame.Configuration1->setEnabled(true);
+    EXPECT_TRUE(child->Configuration1->isEnabled());
+    EXPECT_TRUE(frame.Configuration2->isEnabled());
+    child->Configuration1->trigger();
+    frame.Configuration2->trigger();
+    EXPECT_EQ(runs, 2);
 }
 
 TEST_F(TFrameTest, TheWindowMenuListsTheDocuments) {
