@@ -1,5 +1,6 @@
 #include "app/PageSetup.h"
 
+#include "app/HelpWindow.h"
 #include "app/Settings.h"
 
 #include <QFormLayout>
@@ -77,7 +78,6 @@ TPageSetup::TPageSetup(QWidget* parent)
     BtnPrinter = button("BtnPrinter", QStringLiteral("Printer"));
     BtnCancel = button("BtnCancel", QStringLiteral("Cancel"));
     BtnHelp = button("BtnHelp", QStringLiteral("Help"));
-    BtnHelp->hide();
     layout->addLayout(buttons);
 
     connect(BtnOK, &QPushButton::clicked, this, &TPageSetup::BtnOKClick);
@@ -85,13 +85,10 @@ TPageSetup::TPageSetup(QWidget* parent)
         if (OnPrinter) OnPrinter();
     });
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BtnHelp, &QPushButton::clicked, this, [this] { onHelp_(); });
+    connect(BtnHelp, &QPushButton::clicked, this, &TPageSetup::BtnHelpClick);
 }
 
-void TPageSetup::SetOnHelp(std::function<void()> help) {
-    onHelp_ = std::move(help);
-    BtnHelp->setVisible(static_cast<bool>(onHelp_));
-}
+void TPageSetup::BtnHelpClick() { ShowHelp(this, QStringLiteral("TS_HEADFOOT")); }
 
 void TPageSetup::ReadFrom(const TTSSettings& settings) {
     HeadEdit->setText(settings.HeaderText);

@@ -30,10 +30,11 @@ public:
     // bottom, left, right; otherwise the first that fails takes the focus.
     void BtnOKClick();
 
-    // What the Printer and Help buttons do; the Help button shows only when
-    // there is help to show.
+    // What the Printer button does: the frame's printer setup.
     std::function<void()> OnPrinter;
-    void SetOnHelp(std::function<void()> help);
+    // Opens the manual at the header and footer codes, in a window that
+    // belongs to this dialog, so that it can be read while the dialog waits.
+    void BtnHelpClick();
 
     QLineEdit* HeadEdit;
     QLineEdit* FootEdit;
@@ -46,7 +47,4 @@ public:
     QPushButton* BtnPrinter;
     QPushButton* BtnCancel;
     QPushButton* BtnHelp;
-
-private:
-    std::function<void()> onHelp_;
 };

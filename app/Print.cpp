@@ -114,7 +114,6 @@ void TPrinting::PageSetup1Click(QWidget* window, TTSSettings& settings) {
     TPageSetup dialog(window);
     dialog.ReadFrom(settings);
     dialog.OnPrinter = [this, &dialog] { ShowPrinterSetup(&dialog); };
-    if (ShowHelp) dialog.SetOnHelp([this, &dialog] { ShowHelp(&dialog, QStringLiteral("TS_HEADFOOT")); });
     if (dialog.exec() == QDialog::Accepted) dialog.WriteTo(settings);
 }
 

@@ -48,10 +48,6 @@ public:
     // when the dialog ends with OK.
     void PageSetup1Click(QWidget* window, TTSSettings& settings);
 
-    // Opens the help file at a topic; the page setup's Help button shows
-    // only when this is set.
-    std::function<void(QWidget* window, const QString& Context)> ShowHelp;
-
     // How a refusal or an error reaches the user; a message box unless a
     // test puts something else here.
     static std::function<void(QWidget* window, const QString& Text)> ShowMessage;

@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
+#include "app/HelpWindow.h"
 #include "app/PageSetup.h"
 #include "app/Print.h"
 #include "app/Settings.h"
@@ -138,19 +140,20 @@ TEST_F(TPageSetupCommandTest, SettingsChangeOnlyOnOk) {
     EXPECT_EQ(settings.MarginBottom, 1.5f);
 }
 
-TEST_F(TPageSetupCommandTest, HelpOpensTheHeadingsTopicWhenThereIsHelp) {
-    bool helpShown = true;
-    Run([&](TPageSetup& dialog) { helpShown = dialog.BtnHelp->isVisibleTo(&dialog); });
-    EXPECT_FALSE(helpShown);
-
-    QString context;
-    printing.ShowHelp = [&](QWidget*, const QString& topic) { context = topic; };
+TEST_F(TPageSetupCommandTest, HelpOpensTheManualAtTheHeadingCodesBesideTheDialog) {
+    QUrl source;
+    bool usable = false;
     Run([&](TPageSetup& dialog) {
-        helpShown = dialog.BtnHelp->isVisibleTo(&dialog);
         dialog.BtnHelp->click();
+        auto* help = dialog.findChild<THelpWindow*>();
+        ASSERT_NE(help, nullptr);
+        source = help->Browser()->source();
+        // A window of the modal dialog's own takes input while it waits.
+        usable = help->isVisible() && help->parentWidget() == &dialog;
     });
-    EXPECT_TRUE(helpShown);
-    EXPECT_EQ(context, QStringLiteral("TS_HEADFOOT"));
+    EXPECT_EQ(source.fragment(), QStringLiteral("TS_HEADFOOT"));
+    EXPECT_TRUE(source.toLocalFile().endsWith(QStringLiteral("tessaly.hlp")));
+    EXPECT_TRUE(usable);
 }
 
 TEST_F(TPageSetupCommandTest, ThePrinterButtonLeavesPortraitAlone) {
