@@ -96,8 +96,6 @@ TTSParent::TTSParent(QWidget* parent) : QMainWindow(parent) {
     connect(client_, &QMdiArea::subWindowActivated, this, &TTSParent::RebuildMenus);
     setCentralWidget(client_);
     setAcceptDrops(true);
-    // The page setup's Help button shows the header and footer codes.
-    Printing.ShowHelp = [](QWidget* window, const QString& topic) { ShowHelp(window, topic); };
     BuildMenus();
     FormCreate();
     RebuildMenus();

@@ -206,16 +206,6 @@ TEST_F(TFrameTest, HelpOpensTheManualInItsWindow) {
     EXPECT_FALSE(help->Browser()->toPlainText().isEmpty());
 }
 
-TEST_F(TFrameTest, ThePageSetupsHelpOpensTheManualAtTheCodes) {
-    TTSChild* child = frame.NewChild();
-    ASSERT_TRUE(frame.Printing.ShowHelp);
-    frame.Printing.ShowHelp(child, QStringLiteral("TS_HEADFOOT"));
-    auto* help = child->findChild<THelpWindow*>();
-    ASSERT_NE(help, nullptr);
-    EXPECT_TRUE(help->isVisible());
-    EXPECT_EQ(help->Browser()->source().fragment(), QStringLiteral("TS_HEADFOOT"));
-}
-
 TEST_F(TFrameTest, SecondWaysToAFrameCommandFollowIt) {
     TTSChild* child = frame.NewChild();
     int runs = 0;
