@@ -2,9 +2,12 @@
 // line, the menu bar that follows the active document, the close of the
 // frame with its save prompts, and the keys that switch windows.
 
+#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTextBrowser>
+#include <QUrl>
 
 #include <vector>
 
@@ -196,6 +199,30 @@ TEST_F(TFrameTest, CtrlTabStaysTheEditorsAndCtrlF6SwitchesWindows) {
     EXPECT_EQ(frame.ActiveChild(), first);
     QTest::keyClick(&first->EditorWidget(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(frame.ActiveChild(), second);
+}
+
+TEST_F(TFrameTest, DroppedFilesOpenOnceEach) {
+    const QString first = Write("drop1.txt", "1");
+    const QString second = Write("drop2.txt", "2");
+    QMimeData text;
+    text.setText(QStringLiteral("just text"));
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    refused.ignore();
+    QApplication::sendEvent(&frame, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second), QUrl::fromLocalFile(first),
+                     QUrl(QStringLiteral("https://example.org/page.txt"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(&frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+    QTRY_COMPARE(frame.Children().size(), 2);
+    EXPECT_EQ(frame.Children()[0]->DocPath(), first);
+    EXPECT_EQ(frame.Children()[1]->DocPath(), second);
 }
 
 TEST_F(TFrameTest, HelpOpensTheManualInItsWindow) {
