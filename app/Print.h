@@ -31,7 +31,7 @@ public:
     void Print1Click(QWidget* window, const TPrintSource& source, const TTSSettings& settings);
     // "Print Pre&view...": the pages as the job draws them.
     void PrintPreview1Click(QWidget* window, const TPrintSource& source, const TTSSettings& settings);
-    // "E&xport as PDF...": the same pages into a file that the user names.
+    // "Export as P&DF...": the same pages into a file that the user names.
     void ExportPdf1Click(QWidget* window, const TPrintSource& source, const TTSSettings& settings);
     // Prints to the PDF file FileName, with the progress window; false when
     // it was not written (refused, failed, cancelled or another job runs).

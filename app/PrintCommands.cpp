@@ -31,6 +31,6 @@ void ConnectPrintCommands(TTSChild& child) {
     };
     connect(insert("PrintPreview1", QObject::tr("Print Pre&view...")),
             [&child, &frame, &printing, source] { printing.PrintPreview1Click(&child, source(), frame); });
-    connect(insert("ExportPdf1", QObject::tr("E&xport as PDF...")),
+    connect(insert("ExportPdf1", QObject::tr("Export as P&DF...")),
             [&child, &frame, &printing, source] { printing.ExportPdf1Click(&child, source(), frame); });
 }

@@ -25,6 +25,21 @@ TEST_F(TPrintCommandsTest, TheCommandsFollowEachOtherInTheFileMenuEnabled) {
     ASSERT_GE(first, 0);
     EXPECT_EQ(names.mid(first, printing.size()), printing);
     EXPECT_EQ(child->Print1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    // The commands of our own take access keys no other item of the menu has.
+    const auto key = [](const QAction* action) {
+        const qsizetype amp = action->text().indexOf(u'&');
+        return amp < 0 ? QChar() : action->text().at(amp + 1).toLower();
+    };
+    for (const char* name : {"PrintPreview1", "ExportPdf1"}) {
+        const QAction* own = child->File1->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(own, nullptr);
+        ASSERT_FALSE(key(own).isNull());
+        for (const QAction* other : child->File1->actions())
+            if (other != own && other->isVisible()) {
+                EXPECT_NE(key(other), key(own)) << other->text().toStdString();
+            }
+    }
 }
 
 TEST_F(TPrintCommandsTest, PageSetupChangesTheFramesSettings) {
