@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The frame window end to end: the real program under Xvfb, driven by keys
+# as X sends them. Two files open from the command line, text is typed into
+# both, the frame is closed from its File menu and the save prompt answered
+# Yes for one and No for the other; then the files on disk and the settings
+# file written at the close are checked.
+#
+#   tests/app/frame-e2e.sh PROGRAM
+set -euo pipefail
+program=${1:?usage: frame-e2e.sh PROGRAM}
+if [ "${2:-}" != --on-xvfb ]; then
+  exec xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" --on-xvfb
+fi
+
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
+printf 'first file\r\n' >"$work/one.txt"
+printf 'second file\r\n' >"$work/two.txt"
+
+fail() {
+  echo "frame-e2e: $*" >&2
+  exit 1
+}
+
+# Waits until the command succeeds, for at most 20 seconds.
+wait_for() {
+  for _ in $(seq 1 200); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+"$program" "$work/one.txt" "$work/two.txt" &
+pid=$!
+wait_for xdotool search --pid "$pid" --name '^Tessaly' >/dev/null || fail "no frame window"
+win=$(xdotool search --pid "$pid" --name '^Tessaly' | head -1)
+# The documents open after the frame shows; two.txt opens last and is active.
+sleep 3
+# No window manager runs: the frame gets the keyboard from xdotool, and a
+# click in the active document's editor.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool mousemove --window "$win" 200 250 click 1
+sleep 0.3
+xdotool key ctrl+Home
+xdotool type --delay 20 'TWO '
+# Ctrl+F6 goes to the other document; Ctrl+Home is the editor's.
+xdotool key ctrl+F6
+sleep 0.3
+xdotool key ctrl+Home
+xdotool type --delay 20 'ONE '
+sleep 0.3
+# The save prompt on the screen other than the one given, if any.
+prompt=''
+new_prompt() {
+  prompt=$(xdotool search --onlyvisible --pid "$pid" --name '^Save Changes$' | grep -vx "${1:-none}" | head -1)
+  [ -n "$prompt" ]
+}
+# File, Exit: one.txt is asked first (Yes), then two.txt (No).
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+wait_for new_prompt || fail "no save prompt"
+xdotool key alt+y
+wait_for new_prompt "$prompt" || fail "no second save prompt"
+xdotool key alt+n
+wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "the frame did not close"
+
+[ "$(cat "$work/one.txt")" = $'ONE first file\r' ] || fail "one.txt holds: $(od -c "$work/one.txt")"
+[ "$(cat "$work/two.txt")" = $'second file\r' ] || fail "two.txt holds: $(od -c "$work/two.txt")"
+ini=$work/config/tessaly/TESSALY.INI
+[ -f "$ini" ] || fail "no settings file written"
+grep -q "^File1=$work/one.txt" "$ini" || fail "history not written: $(cat "$ini")"
+echo "frame-e2e: passed"
