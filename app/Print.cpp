@@ -23,7 +23,7 @@ std::function<void(QWidget*, const QString&)> TPrinting::ShowMessage = [](QWidge
 TPrinting::TPrinting() : printer_(QPrinter::HighResolution) {}
 
 bool TPrinting::RefuseWhileBusy(QWidget* window) {
-    if (busy_) ShowMessage(window, QStringLiteral("A document is being printed. Print again when it is done."));
+    if (busy_) ShowMessage(window, QStringLiteral("A document is being printed. Try again when it is done."));
     return busy_;
 }
 
