@@ -1,7 +1,9 @@
 #include "text/TextFile.h"
 
 #include "platform/FileNameParts.h"
+#include "platform/Utf8.h"
 #include "text/ParaList.h"
+#include "text/TextFormat.h"
 #include "text/TextTypes.h"
 
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -41,10 +44,20 @@ public:
 
     std::int64_t LineNumber() const { return LineNo; }
     int ErrorCode() const { return Code; }
+    // The kind of the file's first line break (LF when it has none), and
+    // whether any later break is of another kind.
+    TLineEnd FirstBreak() const { return First.value_or(TLineEnd::Lf); }
+    bool MixedBreaks() const { return Mixed; }
 
 private:
     bool TakePiece(const char* begin, std::size_t count, bool lineEnds);
     bool Hand(const char* bytes, std::size_t count);
+    void NoteBreak(TLineEnd kind) {
+        if (!First)
+            First = kind;
+        else if (kind != *First)
+            Mixed = true;
+    }
 
     TTextLineSink& Sink;
     const std::size_t PartLength;
@@ -53,6 +66,8 @@ private:
     bool AfterCr = false;
     std::int64_t LineNo = 1;
     int Code = errNone;
+    std::optional<TLineEnd> First;
+    bool Mixed = false;
 };
 
 const char* FindByte(const char* begin, const char* end, char byte) {
@@ -68,7 +83,9 @@ bool TLineSplitter::Feed(const char* begin, const char* end) {
     while (begin < end) {
         if (AfterCr) {
             AfterCr = false;
-            if (*begin == '\n') {
+            const bool crLf = *begin == '\n';
+            NoteBreak(crLf ? TLineEnd::CrLf : TLineEnd::Cr);
+            if (crLf) {
                 ++begin;
                 continue;
             }
@@ -79,6 +96,7 @@ bool TLineSplitter::Feed(const char* begin, const char* end) {
         if (brk == end) return TakePiece(begin, static_cast<std::size_t>(end - begin), false);
         if (!TakePiece(begin, static_cast<std::size_t>(brk - begin), true)) return false;
         AfterCr = *brk == '\r';
+        if (!AfterCr) NoteBreak(TLineEnd::Lf);
         begin = brk + 1;
     }
     return true;
@@ -118,6 +136,8 @@ bool TLineSplitter::TakePiece(const char* begin, std::size_t count, bool lineEnd
 }
 
 bool TLineSplitter::Finish() {
+    if (AfterCr) NoteBreak(TLineEnd::Cr);
+    AfterCr = false;
     if (Pending.empty()) return true;
     const bool taken = Hand(Pending.data(), Pending.size());
     Pending.clear();
@@ -174,7 +194,8 @@ std::string ResolveSaveTarget(const std::string& fileName) {
     ThrowFileError(ELOOP, "save", fileName);
 }
 
-// Creates a file of a fresh name beside target, readable and writable by us.
+// Creates a file of a fresh name beside target, readable and writable by
+// us. Returns no file, with errno set, when the directory lets us make none.
 TFileDescriptor CreateTemporaryBeside(const std::string& fileName, const std::string& target, unsigned mode,
                                       std::string& tempName) {
     static std::minstd_rand generator{std::random_device{}()};
@@ -182,7 +203,7 @@ TFileDescriptor CreateTemporaryBeside(const std::string& fileName, const std::st
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempName = stem + std::to_string(generator() % 1000000000);
         const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IRUSR | S_IWUSR);
-        if (fd >= 0) return TFileDescriptor(fd);
+        if (fd >= 0 || errno == EACCES || errno == EPERM) return TFileDescriptor(fd);
         if (errno != EEXIST) ThrowFileError(errno, "save", fileName);
     }
     ThrowFileError(EEXIST, "save", fileName);
@@ -208,11 +229,17 @@ void SyncDirectoryOf(const std::string& path) {
 }
 
 // The usual save: a complete new file, then one rename over the old one.
-void ReplaceByRename(const std::string& fileName, const std::string& target, const struct stat* old,
+// Returns false, having touched nothing, when the directory lets us make no
+// new file but the file is already there.
+bool ReplaceByRename(const std::string& fileName, const std::string& target, const struct stat* old,
                      const std::function<void(TBlockWriter&)>& produce, std::optional<unsigned> mode) {
     if (!mode && old) mode = old->st_mode & 07777;
     std::string tempName;
     TFileDescriptor temp = CreateTemporaryBeside(fileName, target, mode.value_or(0666), tempName);
+    if (temp.Get() < 0) {
+        if (old) return false;
+        ThrowFileError(errno, "save", fileName);
+    }
     try {
         // The create mode went through the umask, which only a new file of no
         // given mode should feel.
@@ -237,6 +264,7 @@ void ReplaceByRename(const std::string& fileName, const std::string& target, con
         throw;
     }
     SyncDirectoryOf(target);
+    return true;
 }
 
 std::string ReadWhole(int fd) {
@@ -253,10 +281,22 @@ std::string ReadWhole(int fd) {
     }
 }
 
-// A file with several names must stay one file, so it is overwritten where
-// it is; its old bytes are kept in memory and put back if the write fails.
+// The whole output of a producer, made before any file is touched, so that
+// a producer that fails costs nothing.
+std::string Produce(const std::function<void(TBlockWriter&)>& produce) {
+    std::string bytes;
+    TBlockWriter memory(bytes);
+    produce(memory);
+    return bytes;
+}
+
+// Overwrites a regular file where it is: one with several names must stay
+// one file, and one whose directory allows no new file can only be saved
+// this way. The new text is ready in memory first; the old bytes are kept
+// too and put back if the write fails.
 void ReplaceInPlace(const std::string& fileName, const std::string& target,
                     const std::function<void(TBlockWriter&)>& produce, std::optional<unsigned> mode) {
+    const std::string newBytes = Produce(produce);
     TFileDescriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC));
     if (file.Get() < 0) ThrowFileError(errno, "save", fileName);
     std::string oldBytes;
@@ -268,11 +308,8 @@ void ReplaceInPlace(const std::string& fileName, const std::string& target,
     try {
         if (::lseek(file.Get(), 0, SEEK_SET) != 0 || (mode && ::fchmod(file.Get(), *mode) != 0))
             throw std::system_error(LastError());
-        TBlockWriter writer(file.Get());
-        produce(writer);
-        writer.Flush();
-        const off_t newSize = ::lseek(file.Get(), 0, SEEK_CUR);
-        if (newSize < 0 || ::ftruncate(file.Get(), newSize) != 0 || ::fsync(file.Get()) != 0)
+        WriteAll(file.Get(), newBytes.data(), newBytes.size());
+        if (::ftruncate(file.Get(), static_cast<off_t>(newBytes.size())) != 0 || ::fsync(file.Get()) != 0)
             throw std::system_error(LastError());
     } catch (const std::system_error& error) {
         // The old bytes fit in the blocks the file held before, so putting them
@@ -290,6 +327,127 @@ void ReplaceInPlace(const std::string& fileName, const std::string& target,
     if (const int err = file.Close()) ThrowFileError(err, "save", fileName);
 }
 
+// A FIFO, a terminal or a device such as /dev/null is not a store of bytes
+// that a new file could stand in for: it is written to, never replaced, and
+// its permission bits are left alone.
+void WriteToSpecialFile(const std::string& fileName, const std::string& target,
+                        const std::function<void(TBlockWriter&)>& produce) {
+    const std::string bytes = Produce(produce);
+    // Without O_NONBLOCK, a FIFO nobody reads would hold the save for ever;
+    // with it, that open fails with ENXIO, which the user is told.
+    TFileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) ThrowFileError(errno, "save", fileName);
+    try {
+        const int flags = ::fcntl(file.Get(), F_GETFL);
+        if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw std::system_error(LastError());
+        WriteAll(file.Get(), bytes.data(), bytes.size());
+    } catch (const std::system_error& error) {
+        ThrowFileError(error.code().value(), "save", fileName);
+    }
+    if (const int err = file.Close()) ThrowFileError(err, "save", fileName);
+}
+
+// Until a file proves to be UTF-8 its bytes are taken as they are: only
+// ASCII seen so far (both readings agree), valid UTF-8 with a multi-byte
+// sequence and nothing invalid yet, or a byte UTF-8 does not allow.
+enum class TEncodingScan { Ascii, Utf8, Bytes };
+
+enum class TFeedResult { Taken, Refused, ReadAgain };
+
+// One reading of the file from its start. Returns false when the file has
+// to be read again as bytes: it looked like UTF-8 long enough for converted
+// text to reach the sink, then held a byte that UTF-8 does not allow.
+bool ReadPass(int fd, TTextLineSink& sink, const TTextReadRules& rules, bool asBytes, TTextReadResult& result) {
+    const std::unique_ptr<char[]> block(new char[ReadBlockSize]);
+    TLineSplitter splitter(sink, rules);
+    TUtf8Decoder decoder;
+    std::string converted;
+    TEncodingScan scan = asBytes ? TEncodingScan::Bytes : TEncodingScan::Ascii;
+    // A converted character reached the sink: a later invalid byte now
+    // means reading again rather than going on as bytes.
+    bool convertedHanded = false;
+
+    auto feed = [&](const char* begin, const char* end) {
+        if (scan == TEncodingScan::Ascii) {
+            const char* high = FirstHighByte(begin, end);
+            if (!splitter.Feed(begin, high)) return TFeedResult::Refused;
+            if (high == end) return TFeedResult::Taken;
+            scan = TEncodingScan::Utf8;
+            begin = high;
+        }
+        if (scan == TEncodingScan::Utf8) {
+            converted.clear();
+            if (decoder.Convert(begin, end, converted)) {
+                convertedHanded = true;
+                return splitter.Feed(converted.data(), converted.data() + converted.size()) ? TFeedResult::Taken
+                                                                                            : TFeedResult::Refused;
+            }
+            if (convertedHanded) return TFeedResult::ReadAgain;
+            scan = TEncodingScan::Bytes;
+        }
+        return splitter.Feed(begin, end) ? TFeedResult::Taken : TFeedResult::Refused;
+    };
+    auto describe = [&] {
+        result.Format.LineEnd = splitter.FirstBreak();
+        result.MixedLineEnds = splitter.MixedBreaks();
+        if (scan == TEncodingScan::Utf8) {
+            result.Format.Encoding = TTextEncoding::Utf8;
+            result.Unfit = decoder.Unfit();
+            result.FirstUnfit = decoder.FirstUnfit();
+        }
+        return true;
+    };
+    auto refused = [&] {
+        result.Status = TTextReadStatus::LimitReached;
+        result.ErrorCode = splitter.ErrorCode();
+        result.Line = splitter.LineNumber();
+        return describe();
+    };
+    bool atStart = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, block.get(), ReadBlockSize);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            result.Io = LastError();
+            // What was read stays in the document, its last line included.
+            if (!splitter.Finish()) return refused();
+            result.Status = TTextReadStatus::ReadFailed;
+            return describe();
+        }
+        if (got == 0) break;
+        const char* begin = block.get();
+        const char* end = FindByte(begin, begin + got, CtrlZ);
+        const bool endOfText = end != begin + got;
+        const char* nul = FindByte(begin, end, '\0');
+        if (atStart) {
+            atStart = false;
+            if (scan == TEncodingScan::Ascii && std::string_view(begin, nul).starts_with(Utf8Bom)) {
+                // The mark is a multi-byte sequence: the file is UTF-8 unless
+                // something later says otherwise, and then it is read again.
+                result.Format.Bom = true;
+                begin += Utf8Bom.size();
+                scan = TEncodingScan::Utf8;
+                convertedHanded = true;
+            }
+        }
+        switch (feed(begin, nul)) {
+        case TFeedResult::Taken: break;
+        case TFeedResult::Refused: return refused();
+        case TFeedResult::ReadAgain: return false;
+        }
+        if (nul != end) {
+            result.Status = TTextReadStatus::NulByte;
+            result.Line = splitter.LineNumber();
+            return describe();
+        }
+        if (endOfText) break;
+    }
+    // A sequence cut by the end of the text is not UTF-8.
+    if (scan == TEncodingScan::Utf8 && !decoder.Cut().empty()) return false;
+    if (!splitter.Finish()) return refused();
+    return describe();
+}
+
 } // namespace
 
 TTextReadResult ReadTextFile(const std::string& fileName, TTextLineSink& sink, const TTextReadRules& rules) {
@@ -301,38 +459,29 @@ TTextReadResult ReadTextFile(const std::string& fileName, TTextLineSink& sink, c
         return result;
     }
     ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    const std::unique_ptr<char[]> block(new char[ReadBlockSize]);
-    TLineSplitter splitter(sink, rules);
-    auto refused = [&] {
-        result.Status = TTextReadStatus::LimitReached;
-        result.ErrorCode = splitter.ErrorCode();
-        result.Line = splitter.LineNumber();
-        return result;
-    };
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), block.get(), ReadBlockSize);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            result.Io = LastError();
-            // What was read stays in the document, its last line included.
-            if (!splitter.Finish()) return refused();
+    if (!ReadPass(file.Get(), sink, rules, false, result)) {
+        // UTF-8 up to a point, then not: what was converted must go back to
+        // the bytes it came from, so the file is read again as bytes.
+        sink.Restart();
+        result = {};
+        if (::lseek(file.Get(), 0, SEEK_SET) != 0) {
             result.Status = TTextReadStatus::ReadFailed;
+            result.Io = LastError();
             return result;
         }
-        if (got == 0) break;
-        const char* begin = block.get();
-        const char* end = FindByte(begin, begin + got, CtrlZ);
-        const bool endOfText = end != begin + got;
-        const char* nul = FindByte(begin, end, '\0');
-        if (!splitter.Feed(begin, nul)) return refused();
-        if (nul != end) {
-            result.Status = TTextReadStatus::NulByte;
-            result.Line = splitter.LineNumber();
-            return result;
-        }
-        if (endOfText) break;
+        ReadPass(file.Get(), sink, rules, true, result);
     }
-    if (!splitter.Finish()) return refused();
+    if (result.Status == TTextReadStatus::Complete && result.Unfit > 0) {
+        // The document shows '?' for what it cannot hold; only the file's own
+        // bytes can give every character back.
+        try {
+            if (::lseek(file.Get(), 0, SEEK_SET) != 0) throw std::system_error(LastError());
+            result.OriginalBytes = ReadWhole(file.Get());
+        } catch (const std::system_error& error) {
+            result.Status = TTextReadStatus::ReadFailed;
+            result.Io = error.code();
+        }
+    }
     return result;
 }
 
@@ -351,9 +500,32 @@ std::string TextReadProblem(const TTextReadResult& result, std::string_view file
     return {};
 }
 
+std::string UnfitCharactersReason(const TTextReadResult& result) {
+    if (result.Unfit == 0) return {};
+    std::string example;
+    AppendUtf8(example, result.FirstUnfit);
+    char codePoint[16];
+    std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(result.FirstUnfit));
+    const std::string count = result.Unfit == 1 ? "a character" : std::to_string(result.Unfit) + " characters";
+    return "This UTF-8 file holds " + count + " that Windows-1252 cannot hold, such as \"" + example + "\" (" +
+           codePoint + "), shown as \"?\". It is open read-only so that none of them is lost; " +
+           "Save As to another name keeps every byte of the file.";
+}
+
+std::string MixedLineEndsNotice(const TTextFormat& format) {
+    return "The lines of this file do not all end the same way. Saving ends every line with " +
+           std::string(LineEndName(format.LineEnd)) + ", as its first line ends.";
+}
+
 TBlockWriter::TBlockWriter(int fd) : Fd(fd), Buffer(WriteBlockSize, '\0') {}
 
+TBlockWriter::TBlockWriter(std::string& memory) : Memory(&memory) {}
+
 void TBlockWriter::Write(const char* bytes, std::size_t count) {
+    if (Memory) {
+        Memory->append(bytes, count);
+        return;
+    }
     if (Used + count > Buffer.size()) {
         Flush();
         // A piece as large as the buffer gains nothing from a copy.
@@ -384,10 +556,13 @@ void WriteFileSafely(const std::string& fileName, const std::function<void(TBloc
         // A file we may not write stays as it is, although the rename would be
         // allowed by its directory.
         ThrowFileError(errno, "save", fileName);
-    } else if (S_ISREG(old.st_mode) && old.st_nlink > 1) {
+    } else if (!S_ISREG(old.st_mode)) {
+        WriteToSpecialFile(fileName, target, produce);
+    } else if (old.st_nlink > 1 || !ReplaceByRename(fileName, target, &old, produce, mode)) {
+        // Several names, or a directory that lets us make no temporary file
+        // although the file itself is ours to write: it is written where it is
+        // rather than refusing a save the user is allowed.
         ReplaceInPlace(fileName, target, produce, mode);
-    } else {
-        ReplaceByRename(fileName, target, &old, produce, mode);
     }
 }
 
@@ -401,10 +576,14 @@ std::string BackupFileName(std::string_view fileName, std::string_view ext) {
 std::error_code MakeBackupFile(const std::string& fileName, std::string_view ext) {
     const std::string backup = BackupFileName(fileName, ext);
     if (backup == fileName) return {};
-    const TFileDescriptor source(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: opening a FIFO to read would otherwise wait for a writer.
+    const TFileDescriptor source(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (source.Get() < 0) return errno == ENOENT ? std::error_code() : LastError();
     struct stat info;
     if (::fstat(source.Get(), &info) != 0) return LastError();
+    // Only a regular file has a version to keep; a device or a FIFO is not
+    // replaced by the save, so there is nothing a backup would save.
+    if (!S_ISREG(info.st_mode)) return {};
     try {
         const std::string bytes = ReadWhole(source.Get());
         WriteFileSafely(
@@ -449,13 +628,31 @@ int AppendParaToStore(TParaList& list, const char* bytes, std::size_t count, boo
 
 int TStoreLineSink::TakeLine(std::string_view line) { return AppendParaToStore(List, line.data(), line.size(), Trim); }
 
-void SaveTextFile(const TParaList& list, const std::string& fileName) {
-    WriteFileSafely(fileName, [&list](TBlockWriter& writer) {
+void TStoreLineSink::Restart() {
+    // The store is loading, so it holds no history worth keeping.
+    List.DeleteRange(nullptr, 1, 1, List.ParaCount(), List.Last()->Length() + 1);
+    List.ClearUndo();
+    List.SetModified(false);
+}
+
+void SaveTextFile(const TParaList& list, const std::string& fileName, const TTextFormat& format) {
+    WriteFileSafely(fileName, [&](TBlockWriter& writer) {
+        const std::string_view lineEnd = LineEndBytes(format.LineEnd);
+        const bool utf8 = format.Encoding == TTextEncoding::Utf8;
+        if (utf8 && format.Bom) writer.Write(Utf8Bom);
+        std::string converted;
         for (const TParaNode* para = list.First(); para; para = para->Next()) {
             // The empty paragraph every loaded text ends with is not a line of the file.
             if (!para->Next() && para->Length() == 0) break;
-            writer.Write(para->Text(), static_cast<std::size_t>(para->Length()));
-            writer.Write("\r\n");
+            const std::string_view text(para->Text(), static_cast<std::size_t>(para->Length()));
+            if (utf8) {
+                converted.clear();
+                AppendUtf8FromCp1252(converted, text);
+                writer.Write(converted);
+            } else {
+                writer.Write(text);
+            }
+            writer.Write(lineEnd);
         }
     });
 }

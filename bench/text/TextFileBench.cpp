@@ -1,5 +1,5 @@
-// Loading and saving big text files, each beside its floor measured in the
-// same iteration:
+// Loading and saving big text files (Windows-1252 with CR LF, UTF-8 with LF,
+// one long line), each beside its floor measured in the same iteration:
 // - load floor: read the file in the loader's block size and find every line
 //   break with memchr;
 // - save floor: write the same bytes with one write call.
@@ -12,6 +12,7 @@
 // previous store gave back. TESSALY_BENCH_DIR chooses where the files go
 // (default /tmp).
 
+#include "platform/Utf8.h"
 #include "text/ParaList.h"
 #include "text/TextFile.h"
 
@@ -53,6 +54,22 @@ std::string ManyLines() {
     return bytes;
 }
 
+// The same in UTF-8: 1.25 million lines of French words, each line with
+// eight two-byte characters, all of which Windows-1252 holds, and LF: 100 MB.
+std::string ManyUtf8Lines() {
+    std::string bytes;
+    bytes.reserve(100'000'000);
+    const std::string words = "le c\xC5\x93ur d\xC3\xA9\xC3\xA7u go\xC3\xBBte une cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                              "e \xC3\xA0 c\xC3\xB4t\xC3\xA9 du gar\xC3\xA7on na\xC3\xAF"
+                              "f et sage ";
+    for (int line = 0; line < 1'250'000; ++line) {
+        bytes.append(words, 0, 70);
+        bytes.append(std::to_string(1000000 + line), 0, 7);
+        bytes += "x\n";
+    }
+    return bytes;
+}
+
 // One line of 50 MB, words and blanks, without a break.
 std::string OneLongLine() {
     std::string bytes;
@@ -65,14 +82,16 @@ std::string OneLongLine() {
 struct TBenchFile {
     std::string Path;
     std::unique_ptr<TParaList> Loaded; // the file as loaded, for saving
+    TTextFormat Format;                // the layout it was loaded with
     std::string SavedBytes;            // what saving Loaded writes
 };
 
-std::unique_ptr<TParaList> Load(const std::string& path) {
+std::unique_ptr<TParaList> Load(const std::string& path, TTextFormat* format = nullptr) {
     auto list = std::make_unique<TParaList>();
     TStoreLineSink sink(*list, true);
     const TTextReadResult result = ReadTextFile(path, sink);
     if (result.Status != TTextReadStatus::Complete) throw std::runtime_error(TextReadProblem(result, path));
+    if (format) *format = result.Format;
     return list;
 }
 
@@ -80,17 +99,28 @@ TBenchFile MakeBenchFile(const char* name, const std::string& bytes) {
     TBenchFile file;
     file.Path = BenchDir() + "/tessaly-bench-" + name;
     std::ofstream(file.Path, std::ios::binary) << bytes;
-    file.Loaded = Load(file.Path);
+    file.Loaded = Load(file.Path, &file.Format);
     for (const TParaNode* para = file.Loaded->First(); para; para = para->Next()) {
         if (!para->Next() && para->Length() == 0) break;
-        file.SavedBytes.append(para->Text(), static_cast<std::size_t>(para->Length()));
-        file.SavedBytes += "\r\n";
+        const std::string_view text(para->Text(), static_cast<std::size_t>(para->Length()));
+        if (file.Format.Encoding == TTextEncoding::Utf8)
+            AppendUtf8FromCp1252(file.SavedBytes, text);
+        else
+            file.SavedBytes += text;
+        file.SavedBytes += LineEndBytes(file.Format.LineEnd);
     }
     return file;
 }
 
 const TBenchFile& LinesFile() {
     static const TBenchFile file = MakeBenchFile("lines.txt", ManyLines());
+    return file;
+}
+
+const TBenchFile& Utf8LinesFile() {
+    static const TBenchFile file = MakeBenchFile("utf8.txt", ManyUtf8Lines());
+    if (file.Format.Encoding != TTextEncoding::Utf8)
+        throw std::logic_error("the UTF-8 bench file did not load as UTF-8");
     return file;
 }
 
@@ -167,6 +197,7 @@ public:
         Bytes += line.size();
         return 0;
     }
+    void Restart() override { Bytes = 0; }
     std::size_t Bytes = 0;
 };
 
@@ -184,23 +215,28 @@ void SaveBench(benchmark::State& state, const TBenchFile& file) {
     const std::string saved = file.Path + ".saved";
     const std::string floorCopy = file.Path + ".floor";
     Measure(
-        state, [] {}, [&] { FloorWrite(floorCopy, file.SavedBytes); }, [&] { SaveTextFile(*file.Loaded, saved); });
+        state, [] {}, [&] { FloorWrite(floorCopy, file.SavedBytes); },
+        [&] { SaveTextFile(*file.Loaded, saved, file.Format); });
     ::unlink(saved.c_str());
     ::unlink(floorCopy.c_str());
 }
 
 void BM_Load100MBOfLines(benchmark::State& state) { LoadBench(state, LinesFile()); }
+void BM_Load100MBOfUtf8Lines(benchmark::State& state) { LoadBench(state, Utf8LinesFile()); }
 void BM_LoadOne50MBLine(benchmark::State& state) { LoadBench(state, LongLineFile()); }
 void BM_Read100MBOfLines(benchmark::State& state) { ReadBench(state, LinesFile()); }
 void BM_ReadOne50MBLine(benchmark::State& state) { ReadBench(state, LongLineFile()); }
 void BM_Save100MBOfLines(benchmark::State& state) { SaveBench(state, LinesFile()); }
+void BM_Save100MBOfUtf8Lines(benchmark::State& state) { SaveBench(state, Utf8LinesFile()); }
 void BM_SaveOne50MBLine(benchmark::State& state) { SaveBench(state, LongLineFile()); }
 
 BENCHMARK(BM_Load100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Load100MBOfUtf8Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Read100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Save100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Save100MBOfUtf8Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
@@ -209,5 +245,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const char* name : {"lines.txt", "longline.txt"}) ::unlink((BenchDir() + "/tessaly-bench-" + name).c_str());
+    for (const char* name : {"lines.txt", "utf8.txt", "longline.txt"})
+        ::unlink((BenchDir() + "/tessaly-bench-" + name).c_str());
 }

@@ -12,6 +12,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,11 +33,13 @@ std::string ReadBytes(const std::string& path) { return TTempDir::Read(path); }
 
 void WriteBytes(const std::string& path, const std::string& bytes) { TTempDir::Write(path, bytes); }
 
-unsigned PermissionBits(const std::string& path) {
+struct stat StatOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
+    return info;
 }
+
+unsigned PermissionBits(const std::string& path) { return StatOf(path).st_mode & 07777; }
 
 // A fresh directory per test, removed with all it holds.
 class TextFileTest : public ::testing::Test {
@@ -70,10 +73,16 @@ public:
         return errNone;
     }
     void PartDone() override { PartsDone.push_back(Lines.size()); }
+    void Restart() override {
+        Lines.clear();
+        PartsDone.clear();
+        ++Restarts;
+    }
 
     std::vector<std::string> Lines;
     std::vector<std::size_t> PartsDone; // how many lines had arrived at each call
     int RefuseAt = 0;
+    int Restarts = 0;
 };
 
 TRecordingSink ReadLines(const std::string& path, const std::string& bytes,
@@ -246,6 +255,119 @@ TEST_F(TextFileTest, ANulByteRefusesTheFileAndNamesItsLine) {
     EXPECT_EQ(ReadLines(Path("g"), "a\x1a\0"s).Lines, Lines{"a"});
 }
 
+// --- line ends and encodings ---------------------------------------------
+
+struct TLayoutCase {
+    const char* Name;
+    std::string Bytes;
+    Lines Expected; // the document's Windows-1252 lines
+    TTextFormat Format;
+    bool Mixed = false;
+    std::int64_t Unfit = 0;
+};
+
+constexpr TTextFormat Lf{TLineEnd::Lf};
+constexpr TTextFormat CrLf{TLineEnd::CrLf};
+constexpr TTextFormat Cr{TLineEnd::Cr};
+constexpr TTextFormat Utf8Lf{TLineEnd::Lf, TTextEncoding::Utf8};
+constexpr TTextFormat Utf8BomLf{TLineEnd::Lf, TTextEncoding::Utf8, true};
+constexpr TTextFormat Utf8BomCrLf{TLineEnd::CrLf, TTextEncoding::Utf8, true};
+
+TEST_F(TextFileTest, TheFirstBreakAndTheBytesDecideTheFileLayout) {
+    const TLayoutCase cases[] = {
+        {"lf", "a\nb\n", {"a", "b"}, Lf},
+        {"cr lf", "a\r\nb\r\n", {"a", "b"}, CrLf},
+        {"cr", "a\rb\r", {"a", "b"}, Cr},
+        {"cr as the last byte", "a\r", {"a"}, Cr},
+        {"no break", "ab", {"ab"}, Lf},
+        {"empty", "", {}, Lf},
+        {"mixed, cr lf first", "a\r\nb\nc\r", {"a", "b", "c"}, CrLf, true},
+        {"lf then cr", "a\n\rb", {"a", "", "b"}, Lf, true},
+        {"a break after ctrl-z does not count", "a\n\x1a\r\n", {"a"}, Lf},
+        {"utf-8", "caf\xC3\xA9\nna\xC3\xAFve\n", {"caf\xE9", "na\xEFve"}, Utf8Lf},
+        {"utf-8, three-byte euro and U+0081", "\xE2\x82\xAC\xC2\x81", {"\x80\x81"}, Utf8Lf},
+        {"byte-order mark, ascii",
+         "\xEF\xBB\xBF"
+         "ab\r\n",
+         {"ab"},
+         Utf8BomCrLf},
+        {"byte-order mark alone", "\xEF\xBB\xBF", {}, Utf8BomLf},
+        {"greek and an emoji do not fit",
+         "\xCE\xB1\xCE\xB2 \xC3\xA9 \xF0\x9F\x98\x80\n",
+         {"?? \xE9 ?"},
+         Utf8Lf,
+         false,
+         3},
+        {"windows-1252", "caf\xE9 na\xEFve\n", {"caf\xE9 na\xEFve"}, Lf},
+        {"bad continuation", "caf\xC3(\n", {"caf\xC3("}, Lf},
+        {"overlong slash", "\xC0\xAF", {"\xC0\xAF"}, Lf},
+        {"surrogate", "\xED\xA0\x80", {"\xED\xA0\x80"}, Lf},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", {"\xF4\x90\x80\x80"}, Lf},
+        {"cut at the end", "caf\xC3", {"caf\xC3"}, Lf},
+        {"cut by ctrl-z", "caf\xC3\x1a\xA9", {"caf\xC3"}, Lf},
+        {"what follows ctrl-z is not read", "\xC3\xA9\x1a\xFF", {"\xE9"}, Utf8Lf},
+        {"byte-order mark, then windows-1252",
+         "\xEF\xBB\xBF"
+         "a\xE9\n",
+         {"\xEF\xBB\xBF"
+          "a\xE9"},
+         Lf},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(Path("f"), c.Bytes);
+        TRecordingSink sink;
+        const TTextReadResult result = ReadTextFile(Path("f"), sink);
+        EXPECT_EQ(result.Status, TTextReadStatus::Complete) << c.Name;
+        EXPECT_EQ(sink.Lines, c.Expected) << c.Name;
+        EXPECT_EQ(result.Format, c.Format) << c.Name;
+        EXPECT_EQ(result.MixedLineEnds, c.Mixed) << c.Name;
+        EXPECT_EQ(result.Unfit, c.Unfit) << c.Name;
+        // Only a file the document cannot hold is kept whole beside it.
+        EXPECT_EQ(result.OriginalBytes, c.Unfit ? c.Bytes : "") << c.Name;
+    }
+}
+
+TEST_F(TextFileTest, TheFirstCharacterThatDoesNotFitIsNamed) {
+    WriteBytes(Path("f"), "ok \xCE\xB1\xCE\xB2\xCE\xB3\n");
+    TRecordingSink sink;
+    const TTextReadResult result = ReadTextFile(Path("f"), sink);
+    EXPECT_EQ(result.FirstUnfit, U'\u03B1');
+    const std::string reason = UnfitCharactersReason(result);
+    EXPECT_NE(reason.find("3 characters"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("\xCE\xB1"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("U+03B1"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("read-only"), std::string::npos) << reason;
+}
+
+// The loader reads in blocks: a sequence cut by a block's end, and a file
+// that is UTF-8 for a whole block before it is not.
+TEST_F(TextFileTest, UTF8AcrossReadBlocks) {
+    const std::size_t block = std::size_t{1} << 18;
+    std::string ascii;
+    while (ascii.size() < block - 1) ascii += ascii.size() % 80 == 79 ? '\n' : 'a';
+    const std::string utf8 = ascii + "\xC3\xA9 ok\n"; // the first byte of the é ends the first block
+    const std::string cp1252 = ascii + "\xE9 ok\n";
+    {
+        WriteBytes(Path("f"), utf8);
+        TRecordingSink sink;
+        const TTextReadResult result = ReadTextFile(Path("f"), sink);
+        EXPECT_EQ(result.Format.Encoding, TTextEncoding::Utf8);
+        EXPECT_EQ(sink.Lines, ReferenceLines(cp1252, DocumentReadRules));
+        EXPECT_EQ(sink.Restarts, 0);
+    }
+    {
+        // A whole block of UTF-8 went to the sink before the byte that is not.
+        const std::string bytes = "\xC3\xA9" + std::string(block, 'b') + "\n\xE9\n";
+        WriteBytes(Path("f"), bytes);
+        TRecordingSink sink;
+        const TTextReadResult result = ReadTextFile(Path("f"), sink);
+        EXPECT_EQ(result.Status, TTextReadStatus::Complete);
+        EXPECT_EQ(result.Format.Encoding, TTextEncoding::Windows1252);
+        EXPECT_EQ(sink.Lines, ReferenceLines(bytes, DocumentReadRules));
+        EXPECT_EQ(sink.Restarts, 1);
+    }
+}
+
 TEST_F(TextFileTest, AMissingFileIsAReadFailure) {
     TRecordingSink sink;
     const TTextReadResult result = ReadTextFile(Path("missing"), sink);
@@ -325,9 +447,12 @@ TEST_F(TextFileTest, AFileWithSeveralHardLinksIsWrittenInPlace) {
     EXPECT_EQ(Names(Dir), (Lines{"a", "b"}));
 }
 
-// Root ignores permission bits, so a test about a read-only directory runs
-// its save in a child process that has given up root. Returns the errno of
-// the failed save, 0 when it succeeded.
+// Root ignores permission bits, so a test about permissions runs its save
+// in a child process that has given up root. Returns the errno of the failed
+// save, 0 when it succeeded, and CannotDropRoot when the child could not
+// become an unprivileged user (the test then says so and is skipped).
+constexpr int CannotDropRoot = 255;
+
 int SaveAsUnprivileged(const std::string& path, const std::string& bytes) {
     auto save = [&] {
         try {
@@ -340,7 +465,8 @@ int SaveAsUnprivileged(const std::string& path, const std::string& bytes) {
     if (::geteuid() != 0) return save();
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(255);
+        // 65534 is "nobody".
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::geteuid() == 0) ::_exit(CannotDropRoot);
         ::_exit(save());
     }
     int status = 0;
@@ -348,14 +474,57 @@ int SaveAsUnprivileged(const std::string& path, const std::string& bytes) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 254;
 }
 
-TEST_F(TextFileTest, ASaveIntoAReadOnlyDirectoryFailsAndKeepsTheOldFile) {
+constexpr const char* RootStays =
+    "skipped: running as root and cannot become the user nobody, so permission bits would not hold";
+
+TEST_F(TextFileTest, AWritableFileInADirectoryThatTakesNoNewFileIsWrittenInPlace) {
     fs::create_directory(Path("ro"));
-    WriteBytes(Path("ro/f"), "old\r\n");
+    WriteBytes(Path("ro/f"), "old old old\r\n");
     ::chmod(Path("ro/f").c_str(), 0666);
     ::chmod(Path("ro").c_str(), 0555);
-    EXPECT_EQ(SaveAsUnprivileged(Path("ro/f"), "new\r\n"), EACCES);
-    EXPECT_EQ(ReadBytes(Path("ro/f")), "old\r\n");
+    const struct stat before = StatOf(Path("ro/f"));
+    const int result = SaveAsUnprivileged(Path("ro/f"), "new\r\n");
+    if (result == CannotDropRoot) GTEST_SKIP() << RootStays;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadBytes(Path("ro/f")), "new\r\n");
+    EXPECT_EQ(StatOf(Path("ro/f")).st_ino, before.st_ino);
+    EXPECT_EQ(PermissionBits(Path("ro/f")), 0666u);
     EXPECT_EQ(Names(Path("ro")), Lines{"f"});
+    // A new file there still cannot be made.
+    EXPECT_EQ(SaveAsUnprivileged(Path("ro/g"), "x"), EACCES);
+    EXPECT_EQ(Names(Path("ro")), Lines{"f"});
+}
+
+TEST_F(TextFileTest, AFifoIsWrittenToAndStaysAFifo) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0640), 0);
+    // Nobody reads: the save fails at once instead of waiting for ever.
+    EXPECT_EQ(SaveErrno(Path("fifo"), "lost"), ENXIO);
+    // Open for reading and writing, the test is the FIFO's reader and never
+    // sees an end of file it would have to wait for.
+    const int reader = ::open(Path("fifo").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    SaveBytes(Path("fifo"), "through the pipe\n");
+    char got[64] = {};
+    const ssize_t count = ::read(reader, got, sizeof got);
+    ::close(reader);
+    EXPECT_EQ(std::string(got, static_cast<std::size_t>(std::max<ssize_t>(count, 0))), "through the pipe\n");
+    EXPECT_TRUE(S_ISFIFO(StatOf(Path("fifo")).st_mode));
+    EXPECT_EQ(PermissionBits(Path("fifo")), 0640u);
+    EXPECT_EQ(Names(Dir), Lines{"fifo"});
+}
+
+TEST_F(TextFileTest, ADeviceIsWrittenToAndStaysADevice) {
+    // /dev/null for a user: no temporary file can be made in /dev.
+    EXPECT_EQ(SaveAsUnprivileged("/dev/null", "nothing\n"), 0);
+    EXPECT_TRUE(S_ISCHR(StatOf("/dev/null").st_mode));
+    // A node of our own, where a rename would be allowed: it must not be used.
+    if (::mknod(Path("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+        GTEST_SKIP() << "skipped the own device node: cannot make one here: " << std::strerror(errno);
+    const unsigned bits = PermissionBits(Path("null"));
+    SaveBytes(Path("null"), "nothing\n");
+    EXPECT_TRUE(S_ISCHR(StatOf(Path("null")).st_mode));
+    EXPECT_EQ(PermissionBits(Path("null")), bits);
+    EXPECT_EQ(Names(Dir), Lines{"null"});
 }
 
 TEST_F(TextFileTest, AFileWeMayNotWriteIsNotReplaced) {
@@ -364,7 +533,9 @@ TEST_F(TextFileTest, AFileWeMayNotWriteIsNotReplaced) {
     ::chmod(Path("open").c_str(), 0777);
     WriteBytes(Path("open/f"), "read only\r\n");
     ::chmod(Path("open/f").c_str(), 0444);
-    EXPECT_EQ(SaveAsUnprivileged(Path("open/f"), "new\r\n"), EACCES);
+    const int result = SaveAsUnprivileged(Path("open/f"), "new\r\n");
+    if (result == CannotDropRoot) GTEST_SKIP() << RootStays;
+    EXPECT_EQ(result, EACCES);
     EXPECT_EQ(ReadBytes(Path("open/f")), "read only\r\n");
     EXPECT_EQ(Names(Path("open")), Lines{"f"});
 }
@@ -466,23 +637,23 @@ std::string EveryTextByte() {
     return bytes;
 }
 
-TEST_F(TextFileTest, FilesLoadIntoParagraphsAndSaveWithCrLf) {
+TEST_F(TextFileTest, FilesLoadIntoParagraphsAndSaveWithTheirFirstLineEnd) {
     const std::string longLine = std::string(TextFilePartLength, 'x') + std::string(100, 'y');
     const std::string part(TextFilePartLength, 'x');
     const std::string tail(100, 'y');
     const TRoundTrip cases[] = {
         {"crlf", "a\r\nb\r\n", true, {"a", "b", ""}, "a\r\nb\r\n"},
         {"no final break", "a\r\nb", true, {"a", "b", ""}, "a\r\nb\r\n"},
-        {"lf only", "a\n\nb", true, {"a", "", "b", ""}, "a\r\n\r\nb\r\n"},
-        {"cr only", "a\r\rb", true, {"a", "", "b", ""}, "a\r\n\r\nb\r\n"},
-        {"mixed", "a\rb\nc\r\nd\n\re", true, {"a", "b", "c", "d", "", "e", ""}, "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
+        {"lf only", "a\n\nb", true, {"a", "", "b", ""}, "a\n\nb\n"},
+        {"cr only", "a\r\rb", true, {"a", "", "b", ""}, "a\r\rb\r"},
+        {"mixed", "a\rb\nc\r\nd\n\re", true, {"a", "b", "c", "d", "", "e", ""}, "a\rb\rc\rd\r\re\r"},
         {"leading empty line", "\r\nx", true, {"", "x", ""}, "\r\nx\r\n"},
         {"ctrl-z",
          "a\x1a"
          "b\r\n",
          true,
          {"a", ""},
-         "a\r\n"},
+         "a\n"}, // the break after the Ctrl-Z is not read: no break, so LF
         {"long line", longLine + "\r\n", true, {part, tail, ""}, part + "\r\n" + tail + "\r\n"},
         {"trailing blanks trimmed", "ab  \t\r\nc \r\n \t\r\n", true, {"ab", "c", "", ""}, "ab\r\nc\r\n\r\n"},
         {"trailing blanks kept",
@@ -505,7 +676,7 @@ TEST_F(TextFileTest, FilesLoadIntoParagraphsAndSaveWithCrLf) {
         EXPECT_EQ(result.Status, TTextReadStatus::Complete) << c.Name;
         EXPECT_EQ(Paragraphs(list), c.Paras) << c.Name;
         EXPECT_FALSE(list.Modified()) << c.Name;
-        SaveTextFile(list, Path("out"));
+        SaveTextFile(list, Path("out"), result.Format);
         EXPECT_EQ(ReadBytes(Path("out")), c.Saved) << c.Name;
         // What was saved loads back as the same text.
         TParaList again;
@@ -591,7 +762,7 @@ TEST_F(TextFileTest, SavingAStoreReplacesTheFileThroughItsLink) {
     TParaList list;
     AppendParaToStore(list, "first", 5, true);
     AppendParaToStore(list, "second", 6, true);
-    SaveTextFile(list, Path("link"));
+    SaveTextFile(list, Path("link"), TTextFormat{TLineEnd::CrLf});
     EXPECT_TRUE(fs::is_symlink(Path("link")));
     EXPECT_EQ(ReadBytes(Path("target")), "first\r\nsecond\r\n");
     EXPECT_EQ(PermissionBits(Path("target")), 0604u);
