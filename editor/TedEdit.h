@@ -410,6 +410,23 @@ public:
     // user input away and put off its own deletion until the load ends.
     bool Loading() const { return loading_ > 0; }
 
+    // How the text goes back to its file (text/TextFormat.h): what the
+    // loader found, LF and Windows-1252 for a new document. Changing it marks
+    // the document modified, since the next save writes different bytes.
+    const TTextFormat& TextFormat() const { return textFormat_; }
+    void SetLineEnd(TLineEnd value);
+    // False, changing nothing, while the document is read-only for holding
+    // characters Windows-1252 has no byte for.
+    bool SetEncoding(TTextEncoding value);
+    // The loaded file's breaks were not all of the first one's kind; saving
+    // writes that kind everywhere.
+    bool MixedLineEnds() const { return mixedLineEnds_; }
+    // Why the text may not be edited (UTF-8), or empty: the loaded UTF-8 file
+    // holds characters the document shows as '?'. Such a document saves the
+    // file's own bytes, so Save As to another name keeps every one.
+    const std::string& ReadOnlyReason() const { return readOnlyReason_; }
+    bool ReadOnly() const override { return TTedCustomEditor::ReadOnly() || !readOnlyReason_.empty(); }
+
     void AttachTo(TTedCustomEditor& Editor) override;
     virtual void LoadFile(const std::string& Name);
     virtual void SaveFile(const std::string& Name);
@@ -417,12 +434,17 @@ public:
 private:
     friend TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string& Name);
     friend class TLoadRun;
+    void TakeFileLayout(TTextReadResult& result);
 
     int loading_ = 0;
     std::string fileName;
     bool isOpen = false;
     bool makeBackup = false;
     std::string backupExt = "BAK";
+    TTextFormat textFormat_;
+    bool mixedLineEnds_ = false;
+    std::string readOnlyReason_;
+    std::string originalBytes_; // the loaded file, while readOnlyReason_ is set
 };
 
 class TTedTextFileEditor : public TTedCustomTextFileEditor {};

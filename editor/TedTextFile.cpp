@@ -29,6 +29,7 @@ public:
     }
     void PartDone() override { editor_.Window().ProcessEvents(); }
     bool Emptied() const { return emptied_; }
+    void Restart() override { editor_.ClearAll(true); }
 
 private:
     TTedCustomEditor& editor_;
@@ -90,6 +91,7 @@ TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string
         if (result.Status == TTextReadStatus::NulByte) Editor.ClearAll(false);
         Editor.Relayout(true);
     }
+    Editor.TakeFileLayout(result);
     // A document that holds only part of a file, or none of a file that is
     // there, must not carry its name: a plain Save would then replace the
     // file with what little was read. A missing file is a new document.
@@ -101,6 +103,29 @@ TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string
         Editor.fileName = Name;
     if (result.Status == TTextReadStatus::LimitReached) ReportLoadStop(Editor, result, Name);
     return result;
+}
+
+void TTedCustomTextFileEditor::TakeFileLayout(TTextReadResult& result) {
+    textFormat_ = result.Format;
+    mixedLineEnds_ = result.MixedLineEnds;
+    readOnlyReason_ = UnfitCharactersReason(result);
+    originalBytes_ = readOnlyReason_.empty() ? std::string() : std::move(result.OriginalBytes);
+}
+
+void TTedCustomTextFileEditor::SetLineEnd(TLineEnd value) {
+    if (value == textFormat_.LineEnd) return;
+    textFormat_.LineEnd = value;
+    SetDirty(true);
+}
+
+bool TTedCustomTextFileEditor::SetEncoding(TTextEncoding value) {
+    if (!readOnlyReason_.empty()) return false;
+    if (value != textFormat_.Encoding) {
+        textFormat_.Encoding = value;
+        textFormat_.Bom = false;
+        SetDirty(true);
+    }
+    return true;
 }
 
 void TTedCustomTextFileEditor::SetFileName(const std::string& value) { SetFileNameAsIs(NormaliseFileName(value)); }
@@ -120,6 +145,8 @@ void TTedCustomTextFileEditor::SetIsOpen(bool value) {
     } else {
         isOpen = false;
         ClearAll(true);
+        TTextReadResult none;
+        TakeFileLayout(none);
     }
 }
 
@@ -148,11 +175,17 @@ void TTedCustomTextFileEditor::LoadFile(const std::string& Name) {
     } catch (...) {
         isOpen = false;
         ClearAll(true);
+        TTextReadResult none;
+        TakeFileLayout(none);
         throw;
     }
     switch (result.Status) {
-    case TTextReadStatus::Complete: isOpen = true; return;
+    case TTextReadStatus::Complete:
+        TakeFileLayout(result);
+        isOpen = true;
+        return;
     case TTextReadStatus::LimitReached:
+        TakeFileLayout(result);
         // As LoadTextFile: the part read stays, but the control is not bound
         // to the file, so a Save cannot replace the file with the fragment.
         isOpen = false;
@@ -166,7 +199,11 @@ void TTedCustomTextFileEditor::LoadFile(const std::string& Name) {
         // off empties it); a file that could not be read at all leaves a
         // closed control's text alone.
         isOpen = false;
-        if (emptied || wasOpen) ClearAll(true);
+        if (emptied || wasOpen) {
+            ClearAll(true);
+            TTextReadResult none;
+            TakeFileLayout(none);
+        }
         if (result.Status == TTextReadStatus::NulByte) throw std::runtime_error(TextReadProblem(result, fileName));
         ThrowFileError(result.Io.value(), "read", fileName);
     }
@@ -177,6 +214,9 @@ void TTedCustomTextFileEditor::SaveFile(const std::string& Name) {
     TTedBusy busy(Window());
     // A backup that cannot be made does not stop the save.
     if (makeBackup) MakeBackupFile(Name, backupExt);
-    SaveTextFile(Store(), Name);
+    if (readOnlyReason_.empty())
+        SaveTextFile(Store(), Name, textFormat_);
+    else
+        WriteFileSafely(Name, [this](TBlockWriter& writer) { writer.Write(originalBytes_); });
     SetDirty(false);
 }

@@ -227,6 +227,84 @@ TEST_F(TEditorFileTest, LoadAndSaveRoundTrip) {
     EXPECT_FALSE(editor.Dirty());
 }
 
+// Each file is loaded, gets an "é" typed in the middle of its second line
+// (its first when it has one), and is saved: the file's own line end and
+// encoding come back, and the bytes nobody edited are the file's.
+struct TFileRoundTrip {
+    const char* Name;
+    std::string Bytes;
+    std::string Saved; // after the edit; empty when the document may not be edited
+    TTextFormat Format;
+    bool Mixed = false;
+};
+
+TEST_F(TEditorFileTest, FilesComeBackInTheirOwnLineEndAndEncoding) {
+    const TTextFormat lf{TLineEnd::Lf}, crLf{TLineEnd::CrLf}, cr{TLineEnd::Cr};
+    const TTextFormat utf8{TLineEnd::Lf, TTextEncoding::Utf8}, utf8Bom{TLineEnd::CrLf, TTextEncoding::Utf8, true};
+    const TFileRoundTrip cases[] = {
+        {"lf", "one\ntwo\nthree\n", "one\nt\xE9wo\nthree\n", lf},
+        {"cr lf", "one\r\ntwo\r\nthree\r\n", "one\r\nt\xE9wo\r\nthree\r\n", crLf},
+        {"cr", "one\rtwo\rthree\r", "one\rt\xE9wo\rthree\r", cr},
+        {"mixed: the first break wins", "one\r\ntwo\nthree\r", "one\r\nt\xE9wo\r\nthree\r\n", crLf, true},
+        {"no break", "one two", "one\xE9 two\n", lf},
+        {"utf-8", "caf\xC3\xA9\nna\xC3\xAFve\nd\xC3\xA9j\xC3\xA0\n",
+         "caf\xC3\xA9\nna\xC3\xA9\xC3\xAFve\nd\xC3\xA9j\xC3\xA0\n", utf8},
+        {"utf-8 with a byte-order mark",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9\r\n\xE2\x82\xAC 5\r\n\xC2\xAB x \xC2\xBB\r\n",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9\r\n\xE2\x82\xAC\xC3\xA9 5\r\n\xC2\xAB x \xC2\xBB\r\n",
+         utf8Bom},
+        {"utf-8 beyond windows-1252", "\xCE\xB1\xCE\xB2\xCE\xB3\n\xCE\xB4\xCE\xB5\n", "", utf8},
+        {"invalid utf-8 stays bytes", "caf\xC3\xA9\nbad \xC3(\nend\n", "caf\xC3\xA9\nbad\xE9 \xC3(\nend\n", lf},
+        {"windows-1252 without a multi-byte sequence", "caf\xE9\nna\xEFve\n", "caf\xE9\nna\xE9\xEFve\n", lf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = Write("in.txt", c.Bytes);
+        const TTextReadResult result = LoadTextFile(editor, path);
+        EXPECT_EQ(result.Status, TTextReadStatus::Complete);
+        EXPECT_EQ(editor.TextFormat(), c.Format);
+        EXPECT_EQ(editor.MixedLineEnds(), c.Mixed);
+        EXPECT_EQ(editor.ReadOnly(), c.Saved.empty());
+        EXPECT_EQ(editor.ReadOnlyReason().empty(), !c.Saved.empty());
+        const int para = editor.CountParas() > 2 ? 2 : 1;
+        editor.MoveCaretToPara(para, editor.Store().ParaLength(para) / 2 + 1, false);
+        Type("\xE9");
+        EXPECT_EQ(editor.Dirty(), !c.Saved.empty());
+        editor.SaveFile(path);
+        EXPECT_EQ(Read(path), c.Saved.empty() ? c.Bytes : c.Saved);
+        // Save As keeps the format, and for a document that may not be
+        // edited, every byte of its file.
+        editor.SaveFile(temp.PathOf("other.txt"));
+        EXPECT_EQ(Read(temp.PathOf("other.txt")), c.Saved.empty() ? c.Bytes : c.Saved);
+    }
+}
+
+TEST_F(TEditorFileTest, TheUserChangesLineEndAndEncodingForTheNextSave) {
+    const std::string path = Write("in.txt", "caf\xE9\r\nb\r\n");
+    LoadTextFile(editor, path);
+    EXPECT_EQ(editor.TextFormat(), (TTextFormat{TLineEnd::CrLf}));
+    editor.SetLineEnd(TLineEnd::Lf);
+    EXPECT_TRUE(editor.Dirty());
+    EXPECT_TRUE(editor.SetEncoding(TTextEncoding::Utf8));
+    editor.SaveFile(path);
+    EXPECT_EQ(Read(path), "caf\xC3\xA9\nb\n");
+    LoadTextFile(editor, path);
+    EXPECT_EQ(editor.TextFormat(), (TTextFormat{TLineEnd::Lf, TTextEncoding::Utf8}));
+    EXPECT_TRUE(editor.SetEncoding(TTextEncoding::Windows1252));
+    editor.SaveFile(path);
+    EXPECT_EQ(Read(path), "caf\xE9\nb\n");
+    // A document that cannot hold its file keeps the file's encoding.
+    LoadTextFile(editor, Write("greek.txt", "\xCE\xB1\n"));
+    EXPECT_FALSE(editor.SetEncoding(TTextEncoding::Windows1252));
+    EXPECT_EQ(editor.TextFormat().Encoding, TTextEncoding::Utf8);
+    // A new document: LF and Windows-1252.
+    LoadTextFile(editor, temp.PathOf("new.txt"));
+    EXPECT_EQ(editor.TextFormat(), TTextFormat{});
+    EXPECT_FALSE(editor.ReadOnly());
+}
+
 TEST_F(TEditorFileTest, MissingFileGivesEmptyDocumentWithItsName) {
     std::string path = (dir / "none.txt").string();
     SetText({"old"});
