@@ -46,6 +46,9 @@ using TUserCommandEvent = std::function<void(TTedCustomEditor& Sender, TTedComma
 using TEditorErrorEvent = std::function<void(TTedCustomEditor& Sender, int& ErrorCode)>;
 using TKeyPressEvent = std::function<void(TTedCustomEditor& Sender, char& Key)>;
 using TKeyDownEvent = std::function<void(TTedCustomEditor& Sender, TVirtualKey& Key, TShiftState Shift)>;
+// Count characters the document could not hold: typed ones were refused,
+// pasted ones went in as "?".
+using TUnfitTextEvent = std::function<void(TTedCustomEditor& Sender, int Count, bool Pasted)>;
 using TDrawLineEvent =
     std::function<void(TTedCustomEditor& Sender, TTedCanvas* EditorCanvas, const TTedRect& Rect, const char* S, int Len,
                        int Line, int Pos, int Count, int HBLine, int HBCol, int HELine, int HECol, bool& WasDrawn)>;
@@ -142,6 +145,11 @@ public:
     TDrawLineEvent OnDrawLine;
     TKeyPressEvent OnKeyPress;
     TKeyDownEvent OnKeyDown;
+    TUnfitTextEvent OnUnfitText;
+    // The window reports characters the document has no byte for: typed
+    // ones are refused with a beep (never typed as "?"), and either kind
+    // fires OnUnfitText so the document window can say why.
+    void UnfitText(int count, bool pasted);
 
     // --- Reading -------------------------------------------------------------
     int CountLines() const { return list->LineCount(); }

@@ -373,6 +373,12 @@ void TTedCustomEditor::ClipboardCut() {
     ScrollBy(0, 0);
 }
 
+void TTedCustomEditor::UnfitText(int count, bool pasted) {
+    if (count <= 0) return;
+    if (!pasted) Window().Beep();
+    if (OnUnfitText) OnUnfitText(*this, count, pasted);
+}
+
 void TTedCustomEditor::ClipboardPaste() {
     if (ReadOnly()) return;
     std::optional<std::string> clip = Window().ClipboardText();

@@ -7,8 +7,9 @@
 namespace {
 
 // Converts code point by code point; a character without a byte becomes
-// the replacement, or is dropped when there is none.
-std::string Cp1252FromQString(const QString& text, std::optional<char> replacement) {
+// the replacement, or is dropped when there is none, and is counted.
+std::string Cp1252FromQString(const QString& text, std::optional<char> replacement, int* unfit) {
+    if (unfit) *unfit = 0;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -16,10 +17,12 @@ std::string Cp1252FromQString(const QString& text, std::optional<char> replaceme
         char32_t codePoint = unit.unicode();
         if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             codePoint = QChar::surrogateToUcs4(unit, text[++i]);
-        if (const auto byte = Cp1252FromUnicode(codePoint))
+        if (const auto byte = Cp1252FromUnicode(codePoint)) {
             bytes.push_back(static_cast<char>(*byte));
-        else if (replacement)
-            bytes.push_back(*replacement);
+            continue;
+        }
+        if (replacement) bytes.push_back(*replacement);
+        if (unfit) ++*unfit;
     }
     return bytes;
 }
@@ -34,6 +37,6 @@ QString QStringFromCp1252(std::string_view bytes) {
     return text;
 }
 
-std::string Cp1252FromPasted(const QString& text) { return Cp1252FromQString(text, '?'); }
+std::string Cp1252FromPasted(const QString& text, int* unfit) { return Cp1252FromQString(text, '?', unfit); }
 
-std::string Cp1252FromTyped(const QString& text) { return Cp1252FromQString(text, std::nullopt); }
+std::string Cp1252FromTyped(const QString& text, int* unfit) { return Cp1252FromQString(text, std::nullopt, unfit); }

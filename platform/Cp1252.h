@@ -13,8 +13,10 @@
 QString QStringFromCp1252(std::string_view bytes);
 
 // Pasted text: a character the code page cannot hold becomes "?", so the
-// rest of the text keeps its place.
-std::string Cp1252FromPasted(const QString& text);
+// rest of the text keeps its place. *unfit, when given, counts them, so the
+// user can be told.
+std::string Cp1252FromPasted(const QString& text, int* unfit = nullptr);
 
-// Typed text: a character the code page cannot hold is not inserted.
-std::string Cp1252FromTyped(const QString& text);
+// Typed text: a character the code page cannot hold is not inserted; *unfit
+// counts them, so the key can be refused aloud.
+std::string Cp1252FromTyped(const QString& text, int* unfit = nullptr);

@@ -26,12 +26,13 @@ constexpr int DragRepeatInterval = 30;
 
 QRect ToQRect(const TTedRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
 
-// The characters a key types, in the code page. With Ctrl a letter types
-// its control character (Ctrl+Y is 25, which the document window deletes a
-// line with) and any other key types nothing, whatever text the platform
-// reports for it.
-std::string TypedCharacters(const QKeyEvent& event) {
-    if (!(event.modifiers() & Qt::ControlModifier)) return Cp1252FromTyped(event.text());
+// The characters a key types, in the code page; *unfit counts those the
+// code page has no byte for. With Ctrl a letter types its control character
+// (Ctrl+Y is 25, which the document window deletes a line with) and any
+// other key types nothing, whatever text the platform reports for it.
+std::string TypedCharacters(const QKeyEvent& event, int& unfit) {
+    unfit = 0;
+    if (!(event.modifiers() & Qt::ControlModifier)) return Cp1252FromTyped(event.text(), &unfit);
     const int key = event.key();
     if (key >= Qt::Key_At && key <= Qt::Key_Underscore) return std::string(1, static_cast<char>(key & 0x1F));
     return {};
@@ -396,7 +397,9 @@ void TTedWidget::keyPressEvent(QKeyEvent* event) {
             return;
         }
         if (stroke.Key != VirtualKey::None) editor.KeyDown(stroke);
-        for (char ch : TypedCharacters(*event)) editor.KeyPress(ch);
+        int unfit = 0;
+        for (char ch : TypedCharacters(*event, unfit)) editor.KeyPress(ch);
+        editor.UnfitText(unfit, false);
     });
     event->accept();
 }
@@ -462,7 +465,10 @@ void TTedWidget::SetMouseCapture(bool) {
 std::optional<std::string> TTedWidget::ClipboardText() {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime || !mime->hasText()) return std::nullopt;
-    return Cp1252FromPasted(mime->text());
+    int unfit = 0;
+    std::string text = Cp1252FromPasted(mime->text(), &unfit);
+    editor.UnfitText(unfit, true);
+    return text;
 }
 
 void TTedWidget::SetClipboardText(const std::string& Text) {

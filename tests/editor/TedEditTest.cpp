@@ -198,6 +198,18 @@ TEST_F(TEditorTest, SetDirtyRepaintsEveryEditorOfTheRing) {
     EXPECT_EQ(otherWindow.InvalidateAllCount, 1);
 }
 
+TEST_F(TEditorTest, TypedCharactersTheTextCannotHoldBeepAndAreReported) {
+    std::vector<std::pair<int, bool>> reports;
+    editor.OnUnfitText = [&](TTedCustomEditor&, int count, bool pasted) { reports.emplace_back(count, pasted); };
+    editor.UnfitText(1, false);
+    EXPECT_EQ(window.Beeps, 1);
+    editor.UnfitText(3, true); // a paste went in with "?": no beep, only the report
+    EXPECT_EQ(window.Beeps, 1);
+    editor.UnfitText(0, false);
+    EXPECT_EQ(window.Beeps, 1);
+    EXPECT_EQ(reports, (std::vector<std::pair<int, bool>>{{1, false}, {3, true}}));
+}
+
 // --- Files -------------------------------------------------------------------
 
 class TEditorFileTest : public TEditorTest {

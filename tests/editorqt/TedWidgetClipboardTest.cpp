@@ -50,10 +50,14 @@ TEST_F(TWidgetTest, CutMovesTheSelectionToTheClipboardUnlessReadOnly) {
 
 TEST_F(TWidgetTest, PasteConvertsToTheCodePageAndMarksWhatItCannotHold) {
     SetText({""});
-    QGuiApplication::clipboard()->setText(QString::fromUtf8("caf\u00e9 \u20ac5 \u03a9\nnext"));
+    std::vector<std::pair<int, bool>> unfit;
+    Editor().OnUnfitText = [&](TTedCustomEditor&, int count, bool pasted) { unfit.emplace_back(count, pasted); };
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("caf\u00e9 \u20ac5 \u03a9\u03b1\nnext"));
     QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Text(Editor()), "caf\xe9 \x80"
-                              "5 ?\r\nnext");
+                              "5 ??\r\nnext");
+    // The window is told how many, so it can say so.
+    EXPECT_EQ(unfit, (std::vector<std::pair<int, bool>>{{2, true}}));
 }
 
 TEST_F(TWidgetTest, BytesWithoutACharacterSurviveCopyAndPaste) {

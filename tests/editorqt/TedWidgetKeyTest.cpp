@@ -11,14 +11,17 @@
 
 TEST_F(TWidgetTest, TypedCharactersGoInAsCodePageBytes) {
     SetText({""});
+    std::vector<std::pair<int, bool>> unfit;
+    Editor().OnUnfitText = [&](TTedCustomEditor&, int count, bool pasted) { unfit.emplace_back(count, pasted); };
     // Keys of a layout with these characters on them.
     for (QChar ch : QString::fromUtf8("a\u00e9\u20ac\u03a9b")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(&widget, &press);
     }
-    // Omega has no byte in the code page: it is not typed at all.
+    // Omega has no byte in the code page: it is refused, not typed as "?".
     EXPECT_EQ(Editor().LineText(1), "a\xe9\x80"
                                     "b");
+    EXPECT_EQ(unfit, (std::vector<std::pair<int, bool>>{{1, false}}));
 }
 
 TEST(TTedWidgetInAForm, TabKeyIsTheEditorsOnlyWithWantTab) {

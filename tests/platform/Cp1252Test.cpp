@@ -26,6 +26,7 @@ TEST(Cp1252, PastedCharactersWithoutAByteBecomeQuestionMarksTypedOnesAreDropped)
         QString text;
         std::string pasted;
         std::string typed;
+        int unfit = 0;
     } cases[] = {
         {QString::fromUtf8("caf\xC3\xA9"), "caf\xE9", "caf\xE9"},
         {QString::fromUtf8("\xE2\x82\xAC"
@@ -36,16 +37,21 @@ TEST(Cp1252, PastedCharactersWithoutAByteBecomeQuestionMarksTypedOnesAreDropped)
          "5"},
         {QString::fromUtf8("a\xCE\xB1"
                            "b"),
-         "a?b", "ab"},                                          // Greek alpha
-        {QString::fromUtf8("x\xF0\x9F\x98\x80y"), "x?y", "xy"}, // one character, two UTF-16 units
-        {QString(QChar(0xD800)) + "z", "?z", "z"},              // a lone surrogate
-        {QString(QChar(0x0080)), "?", ""},                      // C1 control, not byte 80
+         "a?b", "ab", 1},                                          // Greek alpha
+        {QString::fromUtf8("x\xF0\x9F\x98\x80y"), "x?y", "xy", 1}, // one character, two UTF-16 units
+        {QString(QChar(0xD800)) + "z", "?z", "z", 1},              // a lone surrogate
+        {QString(QChar(0x0080)), "?", "", 1},                      // C1 control, not byte 80
+        {QString::fromUtf8("\xCE\xB1\xCE\xB2?"), "???", "?", 2},   // a real "?" is not counted
         {QString(), "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(Cp1252FromPasted(c.text), c.pasted);
-        EXPECT_EQ(Cp1252FromTyped(c.text), c.typed);
+        int pastedUnfit = -1;
+        int typedUnfit = -1;
+        EXPECT_EQ(Cp1252FromPasted(c.text, &pastedUnfit), c.pasted);
+        EXPECT_EQ(Cp1252FromTyped(c.text, &typedUnfit), c.typed);
+        EXPECT_EQ(pastedUnfit, c.unfit);
+        EXPECT_EQ(typedUnfit, c.unfit);
     }
 }
 
