@@ -52,7 +52,8 @@ public:
     char32_t FirstUnfit() const { return firstUnfit_; }
 
 private:
-    bool Take(std::string_view sequence, std::string& out);
+    bool ConvertInto(const char* begin, const char* end, char*& to);
+    bool Take(std::string_view sequence, char*& to);
 
     char cut_[4] = {};
     std::size_t cutLength_ = 0;
