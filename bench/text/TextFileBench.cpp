@@ -9,7 +9,9 @@
 // Counters: op_ms and floor_ms are the best of the iterations, x_floor their
 // ratio; first_ms and x_floor_first are the first iteration's, whose store
 // gets its memory fresh from the kernel while later ones reuse what the
-// previous store gave back. TESSALY_BENCH_DIR chooses where the files go
+// previous store gave back. The *_cpu counters are the same in the thread's
+// processor time (system time included), which a busy shared machine
+// disturbs far less than the clock on the wall. TESSALY_BENCH_DIR chooses where the files go
 // (default /tmp).
 
 #include "platform/Utf8.h"
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -152,6 +155,12 @@ void FloorWrite(const std::string& path, const std::string& bytes) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+double ThreadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Runs the floor and the operation once per iteration and reports both;
 // prepare runs untimed before each.
 template <class Prepare, class Floor, class Op>
@@ -160,13 +169,20 @@ void Measure(benchmark::State& state, Prepare prepare, Floor floor, Op op) {
     double bestFloor = 1e30;
     double first = 0;
     double firstFloor = 0;
+    double bestOpCpu = 1e30;
+    double bestFloorCpu = 1e30;
     for (auto _ : state) {
         prepare();
         const auto t0 = Clock::now();
+        const double c0 = ThreadSeconds();
         floor();
         const auto t1 = Clock::now();
+        const double c1 = ThreadSeconds();
         op();
         const auto t2 = Clock::now();
+        const double c2 = ThreadSeconds();
+        bestFloorCpu = std::min(bestFloorCpu, c1 - c0);
+        bestOpCpu = std::min(bestOpCpu, c2 - c1);
         state.SetIterationTime(Seconds(t2 - t1));
         if (first == 0) {
             first = Seconds(t2 - t1);
@@ -180,6 +196,9 @@ void Measure(benchmark::State& state, Prepare prepare, Floor floor, Op op) {
     state.counters["x_floor"] = bestOp / bestFloor;
     state.counters["first_ms"] = first * 1e3;
     state.counters["x_floor_first"] = first / firstFloor;
+    state.counters["op_cpu_ms"] = bestOpCpu * 1e3;
+    state.counters["floor_cpu_ms"] = bestFloorCpu * 1e3;
+    state.counters["x_floor_cpu"] = bestOpCpu / bestFloorCpu;
 }
 
 void LoadBench(benchmark::State& state, const TBenchFile& file) {
