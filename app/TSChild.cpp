@@ -62,6 +62,7 @@ TTSChild::TTSChild(TTSParent& frame) : frame_(frame) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
+    layout->addWidget(NewNoticeBar(body));
     layout->addWidget(editorWidget_, 1);
     body->setFocusProxy(editorWidget_);
     setWidget(body);
@@ -173,6 +174,7 @@ void TTSChild::BuildMenus() {
         File1, "Save1", tr("&Save"), [this] { Save1Click(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
     SaveAs1 = add(File1, "SaveAs1", tr("Save &As..."), [this] { SaveAs1Click(); });
     Close1 = add(File1, "Close1", tr("&Close"), [this] { close(); });
+    BuildFormatMenu();
     File1->addSeparator();
     // Printing and page setup (the printing unit).
     PrintSetup1 = later(File1, "PrintSetup1", tr("Prin&t Setup..."));
@@ -324,6 +326,7 @@ void TTSChild::BuildToolBar(QWidget* panel) {
     fields->addWidget(new QLabel(tr("Mode:"), status));
     fields->addWidget(LabelInsMode);
     row->addWidget(status);
+    BuildFormatStatus(status, fields, row);
     bar->adjustSize();
     panel->setFixedHeight(bar->height());
     panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -353,7 +356,10 @@ void TTSChild::UpdateModifiedMark() {
     if (dirty != isWindowModified()) setWindowModified(dirty);
 }
 
-void TTSChild::File1Click() { frame_.FillHistoryItems(HistoryItems, HistBar); }
+void TTSChild::File1Click() {
+    frame_.FillHistoryItems(HistoryItems, HistBar);
+    UpdateFormatItems();
+}
 
 bool TTSChild::HasSelection() const {
     int line1, col1, line2, col2;

@@ -32,6 +32,7 @@
 #include "editor/TedEdit.h"
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -101,6 +102,24 @@ public:
     QLabel* LabelColumn = nullptr;
     QLabel* LabelInsMode = nullptr;
 
+    // --- How the text goes back to its file (TSChildFormat.cpp) ----------------
+    // The notices a file gets when it opens: why it is read-only, that its
+    // line ends are mixed. The frame calls it once, after loading.
+    void ShowFileNotices();
+    // The bar above the text that holds them.
+    QLabel* LabelNotice = nullptr;
+    // The line end and the encoding on the status line, and what became of
+    // typed or pasted characters the document cannot hold.
+    QLabel* LabelLineEnd = nullptr;
+    QLabel* LabelEncoding = nullptr;
+    QLabel* LabelMessage = nullptr;
+    // The File menu's choices for the next save.
+    QMenu* LineEnd1 = nullptr;
+    QAction* LineEndLf1 = nullptr;
+    QAction* LineEndCrLf1 = nullptr;
+    QAction* LineEndCr1 = nullptr;
+    QAction* Utf81 = nullptr;
+
     // --- Menus and the context menu -------------------------------------------
     QMenu* File1 = nullptr;
     QMenu* Edit1 = nullptr;
@@ -164,6 +183,12 @@ private:
     void Edit1Click();
     void PopupMenu1Popup(const QPoint& at);
     void EditorShowStatus(int line, int column);
+    QLabel* NewNoticeBar(QWidget* parent);
+    void BuildFormatMenu();
+    void BuildFormatStatus(QWidget* status, QHBoxLayout* fields, QHBoxLayout* row);
+    void UpdateFormatItems();
+    void EditorUnfitText(int count, bool pasted);
+    QString PastedMessage(int count) const;
     void UpdateModifiedMark();
     // Runs an editor command; an exception ends in the program's error
     // message and the program goes on.

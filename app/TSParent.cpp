@@ -313,6 +313,7 @@ TTSChild* TTSParent::OpenInNewChild(const QString& path) {
     switch (result.Status) {
     case TTextReadStatus::Complete:
         child->SetDocPath(path);
+        child->ShowFileNotices();
         AddToHistory(path);
         return child;
     case TTextReadStatus::LimitReached:

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -240,6 +241,79 @@ TEST_F(TChildTest, AFileWithANulByteDoesNotOpen) {
     EXPECT_FALSE(why.isEmpty());
     EXPECT_TRUE(frame.Children().isEmpty());
     EXPECT_EQ(frame.History[0], QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TChildTest, TheStatusLineShowsTheFilesLineEndAndEncoding) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* lineEnd;
+        const char* encoding;
+    } cases[] = {
+        {"unix.txt", "a\nb\n", "LF", "Windows-1252"},
+        {"dos.txt", "a\r\nb\r\n", "CR LF", "Windows-1252"},
+        {"utf8.txt", "caf\xC3\xA9\r", "CR", "UTF-8"},
+        {"bom.txt", "\xEF\xBB\xBFx\n", "LF", "UTF-8 with BOM"},
+    };
+    for (const auto& c : cases) {
+        TTSChild* child = Open(Write(QString::fromLatin1(c.name), c.bytes));
+        EXPECT_EQ(Label(*child, "LabelLineEnd"), QString::fromLatin1(c.lineEnd)) << c.name;
+        EXPECT_EQ(Label(*child, "LabelEncoding"), QString::fromLatin1(c.encoding)) << c.name;
+        EXPECT_FALSE(child->LabelNotice->isVisibleTo(child)) << c.name;
+    }
+    TTSChild* fresh = frame.NewChild();
+    EXPECT_EQ(Label(*fresh, "LabelLineEnd"), QStringLiteral("LF"));
+    EXPECT_EQ(Label(*fresh, "LabelEncoding"), QStringLiteral("Windows-1252"));
+}
+
+TEST_F(TChildTest, TheFileMenuChangesLineEndAndEncodingForTheNextSave) {
+    TTSChild* child = Open(Write("notes.txt", "caf\xE9\nb\n"));
+    child->LineEndCrLf1->trigger();
+    child->Utf81->trigger();
+    EXPECT_EQ(Label(*child, "LabelLineEnd"), QStringLiteral("CR LF"));
+    EXPECT_EQ(Label(*child, "LabelEncoding"), QStringLiteral("UTF-8"));
+    EXPECT_TRUE(child->isWindowModified());
+    ASSERT_TRUE(child->Save1Click());
+    EXPECT_EQ(Read(child->DocPath()), QByteArray("caf\xC3\xA9\r\nb\r\n"));
+}
+
+TEST_F(TChildTest, AUtf8FileTheDocumentCannotHoldOpensReadOnlyWithANotice) {
+    const QByteArray bytes("\xCE\xB1\xCE\xB2 caf\xC3\xA9\n");
+    TTSChild* child = Open(Write("greek.txt", bytes));
+    EXPECT_TRUE(child->LabelNotice->isVisibleTo(child));
+    EXPECT_TRUE(child->LabelNotice->text().contains(QStringLiteral("read-only")))
+        << child->LabelNotice->text().toStdString();
+    EXPECT_TRUE(child->LabelNotice->text().contains(QString::fromUtf8("\xCE\xB1")));
+    EXPECT_FALSE(child->Utf81->isEnabled());
+    Type(*child, QStringLiteral("x"));
+    EXPECT_FALSE(child->isWindowModified());
+    ASSERT_TRUE(child->SaveAsName(files.filePath(QStringLiteral("copy.txt"))));
+    EXPECT_EQ(Read(files.filePath(QStringLiteral("copy.txt"))), bytes);
+}
+
+TEST_F(TChildTest, MixedLineEndsAreNoticedOnOpening) {
+    TTSChild* child = Open(Write("mixed.txt", "a\r\nb\nc\n"));
+    EXPECT_TRUE(child->LabelNotice->isVisibleTo(child));
+    EXPECT_TRUE(child->LabelNotice->text().contains(QStringLiteral("CR LF")))
+        << child->LabelNotice->text().toStdString();
+}
+
+TEST_F(TChildTest, CharactersTheDocumentCannotHoldAreToldOnTheStatusLine) {
+    TTSChild* child = Open(Write("plain.txt", "x\n"));
+    // A key of a Greek layout: Omega has no Windows-1252 byte.
+    QKeyEvent omega(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xCE\xA9"));
+    QApplication::sendEvent(&child->EditorWidget(), &omega);
+    EXPECT_TRUE(Label(*child, "LabelMessage").contains(QStringLiteral("Not typed")))
+        << Label(*child, "LabelMessage").toStdString();
+    EXPECT_EQ(child->Editor().LineText(1), "x");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("\xCE\xB1\xCE\xB2!"));
+    child->Paste1->trigger();
+    EXPECT_TRUE(Label(*child, "LabelMessage").contains(QStringLiteral("2 characters")))
+        << Label(*child, "LabelMessage").toStdString();
 }
 
 } // namespace
