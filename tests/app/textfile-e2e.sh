@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Text files end to end: the real program under Xvfb opens a file, "é" is
+# typed at its start as X sends it, Ctrl+S saves, and the saved bytes are
+# compared. Each case is a row: file bytes, expected bytes after the edit.
+# An LF file keeps LF and holds Windows-1252; a UTF-8 file stays UTF-8.
+#
+#   tests/app/textfile-e2e.sh PROGRAM
+set -euo pipefail
+program=${1:?usage: textfile-e2e.sh PROGRAM}
+if [ "${2:-}" != --on-xvfb ]; then
+  exec xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" --on-xvfb
+fi
+
+work=$(mktemp -d)
+pid=''
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
+
+fail() {
+  echo "textfile-e2e: $*" >&2
+  exit 1
+}
+
+# Waits until the command succeeds, for at most 20 seconds.
+wait_for() {
+  for _ in $(seq 1 200); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# name | file bytes (printf) | expected bytes (printf)
+cases=(
+  'lf|one\ntwo\n|\351one\ntwo\n'
+  'utf-8|caf\303\251\nna\303\257ve\n|\303\251caf\303\251\nna\303\257ve\n'
+  'utf-8 with crlf and bom|\357\273\277a\r\nb\r\n|\357\273\277\303\251a\r\nb\r\n'
+)
+
+for row in "${cases[@]}"; do
+  IFS='|' read -r name bytes expected <<<"$row"
+  file=$work/doc.txt
+  printf "$bytes" >"$file"
+  "$program" "$file" &
+  pid=$!
+  wait_for xdotool search --pid "$pid" --name '^Tessaly' >/dev/null || fail "$name: no frame window"
+  win=$(xdotool search --pid "$pid" --name '^Tessaly' | head -1)
+  sleep 2
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool mousemove --window "$win" 200 250 click 1
+  sleep 0.3
+  xdotool key ctrl+Home
+  xdotool type --delay 50 'é'
+  sleep 0.3
+  xdotool key ctrl+s
+  sleep 1
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=''
+  if ! cmp -s "$file" <(printf "$expected"); then
+    fail "$name: saved $(od -An -c "$file"), expected $(printf "$expected" | od -An -c)"
+  fi
+  echo "textfile-e2e: $name passed"
+done
