@@ -4,6 +4,9 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <array>
+#include <cstddef>
+
 namespace {
 
 // Drawn on a 16 x 16 grid, scaled to the size asked for.
@@ -95,7 +98,13 @@ const char* ThemeName(TToolGlyph glyph) {
 } // namespace
 
 QIcon ToolIcon(TToolGlyph glyph) {
-    const QString name = QString::fromLatin1(ThemeName(glyph));
-    if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
-    return DrawnIcon(glyph);
+    // Made once per run: every document window shows the same six, and the
+    // theme lookup reads the icon directories.
+    static std::array<QIcon, 6> made;
+    QIcon& icon = made[static_cast<std::size_t>(glyph)];
+    if (icon.isNull()) {
+        const QString name = QString::fromLatin1(ThemeName(glyph));
+        icon = QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : DrawnIcon(glyph);
+    }
+    return icon;
 }
