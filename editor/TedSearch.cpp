@@ -238,7 +238,7 @@ int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view Repl
     auto isWholeWord = [n](const char* text, int length, int m) {
         return (m == 1 || IsWordDelimiter(text[m - 2])) && (m + n - 1 == length || IsWordDelimiter(text[m + n - 1]));
     };
-    auto fits = [&](const TParaNode* node, int para, int m) {
+    auto fits = [&](TParaNode* node, int para, int m) {
         if (wholeWord && !isWholeWord(node->Text(), node->Length(), m)) return false;
         return !Before({para, m}, scopeStart) && !Before(scopeEnd, {para, m + n});
     };

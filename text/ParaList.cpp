@@ -170,6 +170,8 @@ TParaPos TParaList::Marker(int index) const {
 
 void TParaList::SetMarker(int index, int para, int offset) {
     if (index < 0 || index >= MarkerCount) return;
+    const bool clear = para == 0 && offset == 0;
+    if (!clear && (para < 1 || para > paraCount_ || offset < 1)) return;
     markers_[static_cast<std::size_t>(index)] = {para, offset};
     markerSet_ = true;
 }
@@ -178,6 +180,43 @@ void TParaList::SetMarkerAtLine(int index, int line, int lineColumn) {
     if (index < 0 || index >= MarkerCount || line < 1 || line > lineCount_) return;
     const TLineStart start = LineToPara(line);
     SetMarker(index, start.Para, start.Start + lineColumn);
+}
+
+// --- Invariants --------------------------------------------------------------
+
+std::string TParaList::CheckInvariants() const {
+    if (!first_ || !last_ || first_->prev_ || last_->next_) return "the list's ends are not its ends";
+    if (paraLengthLimit_ < 1 || paraLengthLimit_ > MaxParaLength || tabSize_ < 1 || tabSize_ > 255 || wrapColumn_ < 1)
+        return "a setting out of its range";
+    int paras = 0;
+    std::int64_t bytes = 0;
+    std::int64_t lines = 0;
+    const TParaNode* prev = nullptr;
+    for (const TParaNode* node = first_; node; prev = node, node = node->next_) {
+        ++paras;
+        const std::string where = "paragraph " + std::to_string(paras);
+        if (node->prev_ != prev) return where + " is not linked back to the one before";
+        if (const std::string broken = node->CheckInvariants(LineBreakLimit(), tabSize_); !broken.empty())
+            return where + ": " + broken;
+        for (const TLookup* at : {&lookup_, &spare_})
+            if (at->Para == paras && (at->Node != node || at->FirstLine != lines + 1))
+                return "a remembered lookup does not stand on " + where;
+        bytes += node->Length();
+        lines += node->LineCount();
+    }
+    if (prev != last_) return "Last is not the list's last paragraph";
+    if (paras != paraCount_) return "ParaCount " + std::to_string(paraCount_) + " for " + std::to_string(paras);
+    if (bytes + 2 * (paras - 1) != byteCount_) return "ByteCount is not the paragraphs' sum";
+    if (lines != lineCount_) return "LineCount is not the paragraphs' sum";
+    if (lookup_.Para < 1 || lookup_.Para > paraCount_) return "the lookup stands outside the text";
+    if (spare_.Para < 0 || spare_.Para > paraCount_) return "the spare lookup stands outside the text";
+    for (std::size_t i = 0; i < markers_.size(); ++i) {
+        const TParaPos m = markers_[i];
+        if (m != TParaPos{} && (m.Para < 1 || m.Para > paraCount_ || m.Offset < 1))
+            return "marker " + std::to_string(i) + " outside the text";
+    }
+    if (const std::string broken = undo_->CheckInvariants(); !broken.empty()) return "undo buffer: " + broken;
+    return {};
 }
 
 // --- Settings ----------------------------------------------------------------
@@ -541,7 +580,7 @@ int TParaList::JoinWithNext(TParaListObserver* editor, int para, int offset) {
         adjustMarkers_ = adjust;
         NotifyJoined(editor, para, 1);
     } else {
-        const TParaNode* next = node->next_;
+        TParaNode* next = node->next_;
         const int n = next->Length();
         const std::int64_t gain = std::int64_t{n} + offset - 1 - length;
         if (!replaying_ && (gain > MaxParaLength || CheckLimits(para, 0, static_cast<int>(gain)) != errNone)) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -136,8 +137,17 @@ public:
     // Load path: no undo record, no markers, no observers, Modified unchanged.
     int AppendParaText(const char* bytes, int count, bool trim);
 
+    // Empty when the store keeps its rules: the list linked both ways with
+    // ParaCount paragraphs, ByteCount and LineCount their sums, every
+    // paragraph's own rules (TParaNode::CheckInvariants), the remembered
+    // lookups on the paragraphs and lines they name, markers unset or inside
+    // the text, and the undo buffer's rules. Else the first rule found broken.
+    std::string CheckInvariants() const;
+
     // --- Markers -------------------------------------------------------------
     TParaPos Marker(int index) const;
+    // (0, 0) clears the marker; a position outside the text (a paragraph that
+    // does not exist, an offset below 1) is ignored.
     void SetMarker(int index, int para, int offset);
     void SetMarkerAtLine(int index, int line, int lineColumn);
 

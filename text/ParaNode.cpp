@@ -127,7 +127,7 @@ void TParaNode::Destroy(TParaNode* node) noexcept {
         std::free(node);
 }
 
-void TParaNode::MoveGap(int to) const {
+void TParaNode::MoveGap(int to) {
     const int from = gapStart_;
     const int gap = GapLength();
     int i = GapLine();
@@ -232,6 +232,40 @@ int TParaNode::TrimTrailingBlanks() noexcept {
         text_[n] = '\0';
     }
     return cut;
+}
+
+std::string TParaNode::Bytes() const {
+    std::string bytes(Head());
+    bytes += Tail();
+    return bytes;
+}
+
+std::string TParaNode::CheckInvariants(int wrapLimit, int tabSize) const {
+    if (!text_ && (length_ != 0 || capacity_ != 0)) return "bytes without a buffer";
+    if (text_ && length_ + 1 > capacity_) return "length " + std::to_string(length_) + " past the buffer";
+    if (text_ && !(flags_ & TextOnHeap) && text_ != reinterpret_cast<const char*>(this + 1))
+        return "text neither inline nor on the heap";
+    if (gapStart_ > length_) return "gap past the end";
+    if (lineCount_ < 1 || lineCount_ > LineStartsRoom()) return "line count outside the line-start array";
+    if (lineStarts_[0] != 0) return "first line start not 0";
+    const int gapLine = GapLine();
+    for (int i = 1; i < lineCount_; ++i) {
+        const bool beforeGap = lineStarts_[i] < gapStart_;
+        if (beforeGap != (i < gapLine) || (!beforeGap && lineStarts_[i] < gapStart_ + GapLength()))
+            return "line start " + std::to_string(i) + " on the wrong side of the gap";
+        if (LineStart(i) <= LineStart(i - 1) || LineStart(i) >= length_)
+            return "line start " + std::to_string(i) + " out of order";
+    }
+    const std::string bytes = Bytes();
+    if (bytes.find('\0') != std::string::npos) return "a NUL byte";
+    if (!mayHoldTab_ && bytes.find('\t') != std::string::npos) return "a tab where none may be";
+    const std::vector<std::uint16_t> fresh = ComputeLineStarts(bytes.data(), length_, wrapLimit, tabSize);
+    if (static_cast<int>(fresh.size()) != lineCount_)
+        return std::to_string(lineCount_) + " lines where a fresh computation gives " + std::to_string(fresh.size());
+    for (int i = 0; i < lineCount_; ++i)
+        if (LineStart(i) != fresh[static_cast<std::size_t>(i)])
+            return "line start " + std::to_string(i) + " differs from a fresh computation";
+    return {};
 }
 
 TParaRuns TParaNode::Runs() const { return {text_, GapEnd() - gapStart_, gapStart_, GapLength(), length_}; }

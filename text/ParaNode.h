@@ -24,6 +24,8 @@
 // offset in the text. The first start is always 0.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 class TParaNodePool;
 struct TParaRuns;
@@ -36,7 +38,8 @@ public:
     // The bytes followed by a NUL; the empty string when the paragraph never
     // held a byte. Closes the gap, which moves the bytes after it: a pointer
     // that Span() gave out for bytes after the gap no longer points at them.
-    const char* Text() const {
+    // Not const: it moves bytes and writes the NUL.
+    const char* Text() {
         if (!text_) return EmptyText;
         if (gapStart_ != length_) MoveGap(length_);
         text_[length_] = '\0';
@@ -45,7 +48,7 @@ public:
     // Bytes pos..pos+n-1 (0-based) in one run, not NUL-terminated. A run that
     // straddles the gap makes the gap move to the run's end, which moves only
     // the run's own bytes: pointers given out for other runs stay good.
-    const char* Span(int pos, int n) const {
+    const char* Span(int pos, int n) {
         if (!text_) return EmptyText;
         if (pos < gapStart_ && pos + n > gapStart_) MoveGap(pos + n);
         return pos + n <= gapStart_ ? text_ + pos : text_ + pos + GapLength();
@@ -91,6 +94,22 @@ public:
     // Cuts trailing blanks and tabs; returns how many were cut.
     int TrimTrailingBlanks() noexcept;
 
+    // The bytes before and after the gap, which together are the text; for
+    // reading it without moving the gap.
+    std::string_view Head() const { return {text_ ? text_ : EmptyText, gapStart_}; }
+    std::string_view Tail() const {
+        return text_ ? std::string_view(GapEnd(), static_cast<std::size_t>(length_ - gapStart_)) : std::string_view();
+    }
+    // The bytes as they read, copied: leaves the gap where it is.
+    std::string Bytes() const;
+
+    // Empty when the paragraph keeps its rules: its length inside its
+    // buffer, the gap and its cached line inside the text, the line starts
+    // on the right side of the gap and equal to a fresh computation with
+    // these settings, no NUL, a tab only where one may be. Else the first
+    // rule found broken.
+    std::string CheckInvariants(int wrapLimit, int tabSize) const;
+
     // Recomputes every line start from scratch. The second form is for a
     // caller that already knows whether the text holds a tab.
     void RecalcLines(int wrapLimit, int tabSize);
@@ -126,7 +145,7 @@ private:
     TParaRuns Runs() const;
     // Moves the gap to offset `to`, carrying the line starts between its old
     // and new place along with their bytes.
-    void MoveGap(int to) const;
+    void MoveGap(int to);
     bool HoldsTab() const;
     void RecalcAroundGap(int wrapLimit, int tabSize, bool hasTab);
     int GapLine() const { return gapStart_ == length_ || gapLine_ > lineCount_ ? lineCount_ : gapLine_; }
@@ -154,12 +173,12 @@ private:
     bool mayHoldTab_ = true;
     std::uint16_t lineCount_ = 1;
     // Bytes before the gap; Length when the gap is at the end (closed).
-    mutable std::uint16_t gapStart_ = 0;
+    std::uint16_t gapStart_ = 0;
     // Index of the first line start past the gap (from 1 on; LineCount when
     // none is), so an edit at the gap finds its line without a search. Kept
     // by every move of the gap and every update of the lines with the gap
     // open; with the gap at the end every start lies before it, and with one
     // line there is none past it, which GapLine() says without it.
-    mutable std::uint16_t gapLine_ = 1;
+    std::uint16_t gapLine_ = 1;
     std::uint16_t inlineStarts_[2] = {0, 0};
 };

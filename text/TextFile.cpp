@@ -644,13 +644,16 @@ void SaveTextFile(const TParaList& list, const std::string& fileName, const TTex
         for (const TParaNode* para = list.First(); para; para = para->Next()) {
             // The empty paragraph every loaded text ends with is not a line of the file.
             if (!para->Next() && para->Length() == 0) break;
-            const std::string_view text(para->Text(), static_cast<std::size_t>(para->Length()));
+            // The two runs around the paragraph's gap, as they lie: reading
+            // the text whole would move its bytes.
             if (utf8) {
                 converted.clear();
-                AppendUtf8FromCp1252(converted, text);
+                AppendUtf8FromCp1252(converted, para->Head());
+                AppendUtf8FromCp1252(converted, para->Tail());
                 writer.Write(converted);
             } else {
-                writer.Write(text);
+                writer.Write(para->Head());
+                writer.Write(para->Tail());
             }
             writer.Write(lineEnd);
         }

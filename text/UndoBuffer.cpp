@@ -169,6 +169,49 @@ void TUndoBuffer::MarkAllModified() {
     }
 }
 
+std::string TUndoBuffer::CheckInvariants() const {
+    if (size_ < 0 || size_ > MaxSize || free_ < 0 || free_ > size_) return "Size or Free out of range";
+    if (undoCount_ < 0 || redoCount_ < 0) return "a negative count";
+    if (undoCount_ == 0 && current_ != 0) return "Current is not the buffer's start with nothing to undo";
+    if (size_ == 0 && undoCount_ + redoCount_ > 0) return "records without a buffer";
+    std::vector<bool> referred(held_.size(), false);
+    int pos = 0;
+    int prevCost = 0;
+    int used = 0;
+    for (int i = 0; i < undoCount_ + redoCount_; ++i) {
+        const std::string which = "record " + std::to_string(i);
+        if (pos + TUndoNode::HeaderSize > size_ || pos + accessor_.Cost(pos) > size_)
+            return which + " runs past the buffer";
+        if (accessor_.PrevSize(pos) != prevCost) return which + " is not linked back to the one before";
+        const TUndoKind kind = accessor_.Kind(pos);
+        if (kind > ukReplace) return which + " has no known kind";
+        if (HoldsPara(kind)) {
+            const auto slot = Load<std::uint32_t>(&buffer_[pos + TUndoNode::HeaderSize]);
+            if (accessor_.DataLen(pos) != 4 || slot >= held_.size() || !held_[slot] || referred[slot])
+                return which + " holds no paragraph of its own";
+            referred[slot] = true;
+        }
+        if (kind == ukReplace) {
+            const int n = accessor_.DataLen(pos);
+            const char* data = accessor_.Data(pos);
+            if (n < 2 || data[n - 1] != '\0' || !std::memchr(data, '\0', static_cast<std::size_t>(n - 1)))
+                return which + " is a replacement without its two parts";
+        }
+        if (i == undoCount_ - 1 && pos != current_) return "Current is not the newest record that can be undone";
+        if (i == undoCount_ && undoCount_ > 0 && accessor_.Group(pos) == accessor_.Group(current_))
+            return "the undo and redo sides split a group";
+        if (i < undoCount_) used += accessor_.Cost(pos);
+        prevCost = accessor_.Cost(pos);
+        pos += prevCost;
+    }
+    if (free_ != size_ - used) return "Free is not what the records leave";
+    for (std::size_t slot = 0; slot < held_.size(); ++slot)
+        if (held_[slot] && !referred[slot]) return "a held paragraph no record refers to";
+    for (const std::uint32_t slot : freeHeld_)
+        if (slot >= held_.size() || held_[slot]) return "a free slot that holds a paragraph";
+    return {};
+}
+
 TUndoBuffer::TRoom TUndoBuffer::MakeRoom(int m, bool keepCurrent) {
     if (suspended_) return TRoom::Failed;
     if (m > size_) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TParaNode;
@@ -108,6 +109,14 @@ public:
 
     void Clear();
     void MarkAllModified();
+
+    // Empty when the buffer keeps its rules: every record inside the buffer
+    // with a known kind, linked both ways (each PrevSize is the cost of the
+    // record before), Current the newest record that can be undone, Free
+    // what the undoable records leave, the undo and redo sides split between
+    // two groups, and each held paragraph referred to by exactly one record.
+    // Else the first rule found broken.
+    std::string CheckInvariants() const;
 
     // Replay steps used by the store's Undo and Redo. TakeUndo moves Current's
     // record to the redo side and returns its position; TakeRedo moves the next

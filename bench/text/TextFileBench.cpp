@@ -105,7 +105,7 @@ TBenchFile MakeBenchFile(const char* name, const std::string& bytes) {
     file.Loaded = Load(file.Path, &file.Format);
     for (const TParaNode* para = file.Loaded->First(); para; para = para->Next()) {
         if (!para->Next() && para->Length() == 0) break;
-        const std::string_view text(para->Text(), static_cast<std::size_t>(para->Length()));
+        const std::string text = para->Bytes();
         if (file.Format.Encoding == TTextEncoding::Utf8)
             AppendUtf8FromCp1252(file.SavedBytes, text);
         else

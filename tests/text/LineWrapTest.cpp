@@ -158,7 +158,7 @@ TEST(LineWrap, IncrementalUpdateEqualsFullRecalc) {
             break;
         }
         }
-        const TParaNode* node = store.First();
+        TParaNode* node = store.First();
         ASSERT_EQ(std::string(node->Text()), text);
         const auto want = ComputeLineStarts(text.data(), static_cast<int>(text.size()), wrap, tab);
         ASSERT_EQ(LineStarts(*node), want) << "text '" << text << "' wrap " << wrap << " tab " << tab;

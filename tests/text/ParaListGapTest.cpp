@@ -27,6 +27,7 @@ std::string Words(int n) {
 // by one, all fetched before any is read: fetching a line must leave the
 // bytes of the others where they are.
 void ExpectLines(TParaList& store, int para, const std::string& want) {
+    ASSERT_EQ(store.CheckInvariants(), "");
     const TParaNode* node = store.GetPara(para);
     ASSERT_NE(node, nullptr);
     const int wrap = store.WordWrap() ? store.WrapColumn() : 0;
@@ -84,6 +85,7 @@ void Apply(TParaList& store, std::string& model, const TEdit& e) {
         model.replace(at, static_cast<std::size_t>(e.Count), e.Bytes);
         break;
     }
+    ASSERT_EQ(store.CheckInvariants(), "");
 }
 
 struct TEditCase {

@@ -532,7 +532,8 @@ private:
         } else if (kind == 21) {
             const int i = Rand(0, 9), p = AnyPara(), o = AnyOffset(p);
             store_.SetMarker(i, p, o);
-            model_.Markers[static_cast<std::size_t>(i)] = {p, o};
+            // A place outside the text is ignored; (0, 0) clears.
+            if ((p == 0 && o == 0) || (model_.Valid(p) && o >= 1)) model_.Markers[static_cast<std::size_t>(i)] = {p, o};
         } else if (kind == 22) {
             store_.SetModified(false);
             store_.MarkAllModified();
@@ -613,6 +614,7 @@ private:
 
     void Check(std::uint64_t step) {
         SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_EQ(store_.CheckInvariants(), "");
         ASSERT_EQ(store_.ParaCount(), model_.Count());
         ASSERT_EQ(store_.ByteCount(), model_.Bytes());
         const int wrap = store_.WordWrap() ? store_.WrapColumn() : 0;
@@ -623,7 +625,7 @@ private:
         const bool whole = Chance(20);
         int lines = 0;
         int p = 1;
-        for (const TParaNode* node = store_.First(); node; node = node->Next(), ++p) {
+        for (TParaNode* node = store_.First(); node; node = node->Next(), ++p) {
             const std::string& want = model_.Paras[static_cast<std::size_t>(p - 1)];
             ASSERT_EQ(node->Length(), static_cast<int>(want.size())) << "paragraph " << p;
             const auto starts = ComputeLineStarts(want.data(), static_cast<int>(want.size()), wrap, store_.TabSize());

@@ -340,7 +340,7 @@ TEST_F(Store, ParagraphNeverGrowsPastTheHardBound) {
 
 TEST_F(Store, BytesFromTheSameParagraphSurviveItsGrowth) {
     Fill({"abcdefgh"});
-    const TParaNode* para = store.GetPara(1);
+    TParaNode* para = store.GetPara(1);
     ASSERT_EQ(store.InsertText(nullptr, 1, 9, para->Text(), para->Length()), errNone);
     ASSERT_EQ(store.ReplaceText(nullptr, 1, 1, 1, para->Text(), para->Length()), errNone);
     EXPECT_EQ(Paras(store), TParas{"abcdefghabcdefghbcdefghabcdefgh"});

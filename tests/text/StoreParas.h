@@ -13,7 +13,7 @@ using TParas = std::vector<std::string>;
 
 inline TParas Paras(const TParaList& store) {
     TParas out;
-    for (const TParaNode* node = store.First(); node; node = node->Next()) out.emplace_back(node->Text());
+    for (const TParaNode* node = store.First(); node; node = node->Next()) out.push_back(node->Bytes());
     return out;
 }
 

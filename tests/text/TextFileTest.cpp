@@ -611,8 +611,7 @@ TEST_F(TextFileTest, ASaveOntoAFullDiskKeepsTheOldFile) {
 
 Lines Paragraphs(const TParaList& list) {
     Lines paras;
-    for (const TParaNode* para = list.First(); para; para = para->Next())
-        paras.emplace_back(para->Text(), static_cast<std::size_t>(para->Length()));
+    for (const TParaNode* para = list.First(); para; para = para->Next()) paras.push_back(para->Bytes());
     return paras;
 }
 

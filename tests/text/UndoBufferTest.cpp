@@ -1,12 +1,38 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StoreParas.h"
 #include "text/ParaList.h"
 
 namespace {
+
+// The store under test, checking its own rules after every change and every
+// Undo and Redo.
+class TCheckedStore : public TParaList {
+public:
+    using TParaList::TParaList;
+
+#define TESSALY_CHECKED(Operation)                                                                                     \
+    template <class... TArgs>                                                                                          \
+    auto Operation(TArgs&&... args) {                                                                                  \
+        auto result = TParaList::Operation(std::forward<TArgs>(args)...);                                              \
+        EXPECT_EQ(CheckInvariants(), "") << "after " #Operation;                                                       \
+        return result;                                                                                                 \
+    }
+    TESSALY_CHECKED(InsertText)
+    TESSALY_CHECKED(DeleteText)
+    TESSALY_CHECKED(ReplaceText)
+    TESSALY_CHECKED(DeletePara)
+    TESSALY_CHECKED(SplitPara)
+    TESSALY_CHECKED(DeleteRange)
+    TESSALY_CHECKED(AppendParaText)
+    TESSALY_CHECKED(Undo)
+    TESSALY_CHECKED(Redo)
+#undef TESSALY_CHECKED
+};
 
 class Undo : public ::testing::Test {
 protected:
@@ -23,7 +49,7 @@ protected:
             store.InsertText(nullptr, para, offset + static_cast<int>(i), &s[i], 1);
     }
 
-    TParaList store;
+    TCheckedStore store;
 };
 
 TEST_F(Undo, TypingAtOnePlaceIsOneStep) {
@@ -208,7 +234,9 @@ TEST_F(Undo, OneUndoTakesBackOneChangeAfterTheGroupNumberWrapped) {
     for (int i = 0; i < 255; ++i) store.Undo(nullptr);
     EXPECT_EQ(Paras(store), TParas{std::string(45, 'a')});
     store.InsertText(nullptr, 1, 1, "b", 1);
-    EXPECT_EQ(Paras(store), TParas{"b" + std::string(45, 'a')});
+    std::string typed = "b";
+    typed.append(45, 'a');
+    EXPECT_EQ(Paras(store), TParas{typed});
     store.Undo(nullptr);
     EXPECT_EQ(Paras(store), TParas{std::string(45, 'a')});
     store.Undo(nullptr);
