@@ -331,6 +331,20 @@ void TParaNode::RecalcAroundGap(int wrapLimit, int tabSize, bool hasTab) {
     gapLine_ = static_cast<std::uint16_t>(gapLine);
 }
 
+// Bytes put inside a line that ends with a break byte within the wrap column
+// (and no tab to widen it) leave that break where it was, moved along:
+// looking back from the column meets the same byte first, as the bytes
+// between it and the column were no break before, and the new bytes lie
+// before it. Nothing else changes then, when the line before is out of
+// reach; most keystrokes end here. `nextStart` is where the line after the
+// changed one starts now, `lineStart` where the changed line starts.
+bool TParaNode::BreakStaysAfterInsert(const TParaRuns& runs, const TLineEdit& edit, int lineStart, int nextStart,
+                                      int wrapLimit) const {
+    return edit.OldCount == 0 && !edit.PullUp && !mayHoldTab_ && edit.TailLine == edit.ChangedLine + 1 &&
+           edit.TailLine < lineCount_ && nextStart - 1 - lineStart <= wrapLimit &&
+           IsBreakByte(runs.After[nextStart - 1]);
+}
+
 TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wrapLimit, int tabSize) {
     if (NoWrapping(wrapLimit)) {
         lineCount_ = 1;
@@ -347,84 +361,83 @@ TParaNode::TLineRange TParaNode::UpdateLines(int oldCount, int newCount, int wra
     const int gapEnd = runs.Gap + gap;
     int lines = lineCount_;
     std::uint16_t* starts = lineStarts_;
-    // Line that held the first changed byte (the last old start at or before
-    // pos), and the one before it: a deletion or a new break byte can pull the
-    // first word of that line up. Inserted bytes without a break byte cannot:
-    // the line before reads no byte from pos on but the first of a run without
-    // a break, which stays one, so its lines are not computed again. Nor can a
-    // change out of the line before's reach: that line reads at most
-    // wrapLimit + 1 bytes from its start, and past its break only the blanks
-    // up to the next start, so bytes changed past both read as before. The
-    // starts below gapLine_ are those below pos; the next one is at pos or
-    // past it (k0's entry then reads as after the new bytes).
-    const int b = gapLine_;
-    const int k0 = b - 1 + (b < lines && starts[b] <= gapEnd - oldCount);
-    const int k = std::max(k0 - 1, 0);
-    const bool pullUp = k0 > 0 && (pos - starts[k] <= wrapLimit || starts[k0] >= pos) &&
-                        (oldCount > 0 || std::any_of(runs.Text + pos, runs.Text + runs.Gap, IsBreakByte));
-    const int from = pullUp ? k : k0;
+    TLineEdit edit;
+    edit.OldCount = oldCount;
+    // The line that held the first changed byte (the last old start at or
+    // before pos), and the one before it: a deletion or a new break byte can
+    // pull the first word of the changed line up to the line before.
+    // Inserted bytes without a break byte cannot: the line before reads no
+    // byte from pos on but the first of a run without a break, which stays
+    // one, so its lines are not computed again. Nor can a change out of the
+    // line before's reach: that line reads at most wrapLimit + 1 bytes from
+    // its start, and past its break only the blanks up to the next start, so
+    // bytes changed past both read as before. The starts below gapLine_ are
+    // those below pos; the next one is at pos or past it (the changed line's
+    // entry then reads as after the new bytes).
+    const int firstPastGap = gapLine_;
+    edit.ChangedLine = firstPastGap - 1 + (firstPastGap < lines && starts[firstPastGap] <= gapEnd - oldCount);
+    const int lineBefore = std::max(edit.ChangedLine - 1, 0);
+    edit.PullUp = edit.ChangedLine > 0 && (pos - starts[lineBefore] <= wrapLimit || starts[edit.ChangedLine] >= pos) &&
+                  (oldCount > 0 || std::any_of(runs.Text + pos, runs.Text + runs.Gap, IsBreakByte));
+    const int from = edit.PullUp ? lineBefore : edit.ChangedLine;
     // The first old start in the unchanged tail; a new start equal to it
     // means every later line is the old one moved, since a line's breaks
     // depend only on the bytes from its start on.
-    int j = std::max(k0, 1);
-    while (j < lines && starts[j] < gapEnd) ++j;
+    edit.TailLine = std::max(edit.ChangedLine, 1);
+    while (edit.TailLine < lines && starts[edit.TailLine] < gapEnd) ++edit.TailLine;
 
-    // The start of line `from` lies at or before pos; line k0 may start at
-    // pos itself, where its entry reads as after the new bytes. New starts
-    // go in after it, over the entries already passed; when there are more
-    // lines than before, room is opened in front of the tail.
+    // The start of line `from` lies at or before pos; the changed line may
+    // start at pos itself, where its entry reads as after the new bytes. New
+    // starts go in after it, over the entries already passed; when there are
+    // more lines than before, room is opened in front of the tail.
     const int first = from == 0 ? 0 : std::min<int>(starts[from], pos);
     if (from > 0) starts[from] = static_cast<std::uint16_t>(runs.Placed(first));
     const bool hasTab = mayHoldTab_;
     // The offset the old start at index i now reads, or the text's length
     // (past every new start) when the old starts are used up.
     const auto oldAt = [&](int i) { return i < lines ? starts[i] - gap : runs.Length; };
-    int old = oldAt(j);
-    int w = from + 1;
-    // Bytes put inside a line that ends with a break byte within the wrap
-    // column (and no tab to widen it) leave that break where it was, moved
-    // along: looking back from the column meets the same byte first, as the
-    // bytes between it and the column were no break before, and the new bytes
-    // lie before it. Nothing else changes then, when the line before is out of
-    // reach, and the gap's line is the next one; most keystrokes end here.
-    if (oldCount == 0 && !pullUp && !hasTab && j == k0 + 1 && j < lines && old - 1 - first <= wrapLimit &&
-        IsBreakByte(runs.After[old - 1])) {
-        gapLine_ = static_cast<std::uint16_t>(j);
-        return {k, k0};
+    int tailLine = edit.TailLine;
+    int oldStart = oldAt(tailLine);
+    if (BreakStaysAfterInsert(runs, edit, first, oldStart, wrapLimit)) {
+        gapLine_ = static_cast<std::uint16_t>(tailLine);
+        return {lineBefore, edit.ChangedLine};
     }
+    // The index the next new start goes to.
+    int newLine = from + 1;
     bool realigned = false;
     bool grown = false;
     for (int s = first;;) {
         const int next = NextStart(runs, s, wrapLimit, tabSize, hasTab);
         if (next >= runs.Length) break;
-        while (old < next) old = oldAt(++j);
-        if (old == next) {
+        while (oldStart < next) oldStart = oldAt(++tailLine);
+        if (oldStart == next) {
             realigned = true;
             break;
         }
-        if (w == j) {
+        if (newLine == tailLine) {
             // Most edits that add lines add one: room for one first leaves the
             // tail where it then belongs; more lines get room several at a time.
-            const int room = grown ? std::max(8, w - from) : 1;
+            const int room = grown ? std::max(8, newLine - from) : 1;
             grown = true;
             EnsureLineStarts(lines + room, wrapLimit);
             starts = lineStarts_;
-            std::memmove(starts + j + room, starts + j, sizeof(std::uint16_t) * static_cast<std::size_t>(lines - j));
-            j += room;
+            std::memmove(starts + tailLine + room, starts + tailLine,
+                         sizeof(std::uint16_t) * static_cast<std::size_t>(lines - tailLine));
+            tailLine += room;
             lines += room;
         }
-        starts[w++] = static_cast<std::uint16_t>(runs.Placed(next));
+        starts[newLine++] = static_cast<std::uint16_t>(runs.Placed(next));
         s = next;
     }
     // The tail's entries stay as they are; they only move along the array
     // when the line count changed.
-    const int tail = realigned ? lines - j : 0;
-    if (tail > 0 && w != j)
-        std::memmove(starts + w, starts + j, sizeof(std::uint16_t) * static_cast<std::size_t>(tail));
-    const int count = w + tail;
+    const int tail = realigned ? lines - tailLine : 0;
+    if (tail > 0 && newLine != tailLine)
+        std::memmove(starts + newLine, starts + tailLine, sizeof(std::uint16_t) * static_cast<std::size_t>(tail));
+    const int count = newLine + tail;
     lineCount_ = static_cast<std::uint16_t>(count);
     int gapLine = std::max(from, 1);
     while (gapLine < count && starts[gapLine] < runs.Gap) ++gapLine;
     gapLine_ = static_cast<std::uint16_t>(gapLine);
-    return {k, std::max(realigned ? w - 1 : count - 1, k0)};
+    return {lineBefore, std::max(realigned ? newLine - 1 : count - 1, edit.ChangedLine)};
 }

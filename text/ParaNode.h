@@ -147,6 +147,15 @@ private:
     // and new place along with their bytes.
     void MoveGap(int to);
     bool HoldsTab() const;
+    // Where an edit's line update starts from (UpdateLines).
+    struct TLineEdit {
+        int OldCount = 0;    // bytes the edit replaced
+        int ChangedLine = 0; // the line that held the first changed byte
+        int TailLine = 0;    // the first old line start in the unchanged tail
+        bool PullUp = false; // the changed line's first word may move up a line
+    };
+    bool BreakStaysAfterInsert(const TParaRuns& runs, const TLineEdit& edit, int lineStart, int nextStart,
+                               int wrapLimit) const;
     void RecalcAroundGap(int wrapLimit, int tabSize, bool hasTab);
     int GapLine() const { return gapStart_ == length_ || gapLine_ > lineCount_ ? lineCount_ : gapLine_; }
     bool GrowText(int needed) noexcept;
