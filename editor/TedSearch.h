@@ -40,8 +40,8 @@ inline constexpr std::size_t MaxSearchLength = 255;
 // the bytes read, which lets the processor run ahead. Only windows that end
 // in the search text's own last two characters take the Horspool step of
 // the single-byte skip table. One byte at a time, each step waits for the
-// previous look-up, and ordinary words full of common letters then search
-// at a quarter of memmem's speed.
+// previous look-up, which makes ordinary words full of common letters
+// search far slower than memmem.
 class TTedSearch {
 public:
     // Pattern is cut to MaxSearchLength characters.
