@@ -63,6 +63,10 @@ public:
     // ResultList (defined with the suggestion code).
     const std::vector<std::string>& SuggestCloseMatch(std::string_view word, std::uint8_t m);
     const std::vector<std::string>& SuggestPhoneme(std::string_view word, std::uint8_t m);
+    // Suggestions ranked by a model of how people misspell, from the words
+    // the other two methods walk and the words within two edits (defined in
+    // RankedSuggest.cpp).
+    const std::vector<std::string>& SuggestRanked(std::string_view word, std::uint8_t m);
 
     // The open sections in list order, for walks over the tries: read nodes
     // with Section(i).ReadNode(index), root list at node 1, indices within
@@ -75,6 +79,9 @@ public:
     // Result of the last suggestion or listing operation; callers copy it
     // before the next such operation.
     std::vector<std::string> ResultList;
+    // Common words, when the owner has a list of them (a main dictionary of
+    // its own): the ranked method prefers them. Not owned.
+    TDictionarySet* CommonWords = nullptr;
     // Id of the next user dictionary opened or created.
     std::int16_t NextUserId = 2;
 

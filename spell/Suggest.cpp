@@ -230,7 +230,9 @@ struct TPrefixState {
     int Apostrophes = 0; // apostrophes, which the close-match score leaves out
 };
 
-enum class TSuggestMethod { CloseMatch, Phoneme };
+// Gather scores nothing: it keeps every word the walk meets, for a ranking
+// of its own.
+enum class TSuggestMethod { CloseMatch, Phoneme, Gather };
 
 // One suggestion call: walks every open trie from each alternative first
 // letter, into the branches whose sound key agrees with the word's, scores
@@ -246,7 +248,7 @@ public:
 
     void Run() {
         set_.RefreshUserHeaders();
-        nodeReadsLeft_ = NodeReadBudget(set_);
+        nodeReadsLeft_ = SuggestionNodeBudget(set_);
         if (!word_.empty()) {
             TSoundKeyBuilder key;
             for (const char c : word_) key.Add(static_cast<std::uint8_t>(c));
@@ -258,6 +260,7 @@ public:
             OfferSplits();
             OfferPossessives();
         }
+        if (method_ == TSuggestMethod::Gather) return;
         set_.ResultList.clear();
         for (const auto& entry : candidates_.Entries()) {
             std::string suggestion(entry.Word());
@@ -266,23 +269,17 @@ public:
         }
     }
 
-private:
+    // What Gather collected, in the order met.
+    std::vector<std::string>& Gathered() { return gathered_; }
+
     // Longer words are cut to this length before they are looked for.
     static constexpr std::size_t MaxWordLength = 25;
+
+private:
     // Dictionary words longer than a candidate entry holds are not offered:
     // cut short they would no longer be words. So the walk never needs a
     // prefix that long.
     static constexpr std::size_t MaxPrefixLength = TCandidateList::MaxWordLength - 1;
-    // Node reads allowed per call: a damaged file (lists that loop back,
-    // children that point everywhere) must not make one call run for ever.
-    // A sound dictionary stays far below: a walk reads each node at most once
-    // per first letter tried, and the budget allows every node 64 reads.
-    static long NodeReadBudget(TDictionarySet& set) {
-        long nodes = 0;
-        for (std::size_t s = 0; s < set.SectionCount(); ++s) nodes += set.Section(s).NodeLimit();
-        return 64 * nodes + 4096;
-    }
-
     // Scans the sibling list from node index. The prefix is prefix[0..depth)
     // and parent describes it.
     void WalkList(TDictSection& section, int index, const TPrefixState& parent, std::size_t depth) {
@@ -311,7 +308,7 @@ private:
     // decides whether it is scored at all.
     void OfferWalked(std::size_t length, const TPrefixState& state) {
         const std::string_view candidate(prefix_.data(), length);
-        if (method_ == TSuggestMethod::Phoneme) return Offer(candidate);
+        if (method_ != TSuggestMethod::CloseMatch) return Offer(candidate);
         if (length > TCandidateList::MaxWordLength ||
             !candidates_.Takes(bound_.For(state.Shared, length - state.Apostrophes)))
             return;
@@ -371,6 +368,10 @@ private:
     // match walk, whose bound bookkeeping Of would upset.
     void Offer(std::string_view candidate) {
         if (candidate.size() > TCandidateList::MaxWordLength) return;
+        if (method_ == TSuggestMethod::Gather) {
+            gathered_.emplace_back(candidate);
+            return;
+        }
         std::string storage;
         const std::string_view scored = Scored(candidate, storage);
         // Most candidates cannot reach the list; the bound finds them without
@@ -392,6 +393,7 @@ private:
     TCandidateList candidates_;
     std::array<char, MaxPrefixLength + 1> prefix_{};
     long nodeReadsLeft_ = 0;
+    std::vector<std::string> gathered_;
 };
 
 } // namespace
@@ -473,6 +475,18 @@ std::string_view FirstLetterAlternatives(std::uint8_t first) {
     static constexpr TByteMap alone = IdentityMap();
     if (const std::uint8_t base = baseLetter[first]; base != 0) return rows[base - 'A'];
     return {reinterpret_cast<const char*>(&alone[first]), 1};
+}
+
+long SuggestionNodeBudget(TDictionarySet& set) {
+    long nodes = 0;
+    for (std::size_t s = 0; s < set.SectionCount(); ++s) nodes += set.Section(s).NodeLimit();
+    return 64 * nodes + 4096;
+}
+
+std::vector<std::string> SoundAlikeWords(TDictionarySet& set, std::string_view word) {
+    TSuggestionSearch search(set, TSuggestMethod::Gather, word, 0);
+    search.Run();
+    return std::move(search.Gathered());
 }
 
 const std::vector<std::string>& TDictionarySet::SuggestCloseMatch(std::string_view word, std::uint8_t m) {

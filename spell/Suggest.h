@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class TDictionarySet;
 
 // Sound codes of the sound key: consonants that sound alike share a code
 // (the bytes 01..07, not digit characters); digits and accented vowels fold
@@ -39,3 +42,16 @@ void RestoreCase(std::string& s, std::string_view typed);
 // character, in capitals, is first: letters often typed for one another, in
 // the order they are tried. A character without a row is tried alone.
 std::string_view FirstLetterAlternatives(std::uint8_t first);
+
+// Node reads one suggestion search of set may make: a damaged file (lists
+// that loop back, children that point everywhere) must not make a call run
+// for ever. A sound dictionary stays far below: a walk reads each node at
+// most once per first letter tried, and the budget allows every node 64
+// reads.
+long SuggestionNodeBudget(TDictionarySet& set);
+
+// Every word the suggestion walk meets for word (cut to 25 characters), in
+// capitals and in the order met, and then the word's splits into two
+// dictionary words: the sound-alike neighbourhood both methods score. The
+// same word may come more than once.
+std::vector<std::string> SoundAlikeWords(TDictionarySet& set, std::string_view word);
