@@ -39,8 +39,9 @@ int Usage() {
                  "  -d FILE          main dictionary (default US_LARGE.DCT of the data directory)\n"
                  "  -p FILE          user dictionary (default $XDG_DATA_HOME/tessaly/CUSTOM.DCT);\n"
                  "                   created when missing\n"
-                 "  --method close|phoneme\n"
-                 "                   how suggestions are found: by spelling (default) or by sound\n"
+                 "  --method ranked|close|phoneme\n"
+                 "                   how suggestions are found: ranked by how people misspell\n"
+                 "                   (default), by spelling, or by sound\n"
                  "  --suggestions N  offer at most N suggestions, 0..255 (default 15)\n"
                  "  --utf8           read and write UTF-8 instead of Windows-1252\n"
                  "  --help           show this help\n"
@@ -73,13 +74,13 @@ int Fail(std::string_view message) {
 }
 
 enum class TMode { None, List, Pipe };
-enum class TMethod { CloseMatch, Phoneme };
+enum class TMethod { Ranked, CloseMatch, Phoneme };
 
 struct TOptions {
     TMode Mode = TMode::None;
     std::string MainDictionary;
     std::string UserDictionary;
-    TMethod Method = TMethod::CloseMatch;
+    TMethod Method = TMethod::Ranked;
     // As many as the editor's suggestion dialog offers with its usual settings.
     std::uint8_t MaxSuggestions = 15;
     bool Utf8 = false;
@@ -162,12 +163,14 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
         } else if (arg == "--method") {
             const auto method = value(arg);
             if (!method) return std::nullopt;
-            if (*method == "close")
+            if (*method == "ranked")
+                options.Method = TMethod::Ranked;
+            else if (*method == "close")
                 options.Method = TMethod::CloseMatch;
             else if (*method == "phoneme")
                 options.Method = TMethod::Phoneme;
             else {
-                error = "--method takes close or phoneme, not " + std::string(*method);
+                error = "--method takes ranked, close or phoneme, not " + std::string(*method);
                 return std::nullopt;
             }
         } else if (arg == "--suggestions") {
@@ -248,6 +251,10 @@ public:
             options_.MainDictionary.empty() ? (DataDirectory() / "US_LARGE.DCT").string() : options_.MainDictionary;
         if (!set_.OpenMainDictionary(main))
             return "cannot use " + main + " as main dictionary (missing, unreadable or no main dictionary)";
+        // The small list of common words, when it is there, for the ranked
+        // method to prefer.
+        if (commonWords_.OpenMainDictionary((DataDirectory() / "US_SMALL.DCT").string()))
+            set_.CommonWords = &commonWords_;
         const std::string user =
             options_.UserDictionary.empty() ? (UserDataDirectory() / "CUSTOM.DCT").string() : options_.UserDictionary;
         userId_ = set_.OpenUserDictionary(user);
@@ -323,9 +330,7 @@ private:
                 if (!terse_) std::cout << "*\n";
                 continue;
             }
-            const std::vector<std::string>& suggestions =
-                options_.Method == TMethod::Phoneme ? set_.SuggestPhoneme(word.Text, options_.MaxSuggestions)
-                                                    : set_.SuggestCloseMatch(word.Text, options_.MaxSuggestions);
+            const std::vector<std::string>& suggestions = Suggest(word.Text);
             if (suggestions.empty()) {
                 std::cout << "# " << Encode(word.Text) << ' ' << word.Offset << '\n';
                 continue;
@@ -343,10 +348,20 @@ private:
         return s.substr(first, s.find_last_not_of(" \t") - first + 1);
     }
 
+    const std::vector<std::string>& Suggest(std::string_view word) {
+        switch (options_.Method) {
+        case TMethod::Ranked: return set_.SuggestRanked(word, options_.MaxSuggestions);
+        case TMethod::CloseMatch: return set_.SuggestCloseMatch(word, options_.MaxSuggestions);
+        case TMethod::Phoneme: return set_.SuggestPhoneme(word, options_.MaxSuggestions);
+        }
+        return set_.SuggestCloseMatch(word, options_.MaxSuggestions);
+    }
+
     std::string Decode(std::string_view text) const { return options_.Utf8 ? Cp1252FromUtf8(text) : std::string(text); }
     std::string Encode(std::string_view text) const { return options_.Utf8 ? Utf8FromCp1252(text) : std::string(text); }
 
     const TOptions& options_;
+    TDictionarySet commonWords_;
     TDictionarySet set_;
     std::int16_t userId_ = -1;
     std::set<std::string> accepted_; // words accepted for this session, in capitals

@@ -115,9 +115,13 @@ TEST_F(TessalySpell, PipeModeShowsTheEngineListAsItStands) {
     ASSERT_TRUE(set.OpenMainDictionary(mainDict_));
     ASSERT_GE(set.CreateUserDictionary(dir_.PathOf("OTHER.DCT")), 0);
     const std::vector<std::string> engine = set.SuggestCloseMatch("Teh", 3);
-    EXPECT_EQ(ParseMiss(Run("-a --suggestions 3 " + Dicts(), "Teh\n").Lines().at(1)).Suggestions, engine);
+    EXPECT_EQ(ParseMiss(Run("-a --suggestions 3 --method close " + Dicts(), "Teh\n").Lines().at(1)).Suggestions,
+              engine);
 
-    EXPECT_EQ(Run("-a --suggestions 1 " + Dicts(), "sity\n").Lines().at(1), "& sity 1 0: sitye");
+    // The ranked method is the default.
+    EXPECT_EQ(Run("-a " + Dicts(), "sity\n").Out, Run("-a --method ranked " + Dicts(), "sity\n").Out);
+    EXPECT_NE(Run("-a " + Dicts(), "sity\n").Out, Run("-a --method close " + Dicts(), "sity\n").Out);
+    EXPECT_EQ(Run("-a --suggestions 1 --method close " + Dicts(), "sity\n").Lines().at(1), "& sity 1 0: sitye");
     EXPECT_EQ(Run("-a --suggestions 1 --method phoneme " + Dicts(), "sity\n").Lines().at(1), "& sity 1 0: city");
     // The user dictionary's word A is offered once for each first letter
     // tried (A C D S \x8A \x8C), with score 0 like DOG, in the order found.
@@ -259,7 +263,7 @@ TEST_F(TessalySpell, UnusableDictionariesAndBadOptionsExitWithStatus2) {
     EXPECT_EQ(version.Out.rfind("tessaly-spell ", 0), 0u);
     const TRun help = Run("-l --help", "");
     EXPECT_EQ(help.Status, 0);
-    EXPECT_NE(help.Out.find("--method close|phoneme"), std::string::npos);
+    EXPECT_NE(help.Out.find("--method ranked|close|phoneme"), std::string::npos);
 }
 
 // A user dictionary that cannot be used leaves the main dictionary to check
