@@ -4,12 +4,20 @@
 // For each method: the median and 95th percentile time of one suggestion
 // call, and the share of pairs whose correct word comes first, in the first
 // 5 and in the first 10 (exact, case-sensitive matching, as the public
-// scores of these sets use). Ours run with 25 suggestions on US_LARGE.DCT
-// beside this program and a fresh user dictionary, as in a check run.
+// scores of these sets use), per set, over all sets, and over the even and
+// the odd lines of all sets apart: the ranked method's weights were chosen
+// looking at the even lines only, so the odd ones show what it does on
+// misspellings it was not tuned for. Ours run with 25 suggestions on
+// US_LARGE.DCT beside this program and a fresh user dictionary, as in a
+// check run.
 //
-// TESSALY_MISSPELLINGS names the directory of the .tsv files (default: the
-// shared data beside the source tree). TESSALY_BENCH_PEERS=none leaves the
-// peers out, =aspell runs Aspell only; Hunspell takes minutes.
+//   bench_spell_suggest [--data DIR]
+//
+// DIR (or else $TESSALY_MISSPELLINGS, or else the shared data beside the
+// source tree) holds the sets: files *.tsv of "misspelling<TAB>correct"
+// lines. TESSALY_BENCH_PEERS=none leaves the peers out, =aspell runs Aspell
+// only; Hunspell takes minutes. TESSALY_BENCH_METHODS (such as "ranked" or
+// "close,phoneme") runs only those of ours.
 
 #include <aspell.h>
 #include <hunspell/hunspell.hxx>
@@ -24,6 +32,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "spell/DictionarySet.h"
@@ -45,24 +55,34 @@ struct TPair {
     std::string Set; // the file it comes from
     std::string Misspelt;
     std::string Correct;
+    bool Odd = false; // from an odd line of its file
 };
 
+// The pairs of every .tsv file in dir; none when dir cannot be read.
 std::vector<TPair> ReadPairs(const fs::path& dir) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().extension() == ".tsv") files.push_back(entry.path());
+    std::error_code error;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".tsv") files.push_back(it->path());
     std::sort(files.begin(), files.end());
     std::vector<TPair> pairs;
     for (const fs::path& file : files) {
         std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) {
+        bool odd = false;
+        for (std::string line; std::getline(in, line); odd = !odd) {
             const auto tab = line.find('\t');
             if (tab == std::string::npos) continue;
-            pairs.push_back({file.stem().string(), line.substr(0, tab), line.substr(tab + 1)});
+            pairs.push_back({file.stem().string(), line.substr(0, tab), line.substr(tab + 1), odd});
         }
     }
     return pairs;
 }
+
+// The pairs one line of the quality table counts.
+struct TSelection {
+    std::string Label;
+    std::function<bool(const TPair&)> Takes;
+};
 
 // A method turns a UTF-8 word into UTF-8 suggestions, best first.
 using TMethod = std::function<std::vector<std::string>(const std::string&)>;
@@ -99,31 +119,43 @@ double Percentile(std::vector<double> values, double p) {
     return values[at];
 }
 
-void PrintQuality(const std::vector<TResult>& results, const std::vector<TPair>& pairs, const std::string& set) {
+void PrintQuality(const std::vector<TResult>& results, const std::vector<TPair>& pairs, const TSelection& selection) {
     for (const TResult& result : results) {
         int n = 0, first = 0, five = 0, ten = 0;
         for (std::size_t i = 0; i < pairs.size(); ++i) {
-            if (!set.empty() && pairs[i].Set != set) continue;
+            if (!selection.Takes(pairs[i])) continue;
             ++n;
             const int rank = result.Rank[i];
             first += rank == 0;
             five += rank >= 0 && rank < 5;
             ten += rank >= 0 && rank < 10;
         }
-        std::printf("  %-26s %-22s %5d %7.1f%% %7.1f%% %7.1f%%\n", set.empty() ? "all" : set.c_str(),
-                    result.Name.c_str(), n, 100.0 * first / n, 100.0 * five / n, 100.0 * ten / n);
+        if (n == 0) continue;
+        std::printf("  %-26s %-22s %5d %7.1f%% %7.1f%% %7.1f%%\n", selection.Label.c_str(), result.Name.c_str(), n,
+                    100.0 * first / n, 100.0 * five / n, 100.0 * ten / n);
     }
 }
 
 } // namespace
 
-int main() {
-    const char* dataEnv = std::getenv("TESSALY_MISSPELLINGS");
-    const fs::path dataDir = dataEnv ? fs::path(dataEnv) : fs::path(TESSALY_MISSPELLINGS_DIR);
+int main(int argc, char** argv) {
+    fs::path dataDir = TESSALY_MISSPELLINGS_DIR;
+    if (const char* dataEnv = std::getenv("TESSALY_MISSPELLINGS"); dataEnv && *dataEnv) dataDir = dataEnv;
+    if (argc == 3 && std::string_view(argv[1]) == "--data") {
+        dataDir = argv[2];
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: %s [--data DIR]\n", argv[0]);
+        return 2;
+    }
     const std::vector<TPair> pairs = ReadPairs(dataDir);
     if (pairs.empty()) {
-        std::fprintf(stderr, "no misspelling pairs in %s\n", dataDir.c_str());
-        return 1;
+        std::fprintf(stderr,
+                     "No misspelling pairs in %s.\n"
+                     "This benchmark needs the misspelling sets: files *.tsv whose lines read\n"
+                     "\"misspelling<TAB>correct\". Name their directory with --data DIR or with\n"
+                     "the environment variable TESSALY_MISSPELLINGS.\n",
+                     dataDir.c_str());
+        return 2;
     }
     const fs::path programDir = fs::read_symlink("/proc/self/exe").parent_path();
     const std::string mainDict = (programDir / "US_LARGE.DCT").string();
@@ -133,15 +165,18 @@ int main() {
         std::fprintf(stderr, "cannot open %s\n", mainDict.c_str());
         return 1;
     }
-    char userTemplate[] = "/tmp/tessaly-bench-XXXXXX";
-    const fs::path userDir = ::mkdtemp(userTemplate);
+    // The common words the ranked method prefers, as the program offers them.
+    TDictionarySet commonWords;
+    if (commonWords.OpenMainDictionary((programDir / "US_SMALL.DCT").string())) set.CommonWords = &commonWords;
+    std::string userTemplate = (fs::temp_directory_path() / "tessaly-bench-XXXXXX").string();
+    const fs::path userDir = ::mkdtemp(userTemplate.data());
     set.CreateUserDictionary((userDir / "CUSTOM.DCT").string());
 
-    const auto ours = [&set](bool phoneme) -> TMethod {
-        return [&set, phoneme](const std::string& utf8Word) {
+    using TSuggest = const std::vector<std::string>& (TDictionarySet::*)(std::string_view, std::uint8_t);
+    const auto ours = [&set](TSuggest suggest) -> TMethod {
+        return [&set, suggest](const std::string& utf8Word) {
             const std::string word = Cp1252FromUtf8(utf8Word);
-            const std::vector<std::string>& list =
-                phoneme ? set.SuggestPhoneme(word, SuggestionCount) : set.SuggestCloseMatch(word, SuggestionCount);
+            const std::vector<std::string>& list = (set.*suggest)(word, SuggestionCount);
             std::vector<std::string> utf8;
             utf8.reserve(list.size());
             for (const std::string& s : list) utf8.push_back(Utf8FromCp1252(s));
@@ -149,9 +184,16 @@ int main() {
         };
     };
 
+    const char* methodsEnv = std::getenv("TESSALY_BENCH_METHODS");
+    const std::string methods = methodsEnv && *methodsEnv ? methodsEnv : "ranked,close,phoneme";
+    const auto wanted = [&methods](std::string_view name) { return methods.find(name) != std::string::npos; };
     std::vector<TResult> results;
-    results.push_back(Measure("close match (25)", ours(false), pairs, TimingPasses));
-    results.push_back(Measure("phoneme (25)", ours(true), pairs, TimingPasses));
+    if (wanted("ranked"))
+        results.push_back(Measure("ranked (25)", ours(&TDictionarySet::SuggestRanked), pairs, TimingPasses));
+    if (wanted("close"))
+        results.push_back(Measure("close match (25)", ours(&TDictionarySet::SuggestCloseMatch), pairs, TimingPasses));
+    if (wanted("phoneme"))
+        results.push_back(Measure("phoneme (25)", ours(&TDictionarySet::SuggestPhoneme), pairs, TimingPasses));
 
     const char* peersEnv = std::getenv("TESSALY_BENCH_PEERS");
     const std::string peers = peersEnv ? peersEnv : "all";
@@ -202,7 +244,10 @@ int main() {
     std::vector<std::string> sets;
     for (const TPair& pair : pairs)
         if (std::find(sets.begin(), sets.end(), pair.Set) == sets.end()) sets.push_back(pair.Set);
-    for (const std::string& name : sets) PrintQuality(results, pairs, name);
-    PrintQuality(results, pairs, "");
+    for (const std::string& name : sets)
+        PrintQuality(results, pairs, {name, [&name](const TPair& pair) { return pair.Set == name; }});
+    PrintQuality(results, pairs, {"all", [](const TPair&) { return true; }});
+    PrintQuality(results, pairs, {"all, even lines (tuned)", [](const TPair& pair) { return !pair.Odd; }});
+    PrintQuality(results, pairs, {"all, odd lines", [](const TPair& pair) { return pair.Odd; }});
     return 0;
 }
