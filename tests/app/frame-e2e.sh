@@ -11,6 +11,8 @@ program=${1:?usage: frame-e2e.sh PROGRAM}
 if [ "${2:-}" != --on-xvfb ]; then
   exec xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" --on-xvfb
 fi
+# The test command runs the other Qt tests offscreen; this one needs X.
+export QT_QPA_PLATFORM=xcb
 
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
