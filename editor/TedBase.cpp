@@ -2,13 +2,13 @@
 
 #include "editor/TedExcept.h"
 
-TTedCommandProcessor& TTedController::EntryCommands() { return entryCommands; }
+TTedCommandProcessor& TTedController::EntryCommands() { return entryCommands_; }
 
-const TTedCommandProcessor& TTedController::EntryCommands() const { return entryCommands; }
+const TTedCommandProcessor& TTedController::EntryCommands() const { return entryCommands_; }
 
-bool TTedController::InsertMode() const { return insertMode; }
+bool TTedController::InsertMode() const { return insertMode_; }
 
-void TTedController::SetInsertMode(bool value) { insertMode = value; }
+void TTedController::SetInsertMode(bool value) { insertMode_ = value; }
 
 namespace {
 
@@ -44,15 +44,15 @@ public:
 
 TTedWindow& TTedBase::Window() const {
     static TTedNullWindow none;
-    return window ? *window : none;
+    return window_ ? *window_ : none;
 }
 
 void TTedBase::SetWindow(TTedWindow* value) {
-    if (value && !controller) throw ENoControllerAssigned();
-    window = value;
+    if (value && !controller_) throw ENoControllerAssigned();
+    window_ = value;
 }
 
 TTedController& TTedBase::RequireController() const {
-    if (!controller) throw ENoControllerAssigned();
-    return *controller;
+    if (!controller_) throw ENoControllerAssigned();
+    return *controller_;
 }

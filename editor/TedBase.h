@@ -19,8 +19,8 @@ public:
     void SetInsertMode(bool value);
 
 private:
-    TTedCommandProcessor entryCommands;
-    bool insertMode = true;
+    TTedCommandProcessor entryCommands_;
+    bool insertMode_ = true;
 };
 
 // The root of the editor control's class chain: the link to the controller
@@ -32,13 +32,13 @@ public:
     TTedBase(const TTedBase&) = delete;
     TTedBase& operator=(const TTedBase&) = delete;
 
-    TTedController* Controller() const { return controller; }
-    void SetController(TTedController* value) { controller = value; }
+    TTedController* Controller() const { return controller_; }
+    void SetController(TTedController* value) { controller_ = value; }
 
     // A control that has no window yet behaves as a window of 200 x 150
     // pixels that is never shown: it has no focus and drops queued calls.
     TTedWindow& Window() const;
-    bool HasWindow() const { return window != nullptr; }
+    bool HasWindow() const { return window_ != nullptr; }
 
 protected:
     // Window creation: a control cannot take keys without a controller, so
@@ -48,6 +48,6 @@ protected:
     TTedController& RequireController() const;
 
 private:
-    TTedController* controller = nullptr;
-    TTedWindow* window = nullptr;
+    TTedController* controller_ = nullptr;
+    TTedWindow* window_ = nullptr;
 };

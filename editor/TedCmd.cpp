@@ -28,7 +28,7 @@ constexpr TShiftState CtrlShift = Ctrl | Shift;
 class TTableBuilder {
 public:
     template <std::size_t N>
-    constexpr explicit TTableBuilder(std::array<TTedCommandEntry, N>& table) : out(table.data()), size(N) {}
+    constexpr explicit TTableBuilder(std::array<TTedCommandEntry, N>& table) : out_(table.data()), size_(N) {}
 
     constexpr void Key(TVirtualKey key, TShiftState shift, int cmd) {
         Put({key, shift, VK::None, ShiftFlag::None, static_cast<TTedCommand>(cmd)});
@@ -39,18 +39,18 @@ public:
         Put({key1, shift1, key2, ShiftNoneOrCtrl, static_cast<TTedCommand>(cmd)});
     }
     constexpr void Finish() const {
-        if (count != size) throw std::logic_error("built-in table has the wrong number of entries");
+        if (count_ != size_) throw std::logic_error("built-in table has the wrong number of entries");
     }
 
 private:
     constexpr void Put(const TTedCommandEntry& entry) {
-        if (count == size) throw std::logic_error("built-in table overflows");
-        out[count++] = entry;
+        if (count_ == size_) throw std::logic_error("built-in table overflows");
+        out_[count_++] = entry;
     }
 
-    TTedCommandEntry* out;
-    std::size_t size;
-    std::size_t count = 0;
+    TTedCommandEntry* out_;
+    std::size_t size_;
+    std::size_t count_ = 0;
 };
 
 // The fourteen Shift and Ctrl+Shift selection bindings that "Default" and
@@ -318,45 +318,45 @@ TTedCommandEntry TTedCommandEntry::FromKeySequence(std::uint32_t keys, TTedComma
 
 TTedCommandTable::TTedCommandTable(std::string name, bool active) : TableName(std::move(name)), IsActive(active) {}
 
-TTedCommandEntry TTedCommandTable::GetCommand(int index) const { return entries.at(static_cast<std::size_t>(index)); }
+TTedCommandEntry TTedCommandTable::GetCommand(int index) const { return entries_.at(static_cast<std::size_t>(index)); }
 
 int TTedCommandTable::AddCommand(const TTedCommandEntry& entry) {
-    entries.push_back(entry);
+    entries_.push_back(entry);
     return Count() - 1;
 }
 
 void TTedCommandTable::InsertCommand(int index, const TTedCommandEntry& entry) {
     if (index < 0 || index > Count()) throw std::out_of_range("command index out of range");
-    entries.insert(entries.begin() + index, entry);
+    entries_.insert(entries_.begin() + index, entry);
 }
 
 void TTedCommandTable::PutCommand(int index, const TTedCommandEntry& entry) {
-    entries.at(static_cast<std::size_t>(index)) = entry;
+    entries_.at(static_cast<std::size_t>(index)) = entry;
 }
 
 void TTedCommandTable::DeleteCommand(int index) {
     if (index < 0 || index >= Count()) throw std::out_of_range("command index out of range");
-    entries.erase(entries.begin() + index);
+    entries_.erase(entries_.begin() + index);
 }
 
 int TTedCommandTable::IndexOfKeys(const TTedCommandEntry& entry) const {
-    const auto it = std::ranges::find_if(entries, [&](const auto& e) { return e.SameKeys(entry); });
-    return it == entries.end() ? -1 : static_cast<int>(it - entries.begin());
+    const auto it = std::ranges::find_if(entries_, [&](const auto& e) { return e.SameKeys(entry); });
+    return it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
 }
 
 const TTedCommandEntry* TTedCommandTable::FindFirstKey(TVirtualKey key, TShiftState shift) const {
-    const auto it = std::ranges::find_if(entries, [&](const auto& e) { return e.Key1 == key && e.Shift1 == shift; });
-    return it == entries.end() ? nullptr : &*it;
+    const auto it = std::ranges::find_if(entries_, [&](const auto& e) { return e.Key1 == key && e.Shift1 == shift; });
+    return it == entries_.end() ? nullptr : &*it;
 }
 
 const TTedCommandEntry* TTedCommandTable::FindSecondKey(TVirtualKey firstKey, TShiftState firstShift, TVirtualKey key,
                                                         TShiftState shift) const {
     const bool plainOrCtrl = shift == ShiftFlag::None || shift == ShiftFlag::Ctrl;
-    const auto it = std::ranges::find_if(entries, [&](const auto& e) {
+    const auto it = std::ranges::find_if(entries_, [&](const auto& e) {
         return e.Key1 == firstKey && e.Shift1 == firstShift && e.Key2 == key &&
                (e.Shift2 == shift || (e.Shift2 == ShiftNoneOrCtrl && plainOrCtrl));
     });
-    return it == entries.end() ? nullptr : &*it;
+    return it == entries_.end() ? nullptr : &*it;
 }
 
 void TTedCommandTable::LoadFromFile(const std::string& fileName) {
@@ -376,7 +376,7 @@ void TTedCommandTable::LoadFromFile(const std::string& fileName) {
     }
     if (in.bad()) ThrowFileError("read", fileName);
     TableName = std::move(name);
-    entries = std::move(loaded);
+    entries_ = std::move(loaded);
 }
 
 void TTedCommandTable::SaveToFile(const std::string& fileName) const {
@@ -385,7 +385,7 @@ void TTedCommandTable::SaveToFile(const std::string& fileName) const {
     if (TableName.find_first_of("\r\n") != std::string::npos)
         ThrowStreamError("A command table name with a line break cannot be saved as text");
     std::string text = TableName + '\n';
-    for (const auto& e : entries) {
+    for (const auto& e : entries_) {
         char line[40];
         const int length =
             std::snprintf(line, sizeof line, "%4d%4d%4d%4d%6d\n", e.Key1, e.Shift1, e.Key2, e.Shift2, e.Cmd);
@@ -403,14 +403,14 @@ void TTedCommandTable::WriteCommandList(std::ostream& out) const {
     std::vector<TTedCommandEntry> pairs;
     const auto builtIn = BuiltInEntries(TableName);
     if (builtIn.empty()) {
-        pairs = entries;
+        pairs = entries_;
     } else {
         // Only what differs from the built-in table: removed bindings as
         // command 0, then every binding the built-in table lacks or binds
         // to another command.
         for (const auto& b : builtIn)
             if (IndexOfKeys(b) < 0) pairs.push_back({b.Key1, b.Shift1, b.Key2, b.Shift2, ccNone});
-        for (const auto& e : entries)
+        for (const auto& e : entries_)
             if (std::ranges::find(builtIn, e) == builtIn.end()) pairs.push_back(e);
     }
     PutString(out, TableName);
@@ -448,7 +448,7 @@ void TTedCommandTable::ReadCommandList(std::istream& in) {
     }
     TableName = std::move(name);
     IsActive = active != 0;
-    entries = std::move(list);
+    entries_ = std::move(list);
 }
 
 std::span<const TTedCommandEntry> TTedCommandTable::BuiltInEntries(std::string_view tableName) {
@@ -464,14 +464,14 @@ std::span<const TTedCommandEntry> TTedCommandTable::BuiltInEntries(std::string_v
 TTedCommandProcessor::TTedCommandProcessor() {
     for (const char* name : {"Default", "WordStar", "Grid"}) {
         const auto builtIn = TTedCommandTable::BuiltInEntries(name);
-        auto& table = *tables.emplace_back(std::make_unique<TTedCommandTable>(name, tables.empty()));
+        auto& table = *tables_.emplace_back(std::make_unique<TTedCommandTable>(name, tables_.empty()));
         for (const auto& entry : builtIn) table.AddCommand(entry);
     }
 }
 
 TTedCommandTable& TTedCommandProcessor::Table(int index) {
     if (index < 0 || index >= TableCount()) throw ETableNotFound();
-    return *tables[static_cast<std::size_t>(index)];
+    return *tables_[static_cast<std::size_t>(index)];
 }
 
 const TTedCommandTable& TTedCommandProcessor::Table(int index) const {
@@ -480,7 +480,7 @@ const TTedCommandTable& TTedCommandProcessor::Table(int index) const {
 
 int TTedCommandProcessor::AddTable(std::unique_ptr<TTedCommandTable> table) {
     if (!table) throw std::invalid_argument("AddTable needs a table");
-    return AppendUniquelyNamed(tables, std::move(table));
+    return AppendUniquelyNamed(tables_, std::move(table));
 }
 
 int TTedCommandProcessor::CreateTable(std::string name, bool active) {
@@ -488,8 +488,8 @@ int TTedCommandProcessor::CreateTable(std::string name, bool active) {
 }
 
 TTedCommandTable* TTedCommandProcessor::FindTable(std::string_view name) {
-    const auto it = std::ranges::find_if(tables, [&](const auto& t) { return SameText(t->TableName, name); });
-    return it == tables.end() ? nullptr : it->get();
+    const auto it = std::ranges::find_if(tables_, [&](const auto& t) { return SameText(t->TableName, name); });
+    return it == tables_.end() ? nullptr : it->get();
 }
 
 const TTedCommandTable* TTedCommandProcessor::FindTable(std::string_view name) const {
@@ -511,30 +511,30 @@ TTedCommand TTedCommandProcessor::TranslateKey(TVirtualKey key, TShiftState shif
     shift &= ShiftFlag::All;
     // Shift, Ctrl and the lock keys go down on their own between the keys
     // of a sequence; they must neither complete nor cancel it.
-    if (IsShiftTypeKey(key)) return sequenceState == TSequenceState::FirstKeyPending ? ccPending : ccNoCommand;
-    if (sequenceState == TSequenceState::PassNextKey) {
-        sequenceState = TSequenceState::Idle;
+    if (IsShiftTypeKey(key)) return sequenceState_ == TSequenceState::FirstKeyPending ? ccPending : ccNoCommand;
+    if (sequenceState_ == TSequenceState::PassNextKey) {
+        sequenceState_ = TSequenceState::Idle;
         return ccNoCommand;
     }
-    const bool pending = sequenceState == TSequenceState::FirstKeyPending;
-    for (const auto& table : tables) {
+    const bool pending = sequenceState_ == TSequenceState::FirstKeyPending;
+    for (const auto& table : tables_) {
         if (!table->IsActive) continue;
         const TTedCommandEntry* entry =
-            pending ? table->FindSecondKey(pendingKey, pendingShift, key, shift) : table->FindFirstKey(key, shift);
+            pending ? table->FindSecondKey(pendingKey_, pendingShift_, key, shift) : table->FindFirstKey(key, shift);
         if (!entry) continue;
         if (!pending && entry->Key2 != VirtualKey::None) {
-            sequenceState = TSequenceState::FirstKeyPending;
-            pendingKey = key;
-            pendingShift = shift;
+            sequenceState_ = TSequenceState::FirstKeyPending;
+            pendingKey_ = key;
+            pendingShift_ = shift;
             return ccPending;
         }
         // A binding to ccNone leaves the key to the tables after this one.
         if (entry->Cmd != ccNone) {
-            sequenceState = entry->Cmd == ccCtrlChar ? TSequenceState::PassNextKey : TSequenceState::Idle;
+            sequenceState_ = entry->Cmd == ccCtrlChar ? TSequenceState::PassNextKey : TSequenceState::Idle;
             return entry->Cmd;
         }
     }
-    sequenceState = TSequenceState::Idle;
+    sequenceState_ = TSequenceState::Idle;
     return pending ? ccBadSequence : ccNoCommand;
 }
 
@@ -549,8 +549,8 @@ void TTedCommandProcessor::SaveTableToFile(std::string_view tableName, const std
 }
 
 void TTedCommandProcessor::WriteTableList(std::ostream& out) const {
-    PutU32(out, static_cast<std::uint32_t>(tables.size()));
-    for (const auto& table : tables) table->WriteCommandList(out);
+    PutU32(out, static_cast<std::uint32_t>(tables_.size()));
+    for (const auto& table : tables_) table->WriteCommandList(out);
 }
 
 void TTedCommandProcessor::ReadTableList(std::istream& in) {
@@ -560,5 +560,5 @@ void TTedCommandProcessor::ReadTableList(std::istream& in) {
         table->ReadCommandList(in);
         AppendUniquelyNamed(loaded, std::move(table));
     }
-    tables = std::move(loaded);
+    tables_ = std::move(loaded);
 }

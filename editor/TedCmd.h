@@ -133,14 +133,14 @@ public:
     std::string TableName = "(Unknown)";
     bool IsActive = true;
 
-    int Count() const { return static_cast<int>(entries.size()); }
+    int Count() const { return static_cast<int>(entries_.size()); }
     // Index errors throw std::out_of_range.
     TTedCommandEntry GetCommand(int index) const;
     int AddCommand(const TTedCommandEntry& entry);
     void InsertCommand(int index, const TTedCommandEntry& entry);
     void PutCommand(int index, const TTedCommandEntry& entry);
     void DeleteCommand(int index);
-    void ClearCommands() { entries.clear(); }
+    void ClearCommands() { entries_.clear(); }
     // First entry with the same four key bytes (the command is not compared), or -1.
     int IndexOfKeys(const TTedCommandEntry& entry) const;
 
@@ -168,7 +168,7 @@ public:
     static std::span<const TTedCommandEntry> BuiltInEntries(std::string_view tableName);
 
 private:
-    std::vector<TTedCommandEntry> entries;
+    std::vector<TTedCommandEntry> entries_;
 };
 
 class TTedCommandProcessor {
@@ -176,7 +176,7 @@ public:
     // Starts with "Default" (active), "WordStar" and "Grid" (inactive).
     TTedCommandProcessor();
 
-    int TableCount() const { return static_cast<int>(tables.size()); }
+    int TableCount() const { return static_cast<int>(tables_.size()); }
     // Throws ETableNotFound for an index out of range.
     TTedCommandTable& Table(int index);
     const TTedCommandTable& Table(int index) const;
@@ -190,7 +190,7 @@ public:
     const TTedCommandTable* FindTable(std::string_view name) const;
     // Throws ETableNotFound or EDuplicateCommand.
     int AddCommandTo(std::string_view tableName, const TTedCommandEntry& entry);
-    void ClearTables() { tables.clear(); }
+    void ClearTables() { tables_.clear(); }
 
     // Both return a command code, ccNoCommand, ccBadSequence or ccPending.
     TTedCommand TranslateKeyDown(const TKeyStroke& message);
@@ -209,8 +209,8 @@ public:
 private:
     enum class TSequenceState : std::uint8_t { Idle, FirstKeyPending, PassNextKey };
 
-    std::vector<std::unique_ptr<TTedCommandTable>> tables;
-    TSequenceState sequenceState = TSequenceState::Idle;
-    TVirtualKey pendingKey = VirtualKey::None;
-    TShiftState pendingShift = ShiftFlag::None;
+    std::vector<std::unique_ptr<TTedCommandTable>> tables_;
+    TSequenceState sequenceState_ = TSequenceState::Idle;
+    TVirtualKey pendingKey_ = VirtualKey::None;
+    TShiftState pendingShift_ = ShiftFlag::None;
 };

@@ -2,48 +2,48 @@
 
 #include "editor/TedEdit.h"
 
-void TTedCustomEditor::KeyDown(TKeyStroke Key) {
+void TTedCustomEditor::KeyDown(TKeyStroke key) {
     if (OnKeyDown) {
-        OnKeyDown(*this, Key.Key, Key.Shift);
-        if (Key.Key == VirtualKey::None) return;
+        OnKeyDown(*this, key.Key, key.Shift);
+        if (key.Key == VirtualKey::None) return;
     }
-    TTedCommand command = RequireController().EntryCommands().TranslateKey(Key.Key, Key.Shift);
+    TTedCommand command = RequireController().EntryCommands().TranslateKey(key.Key, key.Shift);
     // A handled key leaves the flag alone, so the character of a key that
     // completes a sequence is not typed either.
-    if (RunCommand(command, Key.Key)) return;
-    if (Key.Key == VirtualKey::Tab && wantTab)
-        RunCommand(ccTab, Key.Key);
-    else if (Key.Key == VirtualKey::Return && wantEnter)
-        RunCommand(ccNewLine, Key.Key);
-    suppressNextChar = command == ccPending;
+    if (RunCommand(command, key.Key)) return;
+    if (key.Key == VirtualKey::Tab && wantTab_)
+        RunCommand(ccTab, key.Key);
+    else if (key.Key == VirtualKey::Return && wantEnter_)
+        RunCommand(ccNewLine, key.Key);
+    suppressNextChar_ = command == ccPending;
 }
 
-void TTedCustomEditor::KeyPress(char Key) {
+void TTedCustomEditor::KeyPress(char key) {
     if (OnKeyPress) {
-        OnKeyPress(*this, Key);
-        if (Key == '\0') return;
+        OnKeyPress(*this, key);
+        if (key == '\0') return;
     }
-    if (suppressNextChar) return;
+    if (suppressNextChar_) return;
     // Control characters arrive only through the key tables.
-    if (static_cast<unsigned char>(Key) >= 32) RunCommand(ccCharacter, static_cast<unsigned char>(Key));
+    if (static_cast<unsigned char>(key) >= 32) RunCommand(ccCharacter, static_cast<unsigned char>(key));
 }
 
-void TTedCustomEditor::SysKeyDown(TKeyStroke Key) {
-    if (Key.Key == VirtualKey::Tab || Key.Key == VirtualKey::Menu) return;
-    TTedCommand command = RequireController().EntryCommands().TranslateKey(Key.Key, ShiftFlag::Alt);
-    if (command != ccNone) RunCommand(command, Key.Key);
+void TTedCustomEditor::SysKeyDown(TKeyStroke key) {
+    if (key.Key == VirtualKey::Tab || key.Key == VirtualKey::Menu) return;
+    TTedCommand command = RequireController().EntryCommands().TranslateKey(key.Key, ShiftFlag::Alt);
+    if (command != ccNone) RunCommand(command, key.Key);
 }
 
-bool TTedCustomEditor::RunCommand(TTedCommand Command, int CharCode) {
-    if (Command >= ccUserFirst) {
-        UserCommandNotify(Command);
+bool TTedCustomEditor::RunCommand(TTedCommand command, int charCode) {
+    if (command >= ccUserFirst) {
+        UserCommandNotify(command);
         return true;
     }
-    if (MoveCommand(Command)) return true;
+    if (MoveCommand(command)) return true;
     // The marker commands take the marker's number from the digit key.
-    int marker = CharCode - '0';
+    int marker = charCode - '0';
     bool changes = true;
-    switch (Command) {
+    switch (command) {
     case ccBack:
         if (ReadOnly())
             MoveCommand(ccLeft);
@@ -55,26 +55,26 @@ bool TTedCustomEditor::RunCommand(TTedCommand Command, int CharCode) {
     case ccDelEol: DeleteToLineEnd(); break;
     case ccDelLine: DeleteCaretLine(); break;
     case ccDelWord: DeleteWord(); break;
-    case ccNewLine: BreakParagraph(insertMode && !ReadOnly(), true); break;
+    case ccNewLine: BreakParagraph(insertMode_ && !ReadOnly(), true); break;
     case ccPaste: ClipboardPaste(); break;
     case ccRedo: RedoNext(); break;
     case ccTab: InsertTab(); break;
     case ccUndo: UndoLast(); break;
     case ccCharacter:
-        if (!ReadOnly()) TypeChar(static_cast<char>(CharCode));
+        if (!ReadOnly()) TypeChar(static_cast<char>(charCode));
         break;
     default:
         changes = false;
-        switch (Command) {
+        switch (command) {
         case ccCopy:
             if (HasSelection()) ClipboardCopy();
             break;
         case ccCtrlChar: break;
-        case ccIns: SetInsertMode(!insertMode); break;
+        case ccIns: SetInsertMode(!insertMode_); break;
         default:
-            if (Command >= ccGotoMarker0 && Command <= ccGotoMarker9) {
+            if (command >= ccGotoMarker0 && command <= ccGotoMarker9) {
                 JumpToMarker(marker);
-            } else if (Command >= ccSetMarker0 && Command <= ccSetMarker9) {
+            } else if (command >= ccSetMarker0 && command <= ccSetMarker9) {
                 PlaceMarker(marker);
             } else {
                 return false;

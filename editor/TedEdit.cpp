@@ -18,24 +18,24 @@ TTedCustomEditor::TTedCustomEditor() {
 TTedCustomEditor::~TTedCustomEditor() { LeaveRing(); }
 
 void TTedCustomEditor::MakeStore(bool wordWrap, int undoSize) {
-    list = std::make_shared<TParaList>(wordWrap, undoSize);
-    list->Attach(this);
-    list->SetBusyCursor([this](bool busy) { Window().SetBusy(busy); });
+    list_ = std::make_shared<TParaList>(wordWrap, undoSize);
+    list_->Attach(this);
+    list_->SetBusyCursor([this](bool busy) { Window().SetBusy(busy); });
 }
 
 void TTedCustomEditor::LeaveRing() {
-    list->Detach(this);
-    if (ringNext != this) {
+    list_->Detach(this);
+    if (ringNext_ != this) {
         // The store stays with the rest of the ring: its busy cursor now
         // shows in a window that is still there.
-        TTedCustomEditor* next = ringNext;
-        list->SetBusyCursor([next](bool busy) { next->Window().SetBusy(busy); });
+        TTedCustomEditor* next = ringNext_;
+        list_->SetBusyCursor([next](bool busy) { next->Window().SetBusy(busy); });
     }
-    ringPrev->ringNext = ringNext;
-    ringNext->ringPrev = ringPrev;
-    ringPrev = ringNext = this;
+    ringPrev_->ringNext_ = ringNext_;
+    ringNext_->ringPrev_ = ringPrev_;
+    ringPrev_ = ringNext_ = this;
     // The store goes with the last editor that shows it.
-    list.reset();
+    list_.reset();
 }
 
 void TTedCustomEditor::SetWindow(TTedWindow* value) {
@@ -49,62 +49,62 @@ void TTedCustomEditor::SetWindow(TTedWindow* value) {
 }
 
 void TTedCustomEditor::FocusGained() {
-    if (Controller()) insertMode = Controller()->InsertMode();
-    Window().CreateCaret(charWidth, lineHeight, insertMode);
+    if (Controller()) insertMode_ = Controller()->InsertMode();
+    Window().CreateCaret(charWidth_, lineHeight_, insertMode_);
     PlaceCaret();
-    if (hideSelection && HasSelection()) InvalidateText(false);
+    if (hideSelection_ && HasSelection()) InvalidateText(false);
 }
 
 void TTedCustomEditor::FocusLost() {
     Window().DestroyCaret();
-    if (hideSelection && HasSelection()) InvalidateText(false);
-    if (Controller()) Controller()->SetInsertMode(insertMode);
+    if (hideSelection_ && HasSelection()) InvalidateText(false);
+    if (Controller()) Controller()->SetInsertMode(insertMode_);
 }
 
 void TTedCustomEditor::Resized() {
     RecalcMetrics();
     ApplyWrapToWindow();
-    if (Window().HasFocus()) Window().CreateCaret(charWidth, lineHeight, insertMode);
+    if (Window().HasFocus()) Window().CreateCaret(charWidth_, lineHeight_, insertMode_);
     PlaceCaret();
 }
 
 // --- Settings ----------------------------------------------------------------
 
 void TTedCustomEditor::SetBorderStyle(TBorderStyle value) {
-    if (value == borderStyle) return;
-    borderStyle = value;
+    if (value == borderStyle_) return;
+    borderStyle_ = value;
     Window().FrameChanged();
     Relayout(false);
 }
 
 void TTedCustomEditor::SetByteLimit(int value) {
-    if (value >= 0) list->SetByteLimit(value);
+    if (value >= 0) list_->SetByteLimit(value);
 }
 
 void TTedCustomEditor::SetHideSelection(bool value) {
-    if (value == hideSelection) return;
-    hideSelection = value;
+    if (value == hideSelection_) return;
+    hideSelection_ = value;
     InvalidateText(false);
 }
 
 void TTedCustomEditor::SetInsertMode(bool value) {
-    if (value == insertMode) return;
-    insertMode = value;
-    if (Window().HasFocus()) Window().CreateCaret(charWidth, lineHeight, insertMode);
+    if (value == insertMode_) return;
+    insertMode_ = value;
+    if (Window().HasFocus()) Window().CreateCaret(charWidth_, lineHeight_, insertMode_);
     PlaceCaret();
 }
 
 void TTedCustomEditor::SetLeftMargin(int value) {
-    if (value < 0 || value == leftMargin) return;
-    leftMargin = value;
+    if (value < 0 || value == leftMargin_) return;
+    leftMargin_ = value;
     RecalcMetrics();
     ApplyWrapToWindow();
     InvalidateText(false);
 }
 
 void TTedCustomEditor::SetRightMargin(int value) {
-    if (value < 0 || value == rightMargin) return;
-    rightMargin = value;
+    if (value < 0 || value == rightMargin_) return;
+    rightMargin_ = value;
     RecalcMetrics();
     ApplyWrapToWindow();
     InvalidateText(false);
@@ -112,159 +112,159 @@ void TTedCustomEditor::SetRightMargin(int value) {
 
 void TTedCustomEditor::SetParaLengthLimit(int value) {
     if (value < 1 || value > MaxParaLength) return;
-    list->SetParaLengthLimit(value);
+    list_->SetParaLengthLimit(value);
     UpdateHorizontalScrollBar();
 }
 
 void TTedCustomEditor::SetParaLimit(int value) {
-    if (value > 0) list->SetParaLimit(value);
+    if (value > 0) list_->SetParaLimit(value);
 }
 
 void TTedCustomEditor::SetScrollBars(TScrollStyle value) {
-    if (value == scrollBars) return;
-    scrollBars = value;
-    if (value == ssNone) scrollBarsAlways = false;
+    if (value == scrollBars_) return;
+    scrollBars_ = value;
+    if (value == ssNone) scrollBarsAlways_ = false;
     Window().FrameChanged();
     Relayout(false);
 }
 
 void TTedCustomEditor::SetScrollBarsAlways(bool value) {
-    if (value && scrollBars == ssNone) return;
-    if (value == scrollBarsAlways) return;
-    scrollBarsAlways = value;
+    if (value && scrollBars_ == ssNone) return;
+    if (value == scrollBarsAlways_) return;
+    scrollBarsAlways_ = value;
     Window().FrameChanged();
     Relayout(false);
 }
 
 void TTedCustomEditor::SetScrollPastEnd(bool value) {
-    if (value == scrollPastEnd) return;
+    if (value == scrollPastEnd_) return;
     if (value) SetWordWrap(false);
-    scrollPastEnd = value;
+    scrollPastEnd_ = value;
     // A caret left standing beyond the end of its line would be a place the
     // editor no longer allows: bring it back to the line's end.
-    if (!value && caretCol > MaxColumn(caretLine)) MoveCaretTo(caretLine, caretCol, false);
+    if (!value && caretCol_ > MaxColumn(caretLine_)) MoveCaretTo(caretLine_, caretCol_, false);
 }
 
 void TTedCustomEditor::SetShowBookmarks(bool value) {
-    if (value == showBookmarks) return;
-    showBookmarks = value;
+    if (value == showBookmarks_) return;
+    showBookmarks_ = value;
     InvalidateText(false);
 }
 
 void TTedCustomEditor::SetTabSize(int value) {
     if (value < 1 || value > 255) return;
-    list->SetTabSize(value);
+    list_->SetTabSize(value);
     InvalidateText(false);
 }
 
 void TTedCustomEditor::SetTabType(TTabType value) {
-    if (value == tabType) return;
-    tabType = value;
+    if (value == tabType_) return;
+    tabType_ = value;
     InvalidateText(false);
 }
 
 void TTedCustomEditor::SetUndoBufferSize(int value) {
     if (value < 0 || value > 65535) return;
-    list->SetUndoBufferSize(value);
+    list_->SetUndoBufferSize(value);
 }
 
 void TTedCustomEditor::SetWordWrap(bool value) {
     if (value) {
-        wrapAtLeft = true;
-        scrollPastEnd = false;
+        wrapAtLeft_ = true;
+        scrollPastEnd_ = false;
     }
-    list->SetWordWrap(value);
+    list_->SetWordWrap(value);
 }
 
-void TTedCustomEditor::SetWrapAtLeft(bool value) { wrapAtLeft = value || list->WordWrap(); }
+void TTedCustomEditor::SetWrapAtLeft(bool value) { wrapAtLeft_ = value || list_->WordWrap(); }
 
 void TTedCustomEditor::SetWrapColumn(int value) {
-    if (value >= 1) list->SetWrapColumn(value);
+    if (value >= 1) list_->SetWrapColumn(value);
 }
 
 void TTedCustomEditor::SetWrapToWindow(bool value) {
-    if (value == wrapToWindow) return;
-    wrapToWindow = value;
+    if (value == wrapToWindow_) return;
+    wrapToWindow_ = value;
     ApplyWrapToWindow();
 }
 
 void TTedCustomEditor::ApplyWrapToWindow() {
-    if (wrapToWindow && list->WordWrap()) SetWrapColumn(columnsInView - 2);
+    if (wrapToWindow_ && list_->WordWrap()) SetWrapColumn(columnsInView_ - 2);
 }
 
 // --- Reading -------------------------------------------------------------------
 
-int TTedCustomEditor::LengthOfLine(int Line) const {
-    if (Line < 1 || Line > CountLines()) throw EInvalidLineOrPara();
-    return list->LineLength(Line);
+int TTedCustomEditor::LengthOfLine(int line) const {
+    if (line < 1 || line > CountLines()) throw EInvalidLineOrPara();
+    return list_->LineLength(line);
 }
 
-std::string TTedCustomEditor::LineText(int Line) const {
-    if (Line < 1 || Line > CountLines()) throw EInvalidLineOrPara();
-    TLineText text = list->GetLine(Line);
+std::string TTedCustomEditor::LineText(int line) const {
+    if (line < 1 || line > CountLines()) throw EInvalidLineOrPara();
+    TLineText text = list_->GetLine(line);
     return std::string(text.Text, static_cast<std::size_t>(text.Length));
 }
 
-int TTedCustomEditor::CopyLineText(int Line, char* Buffer, int MaxLen) const {
-    if (Line < 1 || Line > CountLines()) throw EInvalidLineOrPara();
-    std::string text = ExpandedLine(Line);
-    int copied = std::clamp(static_cast<int>(text.size()), 0, std::max(MaxLen, 0));
-    std::memcpy(Buffer, text.data(), static_cast<std::size_t>(copied));
-    Buffer[copied] = '\0';
+int TTedCustomEditor::CopyLineText(int line, char* buffer, int maxLen) const {
+    if (line < 1 || line > CountLines()) throw EInvalidLineOrPara();
+    std::string text = ExpandedLine(line);
+    int copied = std::clamp(static_cast<int>(text.size()), 0, std::max(maxLen, 0));
+    std::memcpy(buffer, text.data(), static_cast<std::size_t>(copied));
+    buffer[copied] = '\0';
     return copied;
 }
 
-const char* TTedCustomEditor::ParaText(int Para) const {
-    TParaNode* node = list->GetPara(Para);
+const char* TTedCustomEditor::ParaText(int para) const {
+    TParaNode* node = list_->GetPara(para);
     if (!node) throw EInvalidLineOrPara();
     return node->Text();
 }
 
-int TTedCustomEditor::GetCaretLineCol(int& Column) const {
-    Column = caretCol;
-    return caretLine;
+int TTedCustomEditor::GetCaretLineCol(int& column) const {
+    column = caretCol_;
+    return caretLine_;
 }
 
-bool TTedCustomEditor::GetSelectionBounds(int& Line1, int& Col1, int& Line2, int& Col2) const {
+bool TTedCustomEditor::GetSelectionBounds(int& line1, int& col1, int& line2, int& col2) const {
     if (!HasSelection()) return false;
-    Line1 = selStartLine.Line;
-    Col1 = selStartLine.Column;
-    Line2 = selEndLine.Line;
-    Col2 = selEndLine.Column;
+    line1 = selStartLine_.Line;
+    col1 = selStartLine_.Column;
+    line2 = selEndLine_.Line;
+    col2 = selEndLine_.Column;
     return true;
 }
 
 // --- Shared text, emptying, layout -------------------------------------------
 
-void TTedCustomEditor::AttachTo(TTedCustomEditor& Editor) {
-    if (Editor.list == list) return;
+void TTedCustomEditor::AttachTo(TTedCustomEditor& editor) {
+    if (editor.list_ == list_) return;
     LeaveRing();
-    list = Editor.list;
-    list->Attach(this);
-    ringPrev = &Editor;
-    ringNext = Editor.ringNext;
-    Editor.ringNext->ringPrev = this;
-    Editor.ringNext = this;
+    list_ = editor.list_;
+    list_->Attach(this);
+    ringPrev_ = &editor;
+    ringNext_ = editor.ringNext_;
+    editor.ringNext_->ringPrev_ = this;
+    editor.ringNext_ = this;
     ResetPositions();
     Relayout(true);
 }
 
 void TTedCustomEditor::ResetPositions() {
-    int oldTop = topLine;
-    topLine = 1;
-    topPara = 1;
-    topOffset = 0;
-    caretLine = caretCol = caretPara = 1;
-    lineStart = 0;
-    horizontalOffset = 0;
-    repaintPending = refreshVRange = refreshVThumb = refreshHThumb = false;
-    selStart = selEnd = caretEnd = {1, 1};
+    int oldTop = topLine_;
+    topLine_ = 1;
+    topPara_ = 1;
+    topOffset_ = 0;
+    caretLine_ = caretCol_ = caretPara_ = 1;
+    lineStart_ = 0;
+    horizontalOffset_ = 0;
+    repaintPending_ = refreshVRange_ = refreshVThumb_ = refreshHThumb_ = false;
+    selStart_ = selEnd_ = caretEnd_ = {1, 1};
     UpdateSelectionLines();
     if (oldTop != 1) TopLineNotify(1);
 }
 
-void TTedCustomEditor::ClearAll(bool Repaint) {
-    const TParaList& old = *list;
+void TTedCustomEditor::ClearAll(bool repaint) {
+    const TParaList& old = *list_;
     int byteLimit = old.ByteLimit();
     int paraLimit = old.ParaLimit();
     int paraLengthLimit = old.ParaLengthLimit();
@@ -274,33 +274,33 @@ void TTedCustomEditor::ClearAll(bool Repaint) {
     int undoSize = old.UndoBufferSize();
     LeaveRing();
     MakeStore(wordWrap, undoSize);
-    list->SetByteLimit(byteLimit);
-    list->SetParaLimit(paraLimit);
-    list->SetParaLengthLimit(paraLengthLimit);
-    list->SetWrapColumn(wrapColumn);
-    list->SetTabSize(tabSize);
+    list_->SetByteLimit(byteLimit);
+    list_->SetParaLimit(paraLimit);
+    list_->SetParaLengthLimit(paraLengthLimit);
+    list_->SetWrapColumn(wrapColumn);
+    list_->SetTabSize(tabSize);
     ResetPositions();
-    if (Repaint) Relayout(true);
+    if (repaint) Relayout(true);
 }
 
-void TTedCustomEditor::Relayout(bool Repaint) {
+void TTedCustomEditor::Relayout(bool repaint) {
     RecalcMetrics();
     UpdateHorizontalScrollBar();
     UpdateVerticalScrollBar();
     ApplyWrapToWindow();
-    repaintPending = false;
-    InvalidateText(Repaint);
+    repaintPending_ = false;
+    InvalidateText(repaint);
 }
 
-void TTedCustomEditor::SetDirty(bool Value) {
-    if (Value == list->Modified()) return;
-    list->SetModified(Value);
+void TTedCustomEditor::SetDirty(bool value) {
+    if (value == list_->Modified()) return;
+    list_->SetModified(value);
     TTedCustomEditor* editor = this;
     do {
         editor->InvalidateText(false);
-        editor = editor->ringNext;
+        editor = editor->ringNext_;
     } while (editor != this);
-    if (!Value) list->MarkAllModified();
+    if (!value) list_->MarkAllModified();
 }
 
 // --- Notifications -------------------------------------------------------------
@@ -309,24 +309,24 @@ void TTedCustomEditor::ChangeNotify() {
     if (OnChange) OnChange(*this);
 }
 
-void TTedCustomEditor::ErrorNotify(int Code) {
-    if (Code == 0) return;
+void TTedCustomEditor::ErrorNotify(int code) {
+    if (code == 0) return;
     if (OnError) {
-        int code = Code;
-        OnError(*this, code);
+        int reported = code;
+        OnError(*this, reported);
         return;
     }
-    throw EEditorError(Code);
+    throw EEditorError(code);
 }
 
-void TTedCustomEditor::StatusNotify(int LineNum, int ColNum) {
-    if (OnShowStatus) OnShowStatus(*this, LineNum, ColNum);
+void TTedCustomEditor::StatusNotify(int lineNum, int colNum) {
+    if (OnShowStatus) OnShowStatus(*this, lineNum, colNum);
 }
 
-void TTedCustomEditor::TopLineNotify(int Line) {
-    if (OnTopLineChanged) OnTopLineChanged(*this, Line);
+void TTedCustomEditor::TopLineNotify(int line) {
+    if (OnTopLineChanged) OnTopLineChanged(*this, line);
 }
 
-void TTedCustomEditor::UserCommandNotify(TTedCommand Command) {
-    if (OnUserCommand) OnUserCommand(*this, Command);
+void TTedCustomEditor::UserCommandNotify(TTedCommand command) {
+    if (OnUserCommand) OnUserCommand(*this, command);
 }

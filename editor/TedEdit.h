@@ -39,19 +39,19 @@ enum class TTedCursorKind { IBeam, Margin };
 class TTedCanvas;
 class TTedCustomEditor;
 
-using TNotifyEvent = std::function<void(TTedCustomEditor& Sender)>;
-using TShowStatusEvent = std::function<void(TTedCustomEditor& Sender, int LineNum, int ColNum)>;
-using TTopLineChangedEvent = std::function<void(TTedCustomEditor& Sender, int Line)>;
-using TUserCommandEvent = std::function<void(TTedCustomEditor& Sender, TTedCommand Command)>;
-using TEditorErrorEvent = std::function<void(TTedCustomEditor& Sender, int& ErrorCode)>;
-using TKeyPressEvent = std::function<void(TTedCustomEditor& Sender, char& Key)>;
-using TKeyDownEvent = std::function<void(TTedCustomEditor& Sender, TVirtualKey& Key, TShiftState Shift)>;
+using TNotifyEvent = std::function<void(TTedCustomEditor& sender)>;
+using TShowStatusEvent = std::function<void(TTedCustomEditor& sender, int lineNum, int colNum)>;
+using TTopLineChangedEvent = std::function<void(TTedCustomEditor& sender, int line)>;
+using TUserCommandEvent = std::function<void(TTedCustomEditor& sender, TTedCommand command)>;
+using TEditorErrorEvent = std::function<void(TTedCustomEditor& sender, int& errorCode)>;
+using TKeyPressEvent = std::function<void(TTedCustomEditor& sender, char& key)>;
+using TKeyDownEvent = std::function<void(TTedCustomEditor& sender, TVirtualKey& key, TShiftState shift)>;
 // Count characters the document could not hold: typed ones were refused,
 // pasted ones went in as "?".
-using TUnfitTextEvent = std::function<void(TTedCustomEditor& Sender, int Count, bool Pasted)>;
+using TUnfitTextEvent = std::function<void(TTedCustomEditor& sender, int count, bool pasted)>;
 using TDrawLineEvent =
-    std::function<void(TTedCustomEditor& Sender, TTedCanvas* EditorCanvas, const TTedRect& Rect, const char* S, int Len,
-                       int Line, int Pos, int Count, int HBLine, int HBCol, int HELine, int HECol, bool& WasDrawn)>;
+    std::function<void(TTedCustomEditor& sender, TTedCanvas* editorCanvas, const TTedRect& rect, const char* s, int len,
+                       int line, int pos, int count, int hbLine, int hbCol, int heLine, int heCol, bool& wasDrawn)>;
 
 // What one row of the window shows: everything painting needs except the
 // pixels themselves.
@@ -60,7 +60,7 @@ struct TTedRowInfo {
     int Line = 0;                  // display line shown; 0 beyond the end of the text
     TTedRect Rect;                 // the row's part of the text area
     std::string Expanded;          // the whole line, tabs expanded to blanks
-    std::string Visible;           // the part shown: from display column Pos + 1, at most Count characters
+    std::string Visible;           // the part shown: from display column pos + 1, at most count characters
     int Pre = 0, Hi = 0, Post = 0; // Visible split into unselected, selected, unselected
     int HBLine = 0, HBCol = 0, HELine = 0, HECol = 0; // selection shown (display columns), all 0 when none
     int Marker = -1;                                  // digit of the marker glyph in the left margin, -1 for none
@@ -87,53 +87,53 @@ public:
     void Resized();
 
     // --- Settings ------------------------------------------------------------
-    bool AutoIndent() const { return autoIndent; }
-    void SetAutoIndent(bool value) { autoIndent = value; }
-    TBorderStyle BorderStyle() const { return borderStyle; }
+    bool AutoIndent() const { return autoIndent_; }
+    void SetAutoIndent(bool value) { autoIndent_ = value; }
+    TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle value);
-    int ByteLimit() const { return list->ByteLimit(); }
+    int ByteLimit() const { return list_->ByteLimit(); }
     virtual void SetByteLimit(int value);
-    bool HideSelection() const { return hideSelection; }
+    bool HideSelection() const { return hideSelection_; }
     void SetHideSelection(bool value);
-    bool InsertMode() const { return insertMode; }
+    bool InsertMode() const { return insertMode_; }
     void SetInsertMode(bool value);
-    int LeftMargin() const { return leftMargin; }
+    int LeftMargin() const { return leftMargin_; }
     void SetLeftMargin(int value);
-    int ParaLengthLimit() const { return list->ParaLengthLimit(); }
+    int ParaLengthLimit() const { return list_->ParaLengthLimit(); }
     void SetParaLengthLimit(int value);
-    int ParaLimit() const { return list->ParaLimit(); }
+    int ParaLimit() const { return list_->ParaLimit(); }
     void SetParaLimit(int value);
-    virtual bool ReadOnly() const { return readOnly; }
-    void SetReadOnly(bool value) { readOnly = value; }
-    int RightMargin() const { return rightMargin; }
+    virtual bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool value) { readOnly_ = value; }
+    int RightMargin() const { return rightMargin_; }
     void SetRightMargin(int value);
-    TScrollStyle ScrollBars() const { return scrollBars; }
+    TScrollStyle ScrollBars() const { return scrollBars_; }
     void SetScrollBars(TScrollStyle value);
-    bool ScrollBarsAlways() const { return scrollBarsAlways; }
+    bool ScrollBarsAlways() const { return scrollBarsAlways_; }
     void SetScrollBarsAlways(bool value);
-    bool ScrollPastEnd() const { return scrollPastEnd; }
+    bool ScrollPastEnd() const { return scrollPastEnd_; }
     void SetScrollPastEnd(bool value);
-    bool ShowBookmarks() const { return showBookmarks; }
+    bool ShowBookmarks() const { return showBookmarks_; }
     void SetShowBookmarks(bool value);
-    int TabSize() const { return list->TabSize(); }
+    int TabSize() const { return list_->TabSize(); }
     void SetTabSize(int value);
-    TTabType TabType() const { return tabType; }
+    TTabType TabType() const { return tabType_; }
     void SetTabType(TTabType value);
-    bool TrimWhiteSpace() const { return trimWhiteSpace; }
-    void SetTrimWhiteSpace(bool value) { trimWhiteSpace = value; }
-    int UndoBufferSize() const { return list->UndoBufferSize(); }
+    bool TrimWhiteSpace() const { return trimWhiteSpace_; }
+    void SetTrimWhiteSpace(bool value) { trimWhiteSpace_ = value; }
+    int UndoBufferSize() const { return list_->UndoBufferSize(); }
     void SetUndoBufferSize(int value);
-    bool WantEnter() const { return wantEnter; }
-    void SetWantEnter(bool value) { wantEnter = value; }
-    bool WantTab() const { return wantTab; }
-    void SetWantTab(bool value) { wantTab = value; }
-    bool WordWrap() const { return list->WordWrap(); }
+    bool WantEnter() const { return wantEnter_; }
+    void SetWantEnter(bool value) { wantEnter_ = value; }
+    bool WantTab() const { return wantTab_; }
+    void SetWantTab(bool value) { wantTab_ = value; }
+    bool WordWrap() const { return list_->WordWrap(); }
     void SetWordWrap(bool value);
-    bool WrapAtLeft() const { return wrapAtLeft; }
+    bool WrapAtLeft() const { return wrapAtLeft_; }
     void SetWrapAtLeft(bool value);
-    int WrapColumn() const { return list->WrapColumn(); }
+    int WrapColumn() const { return list_->WrapColumn(); }
     void SetWrapColumn(int value);
-    bool WrapToWindow() const { return wrapToWindow; }
+    bool WrapToWindow() const { return wrapToWindow_; }
     void SetWrapToWindow(bool value);
 
     // --- Events --------------------------------------------------------------
@@ -152,52 +152,52 @@ public:
     void UnfitText(int count, bool pasted);
 
     // --- Reading -------------------------------------------------------------
-    int CountLines() const { return list->LineCount(); }
-    int CountParas() const { return list->ParaCount(); }
-    int LengthOfLine(int Line) const;
+    int CountLines() const { return list_->LineCount(); }
+    int CountParas() const { return list_->ParaCount(); }
+    int LengthOfLine(int line) const;
     // The characters of the line as held: a tab stays one character, so the
     // string's positions are the line's character columns.
-    std::string LineText(int Line) const;
-    // The line with its tabs expanded to blanks, NUL-terminated in Buffer;
-    // returns the number of characters copied (at most MaxLen).
-    int CopyLineText(int Line, char* Buffer, int MaxLen) const;
-    const char* ParaText(int Para) const;
-    int GetCaretLineCol(int& Column) const;
-    bool GetSelectionBounds(int& Line1, int& Col1, int& Line2, int& Col2) const;
-    int TopLine() const { return topLine; }
-    int ColumnsInView() const { return columnsInView; }
-    int LinesInView() const { return linesInView; }
-    int HorizontalOffset() const { return horizontalOffset; }
-    bool Dirty() const { return list->Modified(); }
-    bool UndoAvailable() const { return !ReadOnly() && list->UndoCount() > 0; }
-    bool RedoAvailable() const { return !ReadOnly() && list->RedoCount() > 0; }
+    std::string LineText(int line) const;
+    // The line with its tabs expanded to blanks, NUL-terminated in buffer;
+    // returns the number of characters copied (at most maxLen).
+    int CopyLineText(int line, char* buffer, int maxLen) const;
+    const char* ParaText(int para) const;
+    int GetCaretLineCol(int& column) const;
+    bool GetSelectionBounds(int& line1, int& col1, int& line2, int& col2) const;
+    int TopLine() const { return topLine_; }
+    int ColumnsInView() const { return columnsInView_; }
+    int LinesInView() const { return linesInView_; }
+    int HorizontalOffset() const { return horizontalOffset_; }
+    bool Dirty() const { return list_->Modified(); }
+    bool UndoAvailable() const { return !ReadOnly() && list_->UndoCount() > 0; }
+    bool RedoAvailable() const { return !ReadOnly() && list_->RedoCount() > 0; }
     // The paragraph position of the caret and of the selection's ends.
-    TParaPos CaretPos() const { return {caretPara, CaretOffset()}; }
-    TParaPos SelStart() const { return selStart; }
-    TParaPos SelEnd() const { return selEnd; }
-    TParaPos CaretEnd() const { return caretEnd; }
-    TParaList& Store() const { return *list; }
+    TParaPos CaretPos() const { return {caretPara_, CaretOffset()}; }
+    TParaPos SelStart() const { return selStart_; }
+    TParaPos SelEnd() const { return selEnd_; }
+    TParaPos CaretEnd() const { return caretEnd_; }
+    TParaList& Store() const { return *list_; }
 
     // --- Shared text, emptying, layout -------------------------------------
-    virtual void AttachTo(TTedCustomEditor& Editor);
-    void ClearAll(bool Repaint);
-    void Relayout(bool Repaint);
-    void SetDirty(bool Value);
-    int AppendPara(const char* Text, int Length);
+    virtual void AttachTo(TTedCustomEditor& editor);
+    void ClearAll(bool repaint);
+    void Relayout(bool repaint);
+    void SetDirty(bool value);
+    int AppendPara(const char* text, int length);
 
     // --- Notifications ---------------------------------------------------------
     virtual void ChangeNotify();
-    virtual void ErrorNotify(int Code);
-    virtual void StatusNotify(int LineNum, int ColNum);
-    virtual void TopLineNotify(int Line);
-    virtual void UserCommandNotify(TTedCommand Command);
+    virtual void ErrorNotify(int code);
+    virtual void StatusNotify(int lineNum, int colNum);
+    virtual void TopLineNotify(int line);
+    virtual void UserCommandNotify(TTedCommand command);
 
     // --- View (scrolling, caret placing, painting decisions) ------------------
     void RecalcMetrics();
-    void InvalidateText(bool UpdateNow);
-    void RepaintLines(int First, int Last);
-    void ScrollBy(int DeltaColumns, int DeltaLines);
-    void SetTopLine(int Line);
+    void InvalidateText(bool updateNow);
+    void RepaintLines(int first, int last);
+    void ScrollBy(int deltaColumns, int deltaLines);
+    void SetTopLine(int line);
     bool CaretVisible() const;
     void PlaceCaret();
     int HorizontalRange() const;
@@ -205,48 +205,48 @@ public:
     int VerticalRange() const;
     void UpdateHorizontalScrollBar();
     void UpdateVerticalScrollBar();
-    void VerticalScrollAction(TTedScrollAction Action, int Thumb = 0);
-    void HorizontalScrollAction(TTedScrollAction Action, int Thumb = 0);
+    void VerticalScrollAction(TTedScrollAction action, int thumb = 0);
+    void HorizontalScrollAction(TTedScrollAction action, int thumb = 0);
     bool SelectionShown() const;
     // Rows 1 .. LinesInView + 1 (the partial row below the last whole one).
-    TTedRowInfo DescribeRow(int Row) const;
+    TTedRowInfo DescribeRow(int row) const;
     // Offers the row to OnDrawLine; true when the handler drew it.
-    virtual bool DrawLineHook(TTedCanvas* EditorCanvas, const TTedRowInfo& Row);
+    virtual bool DrawLineHook(TTedCanvas* editorCanvas, const TTedRowInfo& row);
     // Painting has covered the window: refresh the scroll bars edits marked
     // and place the caret.
     void FinishPaint();
-    int CharWidth() const { return charWidth; }
-    int LineHeight() const { return lineHeight; }
+    int CharWidth() const { return charWidth_; }
+    int LineHeight() const { return lineHeight_; }
 
     // --- Caret, selection, markers -----------------------------------------
-    void MoveCaretBy(int DeltaColumn, int DeltaLine, bool KeepRow, bool Extend, bool Absolute);
-    void MoveCaretTo(int Line, int Column, bool Extend);
-    void MoveCaretToPara(int Para, int Offset, bool Extend);
-    void SetCaretLineCol(int Line, int Column);
-    bool HasSelection() const { return selStart != selEnd; }
-    void SelectRange(int Line1, int Col1, int Line2, int Col2, bool CaretAtEnd);
-    void SelectAll(bool CaretAtEnd);
-    void CollapseSelection(bool Repaint);
-    void ExtendSelection(bool Repaint);
-    virtual void PlaceMarker(int Index);
-    virtual void PlaceMarkerAt(int Index, int Line, int Column);
-    void JumpToMarker(int Index);
-    static bool IsWordDelimiter(char Ch);
+    void MoveCaretBy(int deltaColumn, int deltaLine, bool keepRow, bool extend, bool absolute);
+    void MoveCaretTo(int line, int column, bool extend);
+    void MoveCaretToPara(int para, int offset, bool extend);
+    void SetCaretLineCol(int line, int column);
+    bool HasSelection() const { return selStart_ != selEnd_; }
+    void SelectRange(int line1, int col1, int line2, int col2, bool caretAtEnd);
+    void SelectAll(bool caretAtEnd);
+    void CollapseSelection(bool repaint);
+    void ExtendSelection(bool repaint);
+    virtual void PlaceMarker(int index);
+    virtual void PlaceMarkerAt(int index, int line, int column);
+    void JumpToMarker(int index);
+    static bool IsWordDelimiter(char ch);
     // One of the movement commands of the key tables; false for any other code.
-    bool MoveCommand(TTedCommand Command);
+    bool MoveCommand(TTedCommand command);
 
     // --- Editing ---------------------------------------------------------------
-    void TypeChar(char Ch);
-    void BreakParagraph(bool Split, bool MoveCaret);
+    void TypeChar(char ch);
+    void BreakParagraph(bool split, bool moveCaret);
     void InsertTab();
-    void InsertSpaces(int Count);
+    void InsertSpaces(int count);
     void Backspace();
     void DeleteForward();
     void DeleteToLineEnd();
     void DeleteCaretLine();
     void DeleteWord();
     void DeleteSelected();
-    int InsertAtCaret(const std::string& Text);
+    int InsertAtCaret(const std::string& text);
     virtual void UndoLast();
     virtual void RedoNext();
     virtual void ClipboardCopy();
@@ -255,11 +255,11 @@ public:
 
     // --- Search and replace (TedSearch.cpp) -----------------------------------
     // True when a match was found and selected.
-    bool LocateText(const std::string& Text, TEditorFindOptions Options);
+    bool LocateText(const std::string& text, TEditorFindOptions options);
     // The number of replacements made; 0 when a match was only selected (or
     // there was nothing to search for); -1 when nothing was found; an error
     // code, after ErrorNotify, when a replacement failed.
-    virtual int FindAndReplace(const std::string& FindWhat, const std::string& ReplaceWith, TEditorFindOptions Options);
+    virtual int FindAndReplace(const std::string& findWhat, const std::string& replaceWith, TEditorFindOptions options);
 
     // --- Mouse (TedMouse.cpp) ---------------------------------------------------
     // The window passes client coordinates and the Shift state of the
@@ -267,24 +267,24 @@ public:
     // A drag held outside the client area scrolls one line per MouseMove,
     // so while MouseMove returns true the window repeats it from a timer
     // with the last mouse position until the button is released.
-    TLinePos MouseToLineCol(int X, int Y) const;
+    TLinePos MouseToLineCol(int x, int y) const;
     // The cursor for a point; over the left margin it also sets the
     // in-margin flag that makes a press select whole lines.
-    TTedCursorKind CursorAt(int X);
-    bool InMargin() const { return inMargin; }
-    bool MouseCaptured() const { return mouseCaptured; }
-    void MouseDown(int X, int Y, bool Shift);
-    bool MouseMove(int X, int Y);
+    TTedCursorKind CursorAt(int x);
+    bool InMargin() const { return inMargin_; }
+    bool MouseCaptured() const { return mouseCaptured_; }
+    void MouseDown(int x, int y, bool shift);
+    bool MouseMove(int x, int y);
     void MouseUp();
     // The second press of a double click, in place of MouseDown: selects a
     // word, or in the margin a paragraph, and captures nothing.
-    void MouseDoubleClick(int X, int Y, bool Shift);
+    void MouseDoubleClick(int x, int y, bool shift);
 
     // --- Key input and dispatch ---------------------------------------------
-    void KeyDown(TKeyStroke Key);
-    void KeyPress(char Key);
-    void SysKeyDown(TKeyStroke Key);
-    virtual bool RunCommand(TTedCommand Command, int CharCode);
+    void KeyDown(TKeyStroke key);
+    void KeyPress(char key);
+    void SysKeyDown(TKeyStroke key);
+    virtual bool RunCommand(TTedCommand command, int charCode);
 
 private:
     // Keeping positions valid while the store changes (TedCaretMove.cpp).
@@ -301,18 +301,18 @@ private:
     void SetTopFromLine(int line);
 
     // Small helpers over the store.
-    int CaretOffset() const { return lineStart + caretCol; }
+    int CaretOffset() const { return lineStart_ + caretCol_; }
     int DisplayColumn(int line, int column) const;
     int ColumnAtDisplay(int line, int displayColumn) const;
     int MaxColumn(int line) const;
-    int CaretDisplayColumn() const { return DisplayColumn(caretLine, caretCol); }
+    int CaretDisplayColumn() const { return DisplayColumn(caretLine_, caretCol_); }
     // The line with every tab expanded to blanks up to the next tab stop.
     std::string ExpandedLine(int line) const;
     void SetCaretDirect(int line, int column);
     void SetSelectionDirect(TParaPos from, TParaPos to);
     TParaPos ClampToPara(TParaPos pos) const;
-    int PageLines() const { return linesInView > 1 ? linesInView - 1 : 1; }
-    bool CaretLineInWindow() const { return caretLine >= topLine && caretLine < topLine + linesInView; }
+    int PageLines() const { return linesInView_ > 1 ? linesInView_ - 1 : 1; }
+    bool CaretLineInWindow() const { return caretLine_ >= topLine_ && caretLine_ < topLine_ + linesInView_; }
     void MoveLeft(bool extend);
     void MoveRight(bool extend);
     void MoveWordLeft(bool extend);
@@ -320,12 +320,12 @@ private:
     void MoveEnd(bool extend);
 
     // Search and mouse helpers (TedSearch.cpp, TedMouse.cpp).
-    int RunSearch(std::string_view FindWhat, std::string_view ReplaceWith, TEditorFindOptions Options);
-    bool SelectionIs(const TTedSearch& Search) const;
-    void SelectParaRange(TParaPos From, TParaPos To, bool CaretAtEnd);
-    void DragStep(int X, int Y, bool Extend);
-    void SelectWordAt(TLinePos At, bool Shift);
-    void SelectParaAt(int Line, bool Shift);
+    int RunSearch(std::string_view findWhat, std::string_view replaceWith, TEditorFindOptions options);
+    bool SelectionIs(const TTedSearch& search) const;
+    void SelectParaRange(TParaPos from, TParaPos to, bool caretAtEnd);
+    void DragStep(int x, int y, bool extend);
+    void SelectWordAt(TLinePos at, bool shift);
+    void SelectParaAt(int line, bool shift);
 
     // Editing helpers (TedEditing.cpp).
     void RepaintChanged();
@@ -339,78 +339,78 @@ private:
     void ApplyWrapToWindow();
     void ResetPositions();
 
-    std::shared_ptr<TParaList> list;
+    std::shared_ptr<TParaList> list_;
     // Editors sharing one store form a ring; alone, an editor is its own
     // neighbour.
-    TTedCustomEditor* ringPrev = this;
-    TTedCustomEditor* ringNext = this;
+    TTedCustomEditor* ringPrev_ = this;
+    TTedCustomEditor* ringNext_ = this;
     // Queued status reports check this so that none runs after the editor
     // is gone.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-    bool autoIndent = false;
-    TBorderStyle borderStyle = bsSingle;
-    bool hideSelection = true;
-    bool insertMode = true;
-    int leftMargin = 15;
-    bool readOnly = false;
-    int rightMargin = 5;
-    TScrollStyle scrollBars = ssBoth;
-    bool scrollBarsAlways = false;
-    bool scrollPastEnd = false;
-    bool showBookmarks = true;
-    TTabType tabType = ttReal;
-    bool trimWhiteSpace = true;
-    bool wantEnter = true;
-    bool wantTab = false;
-    bool wrapAtLeft = true;
-    bool wrapToWindow = false;
+    bool autoIndent_ = false;
+    TBorderStyle borderStyle_ = bsSingle;
+    bool hideSelection_ = true;
+    bool insertMode_ = true;
+    int leftMargin_ = 15;
+    bool readOnly_ = false;
+    int rightMargin_ = 5;
+    TScrollStyle scrollBars_ = ssBoth;
+    bool scrollBarsAlways_ = false;
+    bool scrollPastEnd_ = false;
+    bool showBookmarks_ = true;
+    TTabType tabType_ = ttReal;
+    bool trimWhiteSpace_ = true;
+    bool wantEnter_ = true;
+    bool wantTab_ = false;
+    bool wrapAtLeft_ = true;
+    bool wrapToWindow_ = false;
 
-    int caretLine = 1;
-    int caretCol = 1;
-    int caretPara = 1;
-    int lineStart = 0; // characters of the caret paragraph before the caret line
-    TParaPos selStart{1, 1};
-    TParaPos selEnd{1, 1};
-    TParaPos caretEnd{1, 1};
-    TLinePos selStartLine{1, 1};
-    TLinePos selEndLine{1, 1};
-    int topLine = 1;
-    int topPara = 1;
-    int topOffset = 0; // characters of the top paragraph before the top line
-    int horizontalOffset = 0;
-    int charWidth = 8;
-    int lineHeight = 17;
-    int columnsInView = 1;
-    int linesInView = 1;
-    bool repaintPending = false;
-    bool refreshVRange = false;
-    bool refreshVThumb = false;
-    bool refreshHThumb = false;
-    bool suppressNextChar = false;
+    int caretLine_ = 1;
+    int caretCol_ = 1;
+    int caretPara_ = 1;
+    int lineStart_ = 0; // characters of the caret paragraph before the caret line
+    TParaPos selStart_{1, 1};
+    TParaPos selEnd_{1, 1};
+    TParaPos caretEnd_{1, 1};
+    TLinePos selStartLine_{1, 1};
+    TLinePos selEndLine_{1, 1};
+    int topLine_ = 1;
+    int topPara_ = 1;
+    int topOffset_ = 0; // characters of the top paragraph before the top line
+    int horizontalOffset_ = 0;
+    int charWidth_ = 8;
+    int lineHeight_ = 17;
+    int columnsInView_ = 1;
+    int linesInView_ = 1;
+    bool repaintPending_ = false;
+    bool refreshVRange_ = false;
+    bool refreshVThumb_ = false;
+    bool refreshHThumb_ = false;
+    bool suppressNextChar_ = false;
     // Mouse state: the press began in the left margin (whole lines), the
     // button is held, the end a margin drag selects from, and the place the
     // last drag step went to.
-    bool inMargin = false;
-    bool mouseCaptured = false;
-    bool marginDrag = false;
-    TLinePos dragAnchor{1, 1};
-    TLinePos dragLast{0, 0};
+    bool inMargin_ = false;
+    bool mouseCaptured_ = false;
+    bool marginDrag_ = false;
+    TLinePos dragAnchor_{1, 1};
+    TLinePos dragLast_{0, 0};
 };
 
 class TTedCustomTextFileEditor : public TTedCustomEditor {
 public:
-    const std::string& FileName() const { return fileName; }
+    const std::string& FileName() const { return fileName_; }
     void SetFileName(const std::string& value);
     // The name exactly as given, without the setter's dropping of a
     // trailing dot: for a name the user chose to save under, since here
     // "report." and "report" are two files.
     void SetFileNameAsIs(const std::string& value);
-    bool IsOpen() const { return isOpen; }
+    bool IsOpen() const { return isOpen_; }
     void SetIsOpen(bool value);
-    bool MakeBackup() const { return makeBackup; }
-    void SetMakeBackup(bool value) { makeBackup = value; }
-    const std::string& BackupExt() const { return backupExt; }
+    bool MakeBackup() const { return makeBackup_; }
+    void SetMakeBackup(bool value) { makeBackup_ = value; }
+    const std::string& BackupExt() const { return backupExt_; }
     void SetBackupExt(const std::string& value);
 
     // True while LoadTextFile or LoadFile runs: they let the window handle
@@ -435,20 +435,20 @@ public:
     const std::string& ReadOnlyReason() const { return readOnlyReason_; }
     bool ReadOnly() const override { return TTedCustomEditor::ReadOnly() || !readOnlyReason_.empty(); }
 
-    void AttachTo(TTedCustomEditor& Editor) override;
-    virtual void LoadFile(const std::string& Name);
-    virtual void SaveFile(const std::string& Name);
+    void AttachTo(TTedCustomEditor& editor) override;
+    virtual void LoadFile(const std::string& name);
+    virtual void SaveFile(const std::string& name);
 
 private:
-    friend TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string& Name);
+    friend TTextReadResult LoadTextFile(TTedCustomTextFileEditor& editor, const std::string& name);
     friend class TLoadRun;
     void TakeFileLayout(TTextReadResult& result);
 
     int loading_ = 0;
-    std::string fileName;
-    bool isOpen = false;
-    bool makeBackup = false;
-    std::string backupExt = "BAK";
+    std::string fileName_;
+    bool isOpen_ = false;
+    bool makeBackup_ = false;
+    std::string backupExt_ = "BAK";
     TTextFormat textFormat_;
     bool mixedLineEnds_ = false;
     std::string readOnlyReason_;
@@ -466,4 +466,4 @@ class TTedTextFileEditor : public TTedCustomTextFileEditor {};
 // holds when the text's limits stopped the loading. A line
 // the text's limits refuse stops the loading and is reported through the
 // editor's OnError, or else as an EEditorError that names the line.
-TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string& Name);
+TTextReadResult LoadTextFile(TTedCustomTextFileEditor& editor, const std::string& name);

@@ -32,17 +32,17 @@ private:
 } // namespace
 
 void TTedCustomEditor::RepaintChanged() {
-    int last = list->ChangedLastLine();
+    int last = list_->ChangedLastLine();
     if (last == ChangedToEnd) UpdateVerticalScrollBar();
-    RepaintLines(list->ChangedFirstLine(), last);
+    RepaintLines(list_->ChangedFirstLine(), last);
 }
 
 void TTedCustomEditor::PaintUnlessGrouped() {
     // Inside a group the caller paints once the group is closed.
-    if (!list->UndoBuffer().GroupOpen()) Window().UpdateNow();
+    if (!list_->UndoBuffer().GroupOpen()) Window().UpdateNow();
 }
 
-void TTedCustomEditor::TypeChar(char Ch) {
+void TTedCustomEditor::TypeChar(char ch) {
     if (ReadOnly()) return;
     int para;
     int offset;
@@ -50,20 +50,20 @@ void TTedCustomEditor::TypeChar(char Ch) {
     int oldLine;
     {
         std::optional<TUndoGroup> group;
-        bool insert = insertMode;
+        bool insert = insertMode_;
         if (HasSelection()) {
             // Typing over a selection replaces it, whatever the mode.
-            group.emplace(*list);
+            group.emplace(*list_);
             DeleteForward();
             insert = true;
         }
-        oldLine = caretLine;
-        para = caretPara;
+        oldLine = caretLine_;
+        para = caretPara_;
         offset = CaretOffset();
-        if (insert || offset > list->ParaLength(para))
-            code = list->InsertText(this, para, offset, &Ch, 1);
+        if (insert || offset > list_->ParaLength(para))
+            code = list_->InsertText(this, para, offset, &ch, 1);
         else
-            code = list->ReplaceText(this, para, offset, 1, &Ch, 1);
+            code = list_->ReplaceText(this, para, offset, 1, &ch, 1);
     }
     if (code != 0) {
         ErrorNotify(code);
@@ -72,37 +72,37 @@ void TTedCustomEditor::TypeChar(char Ch) {
     RepaintChanged();
     MoveCaretToPara(para, offset + 1, false);
     // The word wrapped onto the next line: show that line from its start.
-    if (caretLine > oldLine && horizontalOffset != 0 && CaretDisplayColumn() <= columnsInView)
-        ScrollBy(-horizontalOffset, 0);
+    if (caretLine_ > oldLine && horizontalOffset_ != 0 && CaretDisplayColumn() <= columnsInView_)
+        ScrollBy(-horizontalOffset_, 0);
     Window().UpdateNow();
 }
 
 int TTedCustomEditor::AutoIndentWidth() const {
     // Only the white space left of the caret counts: Enter inside the
     // indentation must not indent the new line further than the caret stood.
-    TLineText text = list->GetLine(caretLine);
-    int most = std::min(caretCol - 1, text.Length);
+    TLineText text = list_->GetLine(caretLine_);
+    int most = std::min(caretCol_ - 1, text.Length);
     int n = 0;
     while (n < most && IsWhite(text.Text[n])) ++n;
-    return TextWidth(text.Text, n, list->TabSize());
+    return TextWidth(text.Text, n, list_->TabSize());
 }
 
-void TTedCustomEditor::BreakParagraph(bool Split, bool MoveCaret) {
+void TTedCustomEditor::BreakParagraph(bool split, bool moveCaret) {
     if (HasSelection()) {
         {
-            TUndoGroup group(*list);
+            TUndoGroup group(*list_);
             DeleteForward();
         }
         Window().UpdateNow();
     }
     int indent = 0;
     bool splitMade = false;
-    if (Split) {
-        if (autoIndent) indent = AutoIndentWidth();
-        int code = list->CheckLimits(0, 1, indent + 2);
+    if (split) {
+        if (autoIndent_) indent = AutoIndentWidth();
+        int code = list_->CheckLimits(0, 1, indent + 2);
         if (code == 0)
-            code =
-                list->SplitPara(this, caretPara, CaretOffset(), true, indent, tabType == ttReal ? list->TabSize() : 0);
+            code = list_->SplitPara(this, caretPara_, CaretOffset(), true, indent,
+                                    tabType_ == ttReal ? list_->TabSize() : 0);
         if (code != 0) {
             ErrorNotify(code);
             return;
@@ -111,17 +111,17 @@ void TTedCustomEditor::BreakParagraph(bool Split, bool MoveCaret) {
         UpdateVerticalScrollBar();
         InvalidateText(false);
     }
-    if (!MoveCaret) return;
-    if (splitMade || caretPara != CountParas())
-        MoveCaretToPara(caretPara + 1, indent + 1, false);
+    if (!moveCaret) return;
+    if (splitMade || caretPara_ != CountParas())
+        MoveCaretToPara(caretPara_ + 1, indent + 1, false);
     else
-        MoveCaretTo(CountLines(), list->LineLength(CountLines()) + 1, false);
+        MoveCaretTo(CountLines(), list_->LineLength(CountLines()) + 1, false);
 }
 
 void TTedCustomEditor::InsertTab() {
     if (ReadOnly()) return;
     if (HasSelection()) DeleteForward();
-    switch (tabType) {
+    switch (tabType_) {
     case ttReal: TypeChar('\t'); break;
     case ttFixed: FixedTab(); break;
     case ttSmart: SmartTab(); break;
@@ -131,14 +131,14 @@ void TTedCustomEditor::InsertTab() {
 void TTedCustomEditor::FixedTab() {
     // Measured in characters, not display columns, as the tab stops of the
     // fixed tab have always been.
-    int tabSize = list->TabSize();
-    InsertSpaces(tabSize * ((caretCol - 1) / tabSize + 1) - caretCol + 1);
+    int tabSize = list_->TabSize();
+    InsertSpaces(tabSize * ((caretCol_ - 1) / tabSize + 1) - caretCol_ + 1);
 }
 
 int TTedCustomEditor::SmartTabTarget(int line) const {
     std::string text = ExpandedLine(line);
     int width = static_cast<int>(text.size());
-    int column = caretCol;
+    int column = caretCol_;
     if (width == 0) return 0;
     if (width < column) return column;
     int p = column;
@@ -150,54 +150,54 @@ int TTedCustomEditor::SmartTabTarget(int line) const {
 
 void TTedCustomEditor::SmartTab() {
     int target = 0;
-    if (caretLine != 1) target = SmartTabTarget(caretLine - 1);
-    if (target == 0 && caretLine != CountLines()) target = SmartTabTarget(caretLine + 1);
-    if (target > caretCol)
-        InsertSpaces(target - caretCol);
+    if (caretLine_ != 1) target = SmartTabTarget(caretLine_ - 1);
+    if (target == 0 && caretLine_ != CountLines()) target = SmartTabTarget(caretLine_ + 1);
+    if (target > caretCol_)
+        InsertSpaces(target - caretCol_);
     else
         FixedTab();
 }
 
-void TTedCustomEditor::InsertSpaces(int Count) {
-    if (ReadOnly() || Count <= 0) return;
+void TTedCustomEditor::InsertSpaces(int count) {
+    if (ReadOnly() || count <= 0) return;
     int code;
     int para;
     int offset;
     {
         std::optional<TUndoGroup> group;
         if (HasSelection()) {
-            group.emplace(*list);
+            group.emplace(*list_);
             DeleteForward();
-        } else if (!insertMode) {
+        } else if (!insertMode_) {
             // Overwriting: the blanks take the place of the characters under them.
-            group.emplace(*list);
-            int length = list->ParaLength(caretPara);
+            group.emplace(*list_);
+            int length = list_->ParaLength(caretPara_);
             int offsetNow = CaretOffset();
             if (offsetNow <= length) {
-                list->DeleteText(this, caretPara, offsetNow, std::min(Count, length - offsetNow + 1));
+                list_->DeleteText(this, caretPara_, offsetNow, std::min(count, length - offsetNow + 1));
                 RepaintChanged();
             }
         }
-        para = caretPara;
+        para = caretPara_;
         offset = CaretOffset();
-        std::string blanks(static_cast<std::size_t>(Count), ' ');
-        code = list->InsertText(this, para, offset, blanks.data(), Count);
+        std::string blanks(static_cast<std::size_t>(count), ' ');
+        code = list_->InsertText(this, para, offset, blanks.data(), count);
     }
     if (code != 0) {
         ErrorNotify(code);
         return;
     }
     RepaintChanged();
-    MoveCaretToPara(para, offset + Count, false);
+    MoveCaretToPara(para, offset + count, false);
     Window().UpdateNow();
 }
 
 void TTedCustomEditor::Backspace() {
     if (ReadOnly()) return;
     if (!HasSelection()) {
-        if (caretLine == 1 && caretCol == 1) return;
+        if (caretLine_ == 1 && caretCol_ == 1) return;
         int offset = CaretOffset();
-        int length = list->ParaLength(caretPara);
+        int length = list_->ParaLength(caretPara_);
         // Beyond the end of the line there is nothing to delete: only move,
         // rather than pull the next paragraph up to the caret.
         if (offset > length + 1) {
@@ -207,10 +207,10 @@ void TTedCustomEditor::Backspace() {
         // At the start of a paragraph without WrapAtLeft the caret cannot
         // go back, and deleting what lies right of it is not what the key
         // means.
-        if (offset == 1 && !wrapAtLeft) return;
-        TParaPos before{caretPara, offset};
+        if (offset == 1 && !wrapAtLeft_) return;
+        TParaPos before{caretPara_, offset};
         MoveLeft(false);
-        if (TParaPos{caretPara, CaretOffset()} == before) return;
+        if (TParaPos{caretPara_, CaretOffset()} == before) return;
     }
     DeleteForward();
 }
@@ -220,21 +220,21 @@ void TTedCustomEditor::DeleteForward() {
     int code = 0;
     TParaPos target;
     if (HasSelection()) {
-        TParaPos from = selStart;
-        TParaPos to = selEnd;
+        TParaPos from = selStart_;
+        TParaPos to = selEnd_;
         if (from.Para == to.Para) {
-            code = list->DeleteText(this, from.Para, from.Offset, to.Offset - from.Offset);
+            code = list_->DeleteText(this, from.Para, from.Offset, to.Offset - from.Offset);
             RepaintChanged();
         } else {
-            code = list->DeleteRange(this, from.Para, from.Offset, to.Para, to.Offset);
+            code = list_->DeleteRange(this, from.Para, from.Offset, to.Para, to.Offset);
             UpdateVerticalScrollBar();
             InvalidateText(false);
         }
         target = from;
     } else {
-        target = {caretPara, CaretOffset()};
-        if (target.Offset > list->ParaLength(target.Para)) {
-            code = list->JoinWithNext(this, target.Para, target.Offset);
+        target = {caretPara_, CaretOffset()};
+        if (target.Offset > list_->ParaLength(target.Para)) {
+            code = list_->JoinWithNext(this, target.Para, target.Offset);
             if (code != 0) {
                 ErrorNotify(code);
                 return;
@@ -242,7 +242,7 @@ void TTedCustomEditor::DeleteForward() {
             UpdateVerticalScrollBar();
             InvalidateText(false);
         } else {
-            code = list->DeleteText(this, target.Para, target.Offset, 1);
+            code = list_->DeleteText(this, target.Para, target.Offset, 1);
             RepaintChanged();
         }
     }
@@ -253,9 +253,9 @@ void TTedCustomEditor::DeleteForward() {
 
 void TTedCustomEditor::DeleteToLineEnd() {
     if (ReadOnly()) return;
-    int length = list->LineLength(caretLine);
-    if (length > 0 && length >= caretCol) {
-        SetSelectionDirect({caretPara, CaretOffset()}, {caretPara, lineStart + length + 1});
+    int length = list_->LineLength(caretLine_);
+    if (length > 0 && length >= caretCol_) {
+        SetSelectionDirect({caretPara_, CaretOffset()}, {caretPara_, lineStart_ + length + 1});
         DeleteForward();
     } else {
         CollapseSelection(true);
@@ -264,16 +264,16 @@ void TTedCustomEditor::DeleteToLineEnd() {
 
 void TTedCustomEditor::DeleteCaretLine() {
     if (ReadOnly()) return;
-    int length = list->LineLength(caretLine);
-    if (caretLine == CountLines()) {
+    int length = list_->LineLength(caretLine_);
+    if (caretLine_ == CountLines()) {
         if (length == 0) return;
-        SetSelectionDirect({caretPara, lineStart + 1}, {caretPara, lineStart + length + 1});
+        SetSelectionDirect({caretPara_, lineStart_ + 1}, {caretPara_, lineStart_ + length + 1});
     } else {
-        TLineStart next = list->LineToPara(caretLine + 1);
-        SetSelectionDirect({caretPara, lineStart + 1}, {next.Para, next.Start + 1});
+        TLineStart next = list_->LineToPara(caretLine_ + 1);
+        SetSelectionDirect({caretPara_, lineStart_ + 1}, {next.Para, next.Start + 1});
     }
     {
-        TUndoGroup group(*list);
+        TUndoGroup group(*list_);
         DeleteForward();
     }
     Window().UpdateNow();
@@ -282,14 +282,14 @@ void TTedCustomEditor::DeleteCaretLine() {
 void TTedCustomEditor::DeleteWord() {
     if (ReadOnly()) return;
     if (!HasSelection()) {
-        TParaNode* para = list->GetPara(caretPara);
+        TParaNode* para = list_->GetPara(caretPara_);
         const char* text = para->Text();
         int n = para->Length();
         int a = CaretOffset();
         int p = a;
         while (p <= n && !IsWordDelimiter(text[p - 1])) ++p;
         while (p <= n && IsWhite(text[p - 1])) ++p;
-        if (p > a) SetSelectionDirect({caretPara, a}, {caretPara, p});
+        if (p > a) SetSelectionDirect({caretPara_, a}, {caretPara_, p});
     }
     DeleteForward();
 }
@@ -298,20 +298,20 @@ void TTedCustomEditor::DeleteSelected() {
     if (HasSelection()) DeleteForward();
 }
 
-int TTedCustomEditor::InsertAtCaret(const std::string& Text) {
-    if (ReadOnly() || Text.empty()) return 0;
+int TTedCustomEditor::InsertAtCaret(const std::string& text) {
+    if (ReadOnly() || text.empty()) return 0;
     int para;
     int offset;
     int code;
     {
         std::optional<TUndoGroup> group;
         if (HasSelection()) {
-            group.emplace(*list);
+            group.emplace(*list_);
             DeleteForward();
         }
-        para = caretPara;
+        para = caretPara_;
         offset = CaretOffset();
-        code = list->InsertMultiLine(this, para, offset, Text.c_str());
+        code = list_->InsertMultiLine(this, para, offset, text.c_str());
     }
     UpdateVerticalScrollBar();
     RepaintChanged();
@@ -325,13 +325,13 @@ void TTedCustomEditor::UndoLast() {
         Window().Beep();
         return;
     }
-    TUndoResult result = list->Undo(this);
+    TUndoResult result = list_->Undo(this);
     RederiveCaret({result.Para, result.Offset});
-    SetCaretDirect(caretLine, caretCol);
+    SetCaretDirect(caretLine_, caretCol_);
     CollapseSelection(true);
     UpdateVerticalScrollBar();
     InvalidateText(false);
-    MoveCaretTo(caretLine, caretCol, false);
+    MoveCaretTo(caretLine_, caretCol_, false);
 }
 
 void TTedCustomEditor::RedoNext() {
@@ -339,13 +339,13 @@ void TTedCustomEditor::RedoNext() {
         Window().Beep();
         return;
     }
-    TParaPos result = list->Redo(this);
+    TParaPos result = list_->Redo(this);
     RederiveCaret(result);
-    SetCaretDirect(caretLine, caretCol);
+    SetCaretDirect(caretLine_, caretCol_);
     CollapseSelection(true);
     UpdateVerticalScrollBar();
     InvalidateText(false);
-    MoveCaretTo(caretLine, caretCol, false);
+    MoveCaretTo(caretLine_, caretCol_, false);
 }
 
 // --- Clipboard -------------------------------------------------------------------
@@ -353,13 +353,13 @@ void TTedCustomEditor::RedoNext() {
 void TTedCustomEditor::ClipboardCopy() {
     if (!HasSelection()) return;
     std::string text;
-    for (int para = selStart.Para; para <= selEnd.Para; ++para) {
-        TParaNode* node = list->GetPara(para);
-        int from = para == selStart.Para ? selStart.Offset : 1;
-        int to = para == selEnd.Para ? selEnd.Offset : node->Length() + 1;
+    for (int para = selStart_.Para; para <= selEnd_.Para; ++para) {
+        TParaNode* node = list_->GetPara(para);
+        int from = para == selStart_.Para ? selStart_.Offset : 1;
+        int to = para == selEnd_.Para ? selEnd_.Offset : node->Length() + 1;
         to = std::min(to, node->Length() + 1);
         if (to > from) text.append(node->Text() + from - 1, static_cast<std::size_t>(to - from));
-        if (para != selEnd.Para) text += "\r\n";
+        if (para != selEnd_.Para) text += "\r\n";
     }
     Window().SetClipboardText(text);
 }
@@ -393,7 +393,7 @@ void TTedCustomEditor::ClipboardPaste() {
             while (end < most && (text[end] == '\r' || text[end] == '\n')) ++end;
             // A group of its own, so that a chunk never merges into the
             // record of the chunk (or the typing) before it.
-            TUndoGroup group(*list);
+            TUndoGroup group(*list_);
             code = InsertAtCaret(text.substr(start, end - start));
             start = end;
         }

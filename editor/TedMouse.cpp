@@ -10,134 +10,134 @@ namespace {
 bool IsWhite(char ch) { return ch == ' ' || ch == '\t'; }
 } // namespace
 
-TLinePos TTedCustomEditor::MouseToLineCol(int X, int Y) const {
+TLinePos TTedCustomEditor::MouseToLineCol(int x, int y) const {
     int line;
-    if (Y < 0)
-        line = topLine - 1;
-    else if (Y >= Window().ClientHeight())
-        line = topLine + linesInView;
+    if (y < 0)
+        line = topLine_ - 1;
+    else if (y >= Window().ClientHeight())
+        line = topLine_ + linesInView_;
     else
         // The partial row below the last whole one counts as that row.
-        line = std::min(Y / lineHeight, linesInView - 1) + topLine;
+        line = std::min(y / lineHeight_, linesInView_ - 1) + topLine_;
     line = std::clamp(line, 1, CountLines());
 
     // The nearest character boundary.
-    int display = (X + charWidth / 2 - leftMargin) / charWidth + horizontalOffset + 1;
+    int display = (x + charWidth_ / 2 - leftMargin_) / charWidth_ + horizontalOffset_ + 1;
     int column = display > 0 ? ColumnAtDisplay(line, display) : 1;
-    if (!scrollPastEnd) column = std::min(column, list->LineLength(line) + 1);
-    int textRight = leftMargin + columnsInView * charWidth;
-    if (X >= textRight - charWidth / 2 && X < Window().ClientWidth()) column = horizontalOffset + columnsInView;
+    if (!scrollPastEnd_) column = std::min(column, list_->LineLength(line) + 1);
+    int textRight = leftMargin_ + columnsInView_ * charWidth_;
+    if (x >= textRight - charWidth_ / 2 && x < Window().ClientWidth()) column = horizontalOffset_ + columnsInView_;
     return {line, column};
 }
 
-TTedCursorKind TTedCustomEditor::CursorAt(int X) {
+TTedCursorKind TTedCustomEditor::CursorAt(int x) {
     // While the button is held the press decides what a drag selects.
-    if (!mouseCaptured) inMargin = X <= leftMargin;
-    return X <= leftMargin ? TTedCursorKind::Margin : TTedCursorKind::IBeam;
+    if (!mouseCaptured_) inMargin_ = x <= leftMargin_;
+    return x <= leftMargin_ ? TTedCursorKind::Margin : TTedCursorKind::IBeam;
 }
 
-void TTedCustomEditor::MouseDown(int X, int Y, bool Shift) {
-    CursorAt(X);
+void TTedCustomEditor::MouseDown(int x, int y, bool shift) {
+    CursorAt(x);
     // A text without a character or a line break has nowhere to go.
-    if (CountParas() == 1 && list->ParaLength(1) == 0) return;
+    if (CountParas() == 1 && list_->ParaLength(1) == 0) return;
     Window().SetMouseCapture(true);
-    mouseCaptured = true;
-    marginDrag = inMargin;
-    dragLast = {0, 0};
-    if (marginDrag) {
-        int line = MouseToLineCol(X, Y).Line;
-        if (!Shift)
-            dragAnchor = {line, 1};
+    mouseCaptured_ = true;
+    marginDrag_ = inMargin_;
+    dragLast_ = {0, 0};
+    if (marginDrag_) {
+        int line = MouseToLineCol(x, y).Line;
+        if (!shift)
+            dragAnchor_ = {line, 1};
         else
             // Shift keeps the end of the selection away from the click.
-            dragAnchor = line < selStartLine.Line ? selEndLine : selStartLine;
+            dragAnchor_ = line < selStartLine_.Line ? selEndLine_ : selStartLine_;
     }
-    DragStep(X, Y, Shift);
+    DragStep(x, y, shift);
 }
 
-bool TTedCustomEditor::MouseMove(int X, int Y) {
-    if (!mouseCaptured) return false;
-    DragStep(X, Y, true);
-    return X < 0 || Y < 0 || X >= Window().ClientWidth() || Y >= Window().ClientHeight();
+bool TTedCustomEditor::MouseMove(int x, int y) {
+    if (!mouseCaptured_) return false;
+    DragStep(x, y, true);
+    return x < 0 || y < 0 || x >= Window().ClientWidth() || y >= Window().ClientHeight();
 }
 
 void TTedCustomEditor::MouseUp() {
-    if (!mouseCaptured) return;
-    mouseCaptured = false;
+    if (!mouseCaptured_) return;
+    mouseCaptured_ = false;
     Window().SetMouseCapture(false);
 }
 
-void TTedCustomEditor::DragStep(int X, int Y, bool Extend) {
-    TLinePos at = MouseToLineCol(X, Y);
-    if (marginDrag) {
-        if (at.Line != dragLast.Line) {
+void TTedCustomEditor::DragStep(int x, int y, bool extend) {
+    TLinePos at = MouseToLineCol(x, y);
+    if (marginDrag_) {
+        if (at.Line != dragLast_.Line) {
             // A selection that runs out of the window scrolls it; the whole
             // window is repainted once rather than band by band.
-            bool outside = at.Line < topLine || at.Line >= topLine + linesInView;
-            if (at.Line < dragAnchor.Line || Y < 0)
-                SelectRange(at.Line, 1, dragAnchor.Line, dragAnchor.Column, false);
+            bool outside = at.Line < topLine_ || at.Line >= topLine_ + linesInView_;
+            if (at.Line < dragAnchor_.Line || y < 0)
+                SelectRange(at.Line, 1, dragAnchor_.Line, dragAnchor_.Column, false);
             else if (at.Line == CountLines())
-                SelectRange(dragAnchor.Line, dragAnchor.Column, at.Line, list->LineLength(at.Line) + 1, true);
+                SelectRange(dragAnchor_.Line, dragAnchor_.Column, at.Line, list_->LineLength(at.Line) + 1, true);
             else
-                SelectRange(dragAnchor.Line, dragAnchor.Column, at.Line + 1, 1, true);
+                SelectRange(dragAnchor_.Line, dragAnchor_.Column, at.Line + 1, 1, true);
             if (outside) InvalidateText(true);
         }
-    } else if (at != dragLast) {
-        MoveCaretTo(at.Line, at.Column, Extend);
+    } else if (at != dragLast_) {
+        MoveCaretTo(at.Line, at.Column, extend);
         Window().UpdateNow();
     }
-    dragLast = at;
+    dragLast_ = at;
 }
 
-void TTedCustomEditor::MouseDoubleClick(int X, int Y, bool Shift) {
-    CursorAt(X);
-    if (CountParas() == 1 && list->ParaLength(1) == 0) return;
-    TLinePos at = MouseToLineCol(X, Y);
-    if (inMargin)
-        SelectParaAt(at.Line, Shift);
+void TTedCustomEditor::MouseDoubleClick(int x, int y, bool shift) {
+    CursorAt(x);
+    if (CountParas() == 1 && list_->ParaLength(1) == 0) return;
+    TLinePos at = MouseToLineCol(x, y);
+    if (inMargin_)
+        SelectParaAt(at.Line, shift);
     else
-        SelectWordAt(at, Shift);
+        SelectWordAt(at, shift);
 }
 
-void TTedCustomEditor::SelectParaAt(int Line, bool Shift) {
-    int para = list->LineToPara(Line).Para;
+void TTedCustomEditor::SelectParaAt(int line, bool shift) {
+    int para = list_->LineToPara(line).Para;
     TParaPos paraStart{para, 1};
-    TParaPos paraEnd{para, list->ParaLength(para) + 1};
-    bool inside = selStart.Para == para && selEnd.Para == para;
-    if (!Shift || inside)
+    TParaPos paraEnd{para, list_->ParaLength(para) + 1};
+    bool inside = selStart_.Para == para && selEnd_.Para == para;
+    if (!shift || inside)
         SelectParaRange(paraStart, paraEnd, true);
-    else if (selStart.Para < para)
-        SelectParaRange(selStart, paraEnd, true);
+    else if (selStart_.Para < para)
+        SelectParaRange(selStart_, paraEnd, true);
     else
-        SelectParaRange(paraStart, selEnd, false);
+        SelectParaRange(paraStart, selEnd_, false);
 }
 
-void TTedCustomEditor::SelectWordAt(TLinePos At, bool Shift) {
-    TLineStart line = list->LineToPara(At.Line);
-    TParaNode* node = list->GetPara(line.Para);
+void TTedCustomEditor::SelectWordAt(TLinePos at, bool shift) {
+    TLineStart line = list_->LineToPara(at.Line);
+    TParaNode* node = list_->GetPara(line.Para);
     const char* text = node->Text();
     int n = node->Length();
-    auto at = [text](int offset) { return text[offset - 1]; };
-    int lineLength = list->LineLength(At.Line);
-    int i = line.Start + std::max(1, std::min(At.Column, lineLength));
+    auto charAt = [text](int offset) { return text[offset - 1]; };
+    int lineLength = list_->LineLength(at.Line);
+    int i = line.Start + std::max(1, std::min(at.Column, lineLength));
 
     int first = i;
     if (i > 1 && n > 0) {
         // Back over the delimiters under the click, then over the word.
-        while (i > 0 && IsWordDelimiter(at(i))) --i;
-        while (i > 0 && !IsWordDelimiter(at(i))) --i;
+        while (i > 0 && IsWordDelimiter(charAt(i))) --i;
+        while (i > 0 && !IsWordDelimiter(charAt(i))) --i;
         first = i + 1;
     }
     int end = first;
-    while (end <= n && !IsWordDelimiter(at(end))) ++end;
-    while (end <= n && IsWhite(at(end))) ++end;
+    while (end <= n && !IsWordDelimiter(charAt(end))) ++end;
+    while (end <= n && IsWhite(charAt(end))) ++end;
 
     TParaPos wordStart{line.Para, first};
     TParaPos wordEnd{line.Para, end};
-    if (!Shift)
+    if (!shift)
         SelectParaRange(wordStart, wordEnd, true);
-    else if (std::pair(selStart.Para, selStart.Offset) < std::pair(wordStart.Para, wordStart.Offset))
-        SelectParaRange(selStart, wordEnd, true);
+    else if (std::pair(selStart_.Para, selStart_.Offset) < std::pair(wordStart.Para, wordStart.Offset))
+        SelectParaRange(selStart_, wordEnd, true);
     else
-        SelectParaRange(wordStart, selEnd, false);
+        SelectParaRange(wordStart, selEnd_, false);
 }

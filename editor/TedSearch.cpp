@@ -17,9 +17,9 @@ bool Before(TParaPos a, TParaPos b) { return std::pair(a.Para, a.Offset) < std::
 
 // --- The matcher -----------------------------------------------------------------
 
-TTedSearch::TTedSearch(std::string_view Pattern, bool MatchCase)
-    : pattern(Pattern.substr(0, MaxSearchLength)), matchCase(MatchCase) {
-    for (char& ch : pattern) ch = static_cast<char>(Fold(static_cast<unsigned char>(ch)));
+TTedSearch::TTedSearch(std::string_view pattern, bool matchCase)
+    : pattern_(pattern.substr(0, MaxSearchLength)), matchCase_(matchCase) {
+    for (char& ch : pattern_) ch = static_cast<char>(Fold(static_cast<unsigned char>(ch)));
     const int n = Length();
     std::array<std::uint8_t, 256> table;
     std::array<std::uint8_t, 256> backTable;
@@ -33,15 +33,15 @@ TTedSearch::TTedSearch(std::string_view Pattern, bool MatchCase)
     for (int i = n - 1; i >= 1; --i) backTable[Byte(i)] = static_cast<std::uint8_t>(i);
     for (std::size_t b = 0; b < 256; ++b) {
         const std::size_t key = Fold(static_cast<unsigned char>(b));
-        skip[b] = table[key];
-        backSkip[b] = backTable[key];
+        skip_[b] = table[key];
+        backSkip_[b] = backTable[key];
     }
     if (n >= 2) BuildPairHop();
 }
 
 void TTedSearch::BuildPairHop() {
     const int n = Length();
-    pairHop.assign(65536, static_cast<std::uint8_t>(n));
+    pairHop_.assign(65536, static_cast<std::uint8_t>(n));
     auto matches = [this](unsigned raw, int index) { return Fold(static_cast<unsigned char>(raw)) == Byte(index); };
     // An occurrence moved by s puts its character n - 1 - s under the
     // window's last byte and the one before it under the byte before. Going
@@ -50,12 +50,12 @@ void TTedSearch::BuildPairHop() {
     for (unsigned second = 0; second < 256; ++second)
         if (matches(second, 0))
             for (unsigned first = 0; first < 256; ++first)
-                pairHop[first | second << 8] = static_cast<std::uint8_t>(n - 1);
+                pairHop_[first | second << 8] = static_cast<std::uint8_t>(n - 1);
     for (int j = 1; j < n; ++j)
         for (unsigned second = 0; second < 256; ++second)
             if (matches(second, j))
                 for (unsigned first = 0; first < 256; ++first)
-                    if (matches(first, j - 1)) pairHop[first | second << 8] = static_cast<std::uint8_t>(n - 1 - j);
+                    if (matches(first, j - 1)) pairHop_[first | second << 8] = static_cast<std::uint8_t>(n - 1 - j);
 }
 
 namespace {
@@ -77,8 +77,8 @@ unsigned char Folded(unsigned char c) {
 template <bool Fold>
 int TTedSearch::Horspool(const unsigned char* text, int length) const {
     const int n = Length();
-    const auto* pat = reinterpret_cast<const unsigned char*>(pattern.data());
-    const std::uint8_t* hop = pairHop.data();
+    const auto* pat = reinterpret_cast<const unsigned char*>(pattern_.data());
+    const std::uint8_t* hop = pairHop_.data();
     const int end = length - n;
     for (int pos = 0; pos <= end;) {
         int move;
@@ -93,7 +93,7 @@ int TTedSearch::Horspool(const unsigned char* text, int length) const {
         int j = n - 3;
         while (j >= 0 && Folded<Fold>(text[pos + j]) == pat[j]) --j;
         if (j < 0) return pos;
-        pos += skip[text[pos + n - 1]];
+        pos += skip_[text[pos + n - 1]];
     }
     return -1;
 }
@@ -105,7 +105,7 @@ int TTedSearch::Horspool(const unsigned char* text, int length) const {
 template <bool Fold>
 int TTedSearch::HorspoolBack(const unsigned char* text, int length) const {
     const int n = Length();
-    const auto* pat = reinterpret_cast<const unsigned char*>(pattern.data());
+    const auto* pat = reinterpret_cast<const unsigned char*>(pattern_.data());
     const unsigned char first = pat[0];
     for (int pos = length - n; pos >= 0;) {
         const unsigned char c = text[pos];
@@ -114,14 +114,14 @@ int TTedSearch::HorspoolBack(const unsigned char* text, int length) const {
             while (j < n && Folded<Fold>(text[pos + j]) == pat[j]) ++j;
             if (j == n) return pos;
         }
-        pos -= backSkip[c];
+        pos -= backSkip_[c];
     }
     return -1;
 }
 
 int TTedSearch::FindByte(const unsigned char* text, int length) const {
-    const auto wanted = static_cast<unsigned char>(pattern[0]);
-    if (matchCase) {
+    const auto wanted = static_cast<unsigned char>(pattern_[0]);
+    if (matchCase_) {
         const void* hit = std::memchr(text, wanted, static_cast<std::size_t>(length));
         return hit ? static_cast<int>(static_cast<const unsigned char*>(hit) - text) : -1;
     }
@@ -130,81 +130,81 @@ int TTedSearch::FindByte(const unsigned char* text, int length) const {
     return -1;
 }
 
-int TTedSearch::FindFirst(const char* Text, int Length) const {
+int TTedSearch::FindFirst(const char* text, int length) const {
     const int n = this->Length();
-    if (n == 0 || Length < n) return -1;
-    const auto* text = reinterpret_cast<const unsigned char*>(Text);
-    if (n == 1) return FindByte(text, Length);
-    return matchCase ? Horspool<false>(text, Length) : Horspool<true>(text, Length);
+    if (n == 0 || length < n) return -1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (n == 1) return FindByte(bytes, length);
+    return matchCase_ ? Horspool<false>(bytes, length) : Horspool<true>(bytes, length);
 }
 
-int TTedSearch::FindLast(const char* Text, int Length) const {
+int TTedSearch::FindLast(const char* text, int length) const {
     const int n = this->Length();
-    if (n == 0 || Length < n) return -1;
-    const auto* text = reinterpret_cast<const unsigned char*>(Text);
-    return matchCase ? HorspoolBack<false>(text, Length) : HorspoolBack<true>(text, Length);
+    if (n == 0 || length < n) return -1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    return matchCase_ ? HorspoolBack<false>(bytes, length) : HorspoolBack<true>(bytes, length);
 }
 
-bool TTedSearch::Equals(const char* Text, int Length) const {
-    if (Length != this->Length()) return false;
-    for (int i = 0; i < Length; ++i)
-        if (Fold(static_cast<unsigned char>(Text[i])) != Byte(i)) return false;
+bool TTedSearch::Equals(const char* text, int length) const {
+    if (length != this->Length()) return false;
+    for (int i = 0; i < length; ++i)
+        if (Fold(static_cast<unsigned char>(text[i])) != Byte(i)) return false;
     return true;
 }
 
 // --- The editor's entry points ----------------------------------------------------
 
-bool TTedCustomEditor::LocateText(const std::string& Text, TEditorFindOptions Options) {
+bool TTedCustomEditor::LocateText(const std::string& text, TEditorFindOptions options) {
     // Finding never replaces: with a replacement flag the engine would
     // return at once and the caller would be told a match was selected.
-    const auto findOnly = static_cast<TEditorFindOptions>(Options & ~(foReplace | foReplaceAll));
-    return RunSearch(Text, {}, findOnly) == 0;
+    const auto findOnly = static_cast<TEditorFindOptions>(options & ~(foReplace | foReplaceAll));
+    return RunSearch(text, {}, findOnly) == 0;
 }
 
-int TTedCustomEditor::FindAndReplace(const std::string& FindWhat, const std::string& ReplaceWith,
-                                     TEditorFindOptions Options) {
-    return RunSearch(FindWhat, std::string_view(ReplaceWith).substr(0, MaxSearchLength), Options);
+int TTedCustomEditor::FindAndReplace(const std::string& findWhat, const std::string& replaceWith,
+                                     TEditorFindOptions options) {
+    return RunSearch(findWhat, std::string_view(replaceWith).substr(0, MaxSearchLength), options);
 }
 
-void TTedCustomEditor::SelectParaRange(TParaPos From, TParaPos To, bool CaretAtEnd) {
-    TLinePos from = list->ParaToLine(From.Para, From.Offset);
-    TLinePos to = list->ParaToLine(To.Para, To.Offset);
-    SelectRange(from.Line, from.Column, to.Line, to.Column, CaretAtEnd);
+void TTedCustomEditor::SelectParaRange(TParaPos from, TParaPos to, bool caretAtEnd) {
+    TLinePos start = list_->ParaToLine(from.Para, from.Offset);
+    TLinePos end = list_->ParaToLine(to.Para, to.Offset);
+    SelectRange(start.Line, start.Column, end.Line, end.Column, caretAtEnd);
 }
 
-bool TTedCustomEditor::SelectionIs(const TTedSearch& Search) const {
-    if (selStart.Para != selEnd.Para || selEnd.Offset - selStart.Offset != Search.Length()) return false;
-    TParaNode* node = list->GetPara(selStart.Para);
-    if (!node || selEnd.Offset > node->Length() + 1) return false;
-    return Search.Equals(node->Text() + selStart.Offset - 1, Search.Length());
+bool TTedCustomEditor::SelectionIs(const TTedSearch& search) const {
+    if (selStart_.Para != selEnd_.Para || selEnd_.Offset - selStart_.Offset != search.Length()) return false;
+    TParaNode* node = list_->GetPara(selStart_.Para);
+    if (!node || selEnd_.Offset > node->Length() + 1) return false;
+    return search.Equals(node->Text() + selStart_.Offset - 1, search.Length());
 }
 
-int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view ReplaceWith, TEditorFindOptions Options) {
-    if (FindWhat.empty()) return 0;
+int TTedCustomEditor::RunSearch(std::string_view findWhat, std::string_view replaceWith, TEditorFindOptions options) {
+    if (findWhat.empty()) return 0;
     // A paragraph never holds a line break or a NUL, and the replace-all
     // path puts the replacement straight into one: the replacement ends
     // before the first of them.
-    ReplaceWith = ReplaceWith.substr(0, ReplaceWith.find_first_of(std::string_view("\r\n\0", 3)));
-    const bool replacing = (Options & (foReplace | foReplaceAll)) != 0;
+    replaceWith = replaceWith.substr(0, replaceWith.find_first_of(std::string_view("\r\n\0", 3)));
+    const bool replacing = (options & (foReplace | foReplaceAll)) != 0;
     // Read-only text is never changed, so there is nothing to replace.
-    if (replacing && (ReplaceWith.empty() || ReadOnly())) return 0;
-    const bool backward = (Options & foBackward) != 0;
-    const bool replaceAll = (Options & foReplaceAll) != 0;
-    const bool wholeWord = (Options & foWholeWord) != 0;
-    const bool selectedText = (Options & foSelectedText) != 0;
-    const TTedSearch search(FindWhat, (Options & foMatchCase) != 0);
+    if (replacing && (replaceWith.empty() || ReadOnly())) return 0;
+    const bool backward = (options & foBackward) != 0;
+    const bool replaceAll = (options & foReplaceAll) != 0;
+    const bool wholeWord = (options & foWholeWord) != 0;
+    const bool selectedText = (options & foSelectedText) != 0;
+    const TTedSearch search(findWhat, (options & foMatchCase) != 0);
     const int n = search.Length();
-    const int replacementLength = static_cast<int>(ReplaceWith.size());
+    const int replacementLength = static_cast<int>(replaceWith.size());
     int count = 0;
 
     // The occurrence is already selected: replace it first.
     TParaPos replacedAt{};
     if (replacing && SelectionIs(search)) {
-        replacedAt = selStart;
+        replacedAt = selStart_;
         // Checked here, before the selection goes: a replacement the limits
         // refuse must leave the occurrence in place.
-        int code = list->CheckLimits(selStart.Para, 0, replacementLength - n);
-        if (code == 0) code = InsertAtCaret(std::string(ReplaceWith));
+        int code = list_->CheckLimits(selStart_.Para, 0, replacementLength - n);
+        if (code == 0) code = InsertAtCaret(std::string(replaceWith));
         if (code != 0) {
             ErrorNotify(code);
             return code;
@@ -213,11 +213,11 @@ int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view Repl
     }
 
     const int paraCount = CountParas();
-    const TParaPos textEnd{paraCount, list->ParaLength(paraCount) + 1};
+    const TParaPos textEnd{paraCount, list_->ParaLength(paraCount) + 1};
     TParaPos start;
     if (selectedText)
-        start = backward ? selEnd : selStart;
-    else if (Options & foEntireScope)
+        start = backward ? selEnd_ : selStart_;
+    else if (options & foEntireScope)
         start = backward ? textEnd : TParaPos{1, 1};
     else if (backward && replacedAt.Para != 0)
         // Searching upward goes on before the text just put in, not inside it.
@@ -228,12 +228,12 @@ int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view Repl
     TParaPos scopeStart{1, 1};
     TParaPos scopeEnd{paraCount + 1, 1};
     if (selectedText) {
-        scopeStart = selStart;
-        scopeEnd = selEnd;
-    } else if (!(Options & foEntireScope)) {
+        scopeStart = selStart_;
+        scopeEnd = selEnd_;
+    } else if (!(options & foEntireScope)) {
         (backward ? scopeEnd : scopeStart) = start;
     }
-    const bool caretWasAtEnd = caretEnd == selEnd;
+    const bool caretWasAtEnd = caretEnd_ == selEnd_;
 
     auto isWholeWord = [n](const char* text, int length, int m) {
         return (m == 1 || IsWordDelimiter(text[m - 2])) && (m + n - 1 == length || IsWordDelimiter(text[m + n - 1]));
@@ -246,8 +246,8 @@ int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view Repl
     // scope's ends behind it move with the text.
     auto replace = [&](int para, int m) {
         const int growth = replacementLength - n;
-        int code = growth > 0 ? list->CheckLimits(para, 0, growth) : 0;
-        if (code == 0) code = list->ReplaceText(this, para, m, n, ReplaceWith.data(), replacementLength);
+        int code = growth > 0 ? list_->CheckLimits(para, 0, growth) : 0;
+        if (code == 0) code = list_->ReplaceText(this, para, m, n, replaceWith.data(), replacementLength);
         if (code != 0) return code;
         ++count;
         for (TParaPos* end : {&scopeStart, &scopeEnd})
@@ -260,7 +260,7 @@ int TTedCustomEditor::RunSearch(std::string_view FindWhat, std::string_view Repl
     {
         TTedBusy busy(Window());
         int para = start.Para;
-        TParaNode* node = list->GetPara(para);
+        TParaNode* node = list_->GetPara(para);
         if (!backward) {
             int offset = start.Offset;
             while (!found && error == 0 && node && para <= scopeEnd.Para) {

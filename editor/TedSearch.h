@@ -44,25 +44,25 @@ inline constexpr std::size_t MaxSearchLength = 255;
 // search far slower than memmem.
 class TTedSearch {
 public:
-    // Pattern is cut to MaxSearchLength characters.
-    TTedSearch(std::string_view Pattern, bool MatchCase);
+    // pattern is cut to MaxSearchLength characters.
+    TTedSearch(std::string_view pattern, bool matchCase);
 
-    int Length() const { return static_cast<int>(pattern.size()); }
-    // The search text as compared: upper-cased unless MatchCase.
-    const std::string& Pattern() const { return pattern; }
+    int Length() const { return static_cast<int>(pattern_.size()); }
+    // The search text as compared: upper-cased unless matchCase.
+    const std::string& Pattern() const { return pattern_; }
     // How far the window moves when the byte under the search text's last
-    // position is Byte (without MatchCase, the entry of its capital).
-    int Skip(unsigned char Byte) const { return skip[Byte]; }
+    // position is byte (without matchCase, the entry of its capital).
+    int Skip(unsigned char byte) const { return skip_[byte]; }
 
     // Index of the leftmost occurrence that lies completely inside
-    // Text[0 .. Length), or -1.
-    int FindFirst(const char* Text, int Length) const;
+    // text[0 .. length), or -1.
+    int FindFirst(const char* text, int length) const;
     // Index of the last occurrence that lies completely inside
-    // Text[0 .. Length), or -1.
-    int FindLast(const char* Text, int Length) const;
-    // Whether Text[0 .. Length) is the search text, compared as searching
+    // text[0 .. length), or -1.
+    int FindLast(const char* text, int length) const;
+    // Whether text[0 .. length) is the search text, compared as searching
     // compares.
-    bool Equals(const char* Text, int Length) const;
+    bool Equals(const char* text, int length) const;
 
 private:
     template <bool Fold>
@@ -70,22 +70,22 @@ private:
     template <bool Fold>
     int HorspoolBack(const unsigned char* text, int length) const;
     int FindByte(const unsigned char* text, int length) const;
-    std::size_t Byte(int index) const { return static_cast<unsigned char>(pattern[static_cast<std::size_t>(index)]); }
+    std::size_t Byte(int index) const { return static_cast<unsigned char>(pattern_[static_cast<std::size_t>(index)]); }
     void BuildPairHop();
     // A byte as searching compares it: its capital unless the case matters.
-    unsigned char Fold(unsigned char Byte) const { return matchCase ? Byte : Cp1252UpperMap[Byte]; }
+    unsigned char Fold(unsigned char byte) const { return matchCase_ ? byte : Cp1252UpperMap[byte]; }
 
-    std::string pattern;
-    bool matchCase;
-    // Indexed by the text's byte as it stands: without MatchCase the entry of
+    std::string pattern_;
+    bool matchCase_;
+    // Indexed by the text's byte as it stands: without matchCase_ the entry of
     // a byte is that of its capital, which spares the scan one look-up.
-    std::array<std::uint8_t, 256> skip{};
+    std::array<std::uint8_t, 256> skip_{};
     // The same for the backward scan, keyed on the byte under the search
     // text's first position.
-    std::array<std::uint8_t, 256> backSkip{};
+    std::array<std::uint8_t, 256> backSkip_{};
     // For the window's last two bytes (first | second << 8, as they stand in
     // the text): the smallest move that could put an occurrence over them,
     // 0 when they are the search text's last two characters. Empty for a
     // search text of one character.
-    std::vector<std::uint8_t> pairHop;
+    std::vector<std::uint8_t> pairHop_;
 };

@@ -67,41 +67,41 @@ private:
     TTedCustomTextFileEditor& editor_;
 };
 
-int TTedCustomEditor::AppendPara(const char* Text, int Length) {
-    int linesBefore = list->LineCount();
-    int code = AppendParaToStore(*list, Text, static_cast<std::size_t>(std::max(Length, 0)), trimWhiteSpace);
-    if (code == 0 && linesBefore <= linesInView && list->LineCount() > linesInView) {
+int TTedCustomEditor::AppendPara(const char* text, int length) {
+    int linesBefore = list_->LineCount();
+    int code = AppendParaToStore(*list_, text, static_cast<std::size_t>(std::max(length, 0)), trimWhiteSpace_);
+    if (code == 0 && linesBefore <= linesInView_ && list_->LineCount() > linesInView_) {
         UpdateVerticalScrollBar();
         InvalidateText(false);
     }
     return code;
 }
 
-TTextReadResult LoadTextFile(TTedCustomTextFileEditor& Editor, const std::string& Name) {
-    if (Name.empty()) return {};
-    const TLoadRun run(Editor);
-    Editor.ClearAll(true);
+TTextReadResult LoadTextFile(TTedCustomTextFileEditor& editor, const std::string& name) {
+    if (name.empty()) return {};
+    const TLoadRun run(editor);
+    editor.ClearAll(true);
     TTextReadResult result;
     {
-        TTedBusy busy(Editor.Window());
-        TEditorLineSink sink(Editor);
-        result = ReadTextFile(Name, sink, DocumentReadRules);
+        TTedBusy busy(editor.Window());
+        TEditorLineSink sink(editor);
+        result = ReadTextFile(name, sink, DocumentReadRules);
         // A NUL byte can be neither held nor written back: such a file is
         // refused as a whole rather than altered behind the user's back.
-        if (result.Status == TTextReadStatus::NulByte) Editor.ClearAll(false);
-        Editor.Relayout(true);
+        if (result.Status == TTextReadStatus::NulByte) editor.ClearAll(false);
+        editor.Relayout(true);
     }
-    Editor.TakeFileLayout(result);
+    editor.TakeFileLayout(result);
     // A document that holds only part of a file, or none of a file that is
     // there, must not carry its name: a plain Save would then replace the
     // file with what little was read. A missing file is a new document.
     bool partial = result.Status == TTextReadStatus::NulByte || result.Status == TTextReadStatus::LimitReached ||
                    (result.Status == TTextReadStatus::ReadFailed && result.Io != std::errc::no_such_file_or_directory);
     if (partial)
-        Editor.fileName.clear();
+        editor.fileName_.clear();
     else
-        Editor.fileName = Name;
-    if (result.Status == TTextReadStatus::LimitReached) ReportLoadStop(Editor, result, Name);
+        editor.fileName_ = name;
+    if (result.Status == TTextReadStatus::LimitReached) ReportLoadStop(editor, result, name);
     return result;
 }
 
@@ -133,47 +133,47 @@ void TTedCustomTextFileEditor::SetFileName(const std::string& value) { SetFileNa
 void TTedCustomTextFileEditor::SetFileNameAsIs(const std::string& value) {
     // Names are compared exactly: on this file system two names that differ
     // only in letter case are two files.
-    if (value == fileName) return;
-    isOpen = false;
-    fileName = value;
+    if (value == fileName_) return;
+    isOpen_ = false;
+    fileName_ = value;
 }
 
 void TTedCustomTextFileEditor::SetIsOpen(bool value) {
-    if (value == isOpen || fileName.empty()) return;
+    if (value == isOpen_ || fileName_.empty()) return;
     if (value) {
-        LoadFile(fileName);
+        LoadFile(fileName_);
     } else {
-        isOpen = false;
+        isOpen_ = false;
         ClearAll(true);
         TTextReadResult none;
         TakeFileLayout(none);
     }
 }
 
-void TTedCustomTextFileEditor::SetBackupExt(const std::string& value) { backupExt = value.substr(0, 3); }
+void TTedCustomTextFileEditor::SetBackupExt(const std::string& value) { backupExt_ = value.substr(0, 3); }
 
-void TTedCustomTextFileEditor::AttachTo(TTedCustomEditor& Editor) {
-    TTedCustomEditor::AttachTo(Editor);
-    if (auto* other = dynamic_cast<TTedCustomTextFileEditor*>(&Editor)) fileName = other->fileName;
+void TTedCustomTextFileEditor::AttachTo(TTedCustomEditor& editor) {
+    TTedCustomEditor::AttachTo(editor);
+    if (auto* other = dynamic_cast<TTedCustomTextFileEditor*>(&editor)) fileName_ = other->fileName_;
 }
 
-void TTedCustomTextFileEditor::LoadFile(const std::string& Name) {
-    if (Name.empty()) return;
+void TTedCustomTextFileEditor::LoadFile(const std::string& name) {
+    if (name.empty()) return;
     const TLoadRun run(*this);
-    fileName = NormaliseFileName(Name);
-    const bool wasOpen = isOpen;
+    fileName_ = NormaliseFileName(name);
+    const bool wasOpen = isOpen_;
     TTextReadResult result;
     bool emptied = false;
     try {
         TTedBusy busy(Window());
         TEditorLineSink sink(*this, true);
-        result = ReadTextFile(fileName, sink, ControlReadRules);
+        result = ReadTextFile(fileName_, sink, ControlReadRules);
         emptied = sink.Emptied();
         // An empty file: no line came to empty the editor.
         if (result.Status == TTextReadStatus::Complete && !emptied) ClearAll(true);
         Relayout(true);
     } catch (...) {
-        isOpen = false;
+        isOpen_ = false;
         ClearAll(true);
         TTextReadResult none;
         TakeFileLayout(none);
@@ -182,15 +182,15 @@ void TTedCustomTextFileEditor::LoadFile(const std::string& Name) {
     switch (result.Status) {
     case TTextReadStatus::Complete:
         TakeFileLayout(result);
-        isOpen = true;
+        isOpen_ = true;
         return;
     case TTextReadStatus::LimitReached:
         TakeFileLayout(result);
         // As LoadTextFile: the part read stays, but the control is not bound
         // to the file, so a Save cannot replace the file with the fragment.
-        isOpen = false;
-        fileName.clear();
-        ReportLoadStop(*this, result, Name);
+        isOpen_ = false;
+        fileName_.clear();
+        ReportLoadStop(*this, result, name);
         return;
     case TTextReadStatus::ReadFailed:
     case TTextReadStatus::NulByte:
@@ -198,25 +198,25 @@ void TTedCustomTextFileEditor::LoadFile(const std::string& Name) {
         // when reading had begun or when it was open (as switching IsOpen
         // off empties it); a file that could not be read at all leaves a
         // closed control's text alone.
-        isOpen = false;
+        isOpen_ = false;
         if (emptied || wasOpen) {
             ClearAll(true);
             TTextReadResult none;
             TakeFileLayout(none);
         }
-        if (result.Status == TTextReadStatus::NulByte) throw std::runtime_error(TextReadProblem(result, fileName));
-        ThrowFileError(result.Io.value(), "read", fileName);
+        if (result.Status == TTextReadStatus::NulByte) throw std::runtime_error(TextReadProblem(result, fileName_));
+        ThrowFileError(result.Io.value(), "read", fileName_);
     }
 }
 
-void TTedCustomTextFileEditor::SaveFile(const std::string& Name) {
-    if (Name.empty()) return;
+void TTedCustomTextFileEditor::SaveFile(const std::string& name) {
+    if (name.empty()) return;
     TTedBusy busy(Window());
     // A backup that cannot be made does not stop the save.
-    if (makeBackup) MakeBackupFile(Name, backupExt);
+    if (makeBackup_) MakeBackupFile(name, backupExt_);
     if (readOnlyReason_.empty())
-        SaveTextFile(Store(), Name, textFormat_);
+        SaveTextFile(Store(), name, textFormat_);
     else
-        WriteFileSafely(Name, [this](TBlockWriter& writer) { writer.Write(originalBytes_); });
+        WriteFileSafely(name, [this](TBlockWriter& writer) { writer.Write(originalBytes_); });
     SetDirty(false);
 }

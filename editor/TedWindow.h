@@ -40,36 +40,36 @@ public:
 
     // Marks an area for repainting; the background is never erased first,
     // since painting covers every pixel.
-    virtual void Invalidate(const TTedRect& Area) = 0;
+    virtual void Invalidate(const TTedRect& area) = 0;
     virtual void InvalidateAll() = 0;
     // Paints whatever is marked, at once.
     virtual void UpdateNow() = 0;
-    // Moves the pixels inside Clip by (Dx, Dy) and marks the strip that is
-    // uncovered; pixels leaving Clip are dropped.
-    virtual void ScrollPixels(const TTedRect& Clip, int Dx, int Dy) = 0;
+    // Moves the pixels inside clip by (dx, dy) and marks the strip that is
+    // uncovered; pixels leaving clip are dropped.
+    virtual void ScrollPixels(const TTedRect& clip, int dx, int dy) = 0;
 
-    // A range of Min..Max with Min == Max hides the bar.
-    virtual void SetScrollRange(TTedScrollBar Bar, int Min, int Max) = 0;
-    virtual void SetScrollPos(TTedScrollBar Bar, int Pos) = 0;
+    // A range of min..max with min == max hides the bar.
+    virtual void SetScrollRange(TTedScrollBar bar, int min, int max) = 0;
+    virtual void SetScrollPos(TTedScrollBar bar, int pos) = 0;
     // The border style or the set of scroll bars changed: rebuild the frame.
     virtual void FrameChanged() = 0;
 
     // The caret exists only while the window has the focus. The window's
     // caret objects pick the shape for the mode, size it to the cell and
-    // place it inside the cell at (X, Y), the cell's top left corner.
-    virtual void CreateCaret(int CellWidth, int CellHeight, bool InsertMode) = 0;
+    // place it inside the cell at (x, y), the cell's top left corner.
+    virtual void CreateCaret(int cellWidth, int cellHeight, bool insertMode) = 0;
     virtual void DestroyCaret() = 0;
-    virtual void MoveCaret(int X, int Y) = 0;
+    virtual void MoveCaret(int x, int y) = 0;
 
-    virtual void SetMouseCapture(bool Captured) = 0;
+    virtual void SetMouseCapture(bool captured) = 0;
 
     // Plain text in the program's single-byte form; CR LF between lines.
     virtual std::optional<std::string> ClipboardText() = 0;
-    virtual void SetClipboardText(const std::string& Text) = 0;
+    virtual void SetClipboardText(const std::string& text) = 0;
 
-    // Runs Call later on the same thread, after the current operation has
+    // Runs call later on the same thread, after the current operation has
     // finished (a queued call).
-    virtual void PostCall(std::function<void()> Call) = 0;
+    virtual void PostCall(std::function<void()> call) = 0;
     // Lets the user interface handle pending events, user input excepted,
     // in the middle of a load.
     virtual void ProcessEvents() = 0;
@@ -78,7 +78,7 @@ public:
     virtual void LoadEnded() {}
     virtual void Beep() = 0;
     // Busy cursor; calls nest, each true matched by one false.
-    virtual void SetBusy(bool Busy) = 0;
+    virtual void SetBusy(bool busy) = 0;
 };
 
 // Shows the busy cursor for as long as it lives, so every way out of a long
