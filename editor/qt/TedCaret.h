@@ -29,28 +29,28 @@ class TTedCaret : public QObject {
 public:
     TTedCaret() = default;
 
-    TTedCaretShape Shape() const { return shape; }
+    TTedCaretShape Shape() const { return shape_; }
     void SetShape(TTedCaretShape value);
-    TTedCaretAlign Align() const { return align; }
+    TTedCaretAlign Align() const { return align_; }
     void SetAlign(TTedCaretAlign value);
-    int CaretHeight() const { return caretHeight; }
+    int CaretHeight() const { return caretHeight_; }
     void SetCaretHeight(int value);
-    int CaretWidth() const { return caretWidth; }
+    int CaretWidth() const { return caretWidth_; }
     void SetCaretWidth(int value);
     // Milliseconds between two blinks; 0 keeps the platform's.
-    int BlinkTime() const { return blinkTime; }
+    int BlinkTime() const { return blinkTime_; }
     void SetBlinkTime(int value);
-    bool IsGray() const { return isGray; }
+    bool IsGray() const { return isGray_; }
     void SetIsGray(bool value);
-    const QImage& Bitmap() const { return bitmap; }
+    const QImage& Bitmap() const { return bitmap_; }
     void SetBitmap(const QImage& value);
-    int BitmapHotSpotX() const { return hotSpotX; }
+    int BitmapHotSpotX() const { return hotSpotX_; }
     void SetBitmapHotSpotX(int value);
-    int BitmapHotSpotY() const { return hotSpotY; }
+    int BitmapHotSpotY() const { return hotSpotY_; }
     void SetBitmapHotSpotY(int value);
 
-    // Copies every value of Source through the setters.
-    void Assign(const TTedCaret& Source);
+    // Copies every value of source through the setters.
+    void Assign(const TTedCaret& source);
 
     // The driver writes the size it computed back, without a notification
     // (the caret is being rebuilt already).
@@ -64,15 +64,15 @@ private:
     template <typename T>
     void Change(T& field, T value);
 
-    TTedCaretShape shape = csVertLine;
-    TTedCaretAlign align = caLeft;
-    int caretHeight = 10;
-    int caretWidth = 2;
-    int blinkTime = 0;
-    bool isGray = false;
-    QImage bitmap;
-    int hotSpotX = 0;
-    int hotSpotY = 0;
+    TTedCaretShape shape_ = csVertLine;
+    TTedCaretAlign align_ = caLeft;
+    int caretHeight_ = 10;
+    int caretWidth_ = 2;
+    int blinkTime_ = 0;
+    bool isGray_ = false;
+    QImage bitmap_;
+    int hotSpotX_ = 0;
+    int hotSpotY_ = 0;
 };
 
 // Shows one caret in a window: sizes it to the character cell, places it
@@ -84,33 +84,33 @@ public:
     explicit TTedSingleCaret(std::function<void(const QRect&)> invalidate);
     ~TTedSingleCaret() override;
 
-    const std::shared_ptr<TTedCaret>& Caret() const { return caret; }
+    const std::shared_ptr<TTedCaret>& Caret() const { return caret_; }
     // Uses the given object (shared, not copied) and rebuilds.
     void SetCaret(std::shared_ptr<TTedCaret> value);
 
-    QSize Cell() const { return cell; }
+    QSize Cell() const { return cell_; }
     void SetCell(QSize value);
 
     // The caret exists between these two: created for the focus, destroyed
     // on its loss.
     void Activate();
     void Deactivate();
-    bool Active() const { return active; }
+    bool Active() const { return active_; }
 
-    // Places the caret in the cell whose top left corner is (X, Y); a
+    // Places the caret in the cell whose top left corner is (x, y); a
     // negative coordinate puts it outside the window.
-    void MoveTo(int X, int Y);
+    void MoveTo(int x, int y);
 
     // The caret's rectangle in the window, empty while it is not shown.
     QRect Rect() const;
     // True while the blink shows the caret.
-    bool Lit() const { return active && lit; }
+    bool Lit() const { return active_ && lit_; }
     // Draws the caret by inverting what lies under it.
     void Paint(QPainter& painter) const;
 
     // Computed from the shape, the cell and the alignment.
-    QSize Size() const { return size; }
-    QPoint Offset() const { return offset; }
+    QSize Size() const { return size_; }
+    QPoint Offset() const { return offset_; }
 
 private:
     void Rebuild();
@@ -119,15 +119,15 @@ private:
     bool Thin() const;
 
     std::function<void(const QRect&)> invalidate_;
-    std::shared_ptr<TTedCaret> caret;
-    QMetaObject::Connection caretConnection;
-    QSize cell{8, 16};
-    QSize size;
-    QPoint offset;
-    QPoint cellPos{-1, -1};
-    bool active = false;
-    bool lit = false;
-    QTimer blinkTimer;
+    std::shared_ptr<TTedCaret> caret_;
+    QMetaObject::Connection caretConnection_;
+    QSize cell_{8, 16};
+    QSize size_;
+    QPoint offset_;
+    QPoint cellPos_{-1, -1};
+    bool active_ = false;
+    bool lit_ = false;
+    QTimer blinkTimer_;
 };
 
 // The insert caret and the overwrite caret; shows the one for the mode.
@@ -136,17 +136,17 @@ class TTedCaretPair : public TTedSingleCaret {
 public:
     explicit TTedCaretPair(std::function<void(const QRect&)> invalidate);
 
-    TTedCaret& CaretIns() const { return *caretIns; }
-    TTedCaret& CaretOvr() const { return *caretOvr; }
+    TTedCaret& CaretIns() const { return *caretIns_; }
+    TTedCaret& CaretOvr() const { return *caretOvr_; }
     // The pair uses the given object from now on.
     void SetCaretIns(std::shared_ptr<TTedCaret> value);
     void SetCaretOvr(std::shared_ptr<TTedCaret> value);
 
-    bool InsertMode() const { return insertMode; }
+    bool InsertMode() const { return insertMode_; }
     void SetInsertMode(bool value);
 
 private:
-    std::shared_ptr<TTedCaret> caretIns;
-    std::shared_ptr<TTedCaret> caretOvr;
-    bool insertMode = true;
+    std::shared_ptr<TTedCaret> caretIns_;
+    std::shared_ptr<TTedCaret> caretOvr_;
+    bool insertMode_ = true;
 };

@@ -4,14 +4,14 @@ TTedColors::TTedColors(QPalette::ColorRole defaultText, QPalette::ColorRole defa
     : defaultText_(defaultText), defaultBack_(defaultBack) {}
 
 void TTedColors::SetTextColor(const QColor& value) {
-    if (value == textColor) return;
-    textColor = value;
+    if (value == textColor_) return;
+    textColor_ = value;
     Changed();
 }
 
 void TTedColors::SetBackColor(const QColor& value) {
-    if (value == backColor) return;
-    backColor = value;
+    if (value == backColor_) return;
+    backColor_ = value;
     Changed();
 }
 
@@ -19,22 +19,22 @@ void TTedColors::SetUseDefault(bool value) {
     // Clearing the flag by itself has nothing to go back to: a colour of
     // one's own is set by setting the colour.
     if (!value) return;
-    textColor = QColor();
-    backColor = QColor();
+    textColor_ = QColor();
+    backColor_ = QColor();
     Changed();
 }
 
 QColor TTedColors::ActualTextColor(const QPalette& palette, QPalette::ColorGroup group) const {
-    return textColor.isValid() ? textColor : palette.color(group, defaultText_);
+    return textColor_.isValid() ? textColor_ : palette.color(group, defaultText_);
 }
 
 QColor TTedColors::ActualBackColor(const QPalette& palette, QPalette::ColorGroup group) const {
-    return backColor.isValid() ? backColor : palette.color(group, defaultBack_);
+    return backColor_.isValid() ? backColor_ : palette.color(group, defaultBack_);
 }
 
-void TTedColors::Assign(const TTedColors& Source) {
-    SetTextColor(Source.textColor);
-    SetBackColor(Source.backColor);
+void TTedColors::Assign(const TTedColors& source) {
+    SetTextColor(source.textColor_);
+    SetBackColor(source.backColor_);
 }
 
 void TTedColors::Changed() {

@@ -16,12 +16,12 @@ public:
     TTedColors(QPalette::ColorRole defaultText, QPalette::ColorRole defaultBack);
 
     // An invalid QColor stands for the default.
-    QColor TextColor() const { return textColor; }
+    QColor TextColor() const { return textColor_; }
     void SetTextColor(const QColor& value);
-    QColor BackColor() const { return backColor; }
+    QColor BackColor() const { return backColor_; }
     void SetBackColor(const QColor& value);
     // True while both colours are the defaults; setting it restores them.
-    bool UseDefault() const { return !textColor.isValid() && !backColor.isValid(); }
+    bool UseDefault() const { return !textColor_.isValid() && !backColor_.isValid(); }
     void SetUseDefault(bool value);
 
     // The colours to paint with.
@@ -29,7 +29,7 @@ public:
     QColor ActualBackColor(const QPalette& palette, QPalette::ColorGroup group) const;
 
     // Copies both colours through the setters.
-    void Assign(const TTedColors& Source);
+    void Assign(const TTedColors& source);
 
     std::function<void()> OnChange;
 
@@ -38,6 +38,6 @@ private:
 
     QPalette::ColorRole defaultText_;
     QPalette::ColorRole defaultBack_;
-    QColor textColor;
-    QColor backColor;
+    QColor textColor_;
+    QColor backColor_;
 };

@@ -26,88 +26,88 @@ QString TTedFixedFont::SystemFixedFamily() {
     return families.isEmpty() ? family : families.first();
 }
 
-TTedFixedFont::TTedFixedFont() : name(SystemFixedFamily()) {}
+TTedFixedFont::TTedFixedFont() : name_(SystemFixedFamily()) {}
 
-void TTedFixedFont::SetName(const QString& Value) {
-    if (Value == name || !FixedPitchFamilies().contains(Value)) return;
-    name = Value;
+void TTedFixedFont::SetName(const QString& value) {
+    if (value == name_ || !FixedPitchFamilies().contains(value)) return;
+    name_ = value;
     Changed();
 }
 
-void TTedFixedFont::SetSize(int Value) {
-    if (Value < 1 || Value == size) return;
-    size = Value;
+void TTedFixedFont::SetSize(int value) {
+    if (value < 1 || value == size_) return;
+    size_ = value;
     Changed();
 }
 
-void TTedFixedFont::SetBold(bool Value) {
-    if (Value == bold) return;
-    bold = Value;
+void TTedFixedFont::SetBold(bool value) {
+    if (value == bold_) return;
+    bold_ = value;
     Changed();
 }
 
-void TTedFixedFont::SetItalic(bool Value) {
-    if (Value == italic) return;
-    italic = Value;
+void TTedFixedFont::SetItalic(bool value) {
+    if (value == italic_) return;
+    italic_ = value;
     Changed();
 }
 
-void TTedFixedFont::SetUnderline(bool Value) {
-    if (Value == underline) return;
-    underline = Value;
+void TTedFixedFont::SetUnderline(bool value) {
+    if (value == underline_) return;
+    underline_ = value;
     Changed();
 }
 
-void TTedFixedFont::SetStrikeOut(bool Value) {
-    if (Value == strikeOut) return;
-    strikeOut = Value;
+void TTedFixedFont::SetStrikeOut(bool value) {
+    if (value == strikeOut_) return;
+    strikeOut_ = value;
     Changed();
 }
 
-void TTedFixedFont::SetColor(const QColor& Value) {
-    if (Value == color) return;
-    color = Value;
+void TTedFixedFont::SetColor(const QColor& value) {
+    if (value == color_) return;
+    color_ = value;
     Changed();
 }
 
-void TTedFixedFont::Assign(const TTedFixedFont& Source) {
-    if (&Source == this) return;
+void TTedFixedFont::Assign(const TTedFixedFont& source) {
+    if (&source == this) return;
     // One notification for the whole copy: each would re-measure the font.
     auto notify = std::move(OnChange);
     OnChange = nullptr;
-    SetName(Source.name);
-    SetSize(Source.size);
-    SetBold(Source.bold);
-    SetItalic(Source.italic);
-    SetUnderline(Source.underline);
-    SetStrikeOut(Source.strikeOut);
-    SetColor(Source.color);
+    SetName(source.name_);
+    SetSize(source.size_);
+    SetBold(source.bold_);
+    SetItalic(source.italic_);
+    SetUnderline(source.underline_);
+    SetStrikeOut(source.strikeOut_);
+    SetColor(source.color_);
     OnChange = std::move(notify);
     Changed();
 }
 
-void TTedFixedFont::Assign(const QFont& Source) {
-    if (!FixedPitchFamilies().contains(Source.family())) throw EInvalidFixedFont();
+void TTedFixedFont::Assign(const QFont& source) {
+    if (!FixedPitchFamilies().contains(source.family())) throw EInvalidFixedFont();
     TTedFixedFont copy;
-    copy.name = Source.family();
-    copy.size = Source.pointSize() > 0 ? Source.pointSize() : size;
-    copy.bold = Source.bold();
-    copy.italic = Source.italic();
-    copy.underline = Source.underline();
-    copy.strikeOut = Source.strikeOut();
-    copy.color = color;
+    copy.name_ = source.family();
+    copy.size_ = source.pointSize() > 0 ? source.pointSize() : size_;
+    copy.bold_ = source.bold();
+    copy.italic_ = source.italic();
+    copy.underline_ = source.underline();
+    copy.strikeOut_ = source.strikeOut();
+    copy.color_ = color_;
     Assign(copy);
 }
 
 QFont TTedFixedFont::Font(int logicalDpi) const {
-    QFont font(name);
+    QFont font(name_);
     font.setFixedPitch(true);
     font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * logicalDpi / 72.0))));
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
-    font.setStrikeOut(strikeOut);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size_ * logicalDpi / 72.0))));
+    font.setBold(bold_);
+    font.setItalic(italic_);
+    font.setUnderline(underline_);
+    font.setStrikeOut(strikeOut_);
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;

@@ -21,31 +21,31 @@ public:
     // The family the system uses for fixed-pitch text, as one of the list.
     static QString SystemFixedFamily();
 
-    QString Name() const { return name; }
-    // Taken only when Value is one of FixedPitchFamilies(), compared exactly.
-    void SetName(const QString& Value);
+    QString Name() const { return name_; }
+    // Taken only when value is one of FixedPitchFamilies(), compared exactly.
+    void SetName(const QString& value);
     // Point size; values below 1 are ignored.
-    int Size() const { return size; }
-    void SetSize(int Value);
-    bool Bold() const { return bold; }
-    void SetBold(bool Value);
-    bool Italic() const { return italic; }
-    void SetItalic(bool Value);
-    bool Underline() const { return underline; }
-    void SetUnderline(bool Value);
-    bool StrikeOut() const { return strikeOut; }
-    void SetStrikeOut(bool Value);
+    int Size() const { return size_; }
+    void SetSize(int value);
+    bool Bold() const { return bold_; }
+    void SetBold(bool value);
+    bool Italic() const { return italic_; }
+    void SetItalic(bool value);
+    bool Underline() const { return underline_; }
+    void SetUnderline(bool value);
+    bool StrikeOut() const { return strikeOut_; }
+    void SetStrikeOut(bool value);
     // Colour of unselected text; an invalid QColor stands for the palette's
     // text colour.
-    QColor Color() const { return color; }
-    void SetColor(const QColor& Value);
+    QColor Color() const { return color_; }
+    void SetColor(const QColor& value);
 
     // From another fixed font: everything, except a name that is not a
     // fixed-pitch family, which keeps the current one.
-    void Assign(const TTedFixedFont& Source);
+    void Assign(const TTedFixedFont& source);
     // From a Qt font: raises EInvalidFixedFont unless its family is a
     // fixed-pitch family.
-    void Assign(const QFont& Source);
+    void Assign(const QFont& source);
 
     // The font to draw with at the given resolution: a whole number of
     // pixels high, so that glyphs land on the pixel grid and stay crisp.
@@ -56,11 +56,11 @@ public:
 private:
     void Changed();
 
-    QString name;
-    int size = 10;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-    QColor color;
+    QString name_;
+    int size_ = 10;
+    bool bold_ = false;
+    bool italic_ = false;
+    bool underline_ = false;
+    bool strikeOut_ = false;
+    QColor color_;
 };

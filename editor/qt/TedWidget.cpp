@@ -47,8 +47,8 @@ std::function<void(QWidget*, const std::exception&)> TTedWidget::ReportException
 };
 
 TTedWidget::TTedWidget(QWidget* parent)
-    : QAbstractScrollArea(parent), carets([this](const QRect& r) {
-          caretDirty += r;
+    : QAbstractScrollArea(parent), carets_([this](const QRect& r) {
+          caretDirty_ += r;
           viewport()->update(r);
       }) {
     // Painting covers every pixel, so Qt need not clear anything first, and
@@ -59,11 +59,11 @@ TTedWidget::TTedWidget(QWidget* parent)
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_KeyCompression, false);
-    dragTimer.setInterval(DragRepeatInterval);
-    connect(&dragTimer, &QTimer::timeout, this, [this] { DragStep(); });
+    dragTimer_.setInterval(DragRepeatInterval);
+    connect(&dragTimer_, &QTimer::timeout, this, [this] { DragStep(); });
 
-    fixedFont.OnChange = [this] { FontChanged(); };
-    highlightColors.OnChange = [this] { editor.InvalidateText(false); };
+    fixedFont_.OnChange = [this] { FontChanged(); };
+    highlightColors_.OnChange = [this] { editor_.InvalidateText(false); };
     MeasureFont();
 
     for (TTedScrollBar bar : {TTedScrollBar::Horizontal, TTedScrollBar::Vertical}) {
@@ -72,8 +72,8 @@ TTedWidget::TTedWidget(QWidget* parent)
                 [this, bar](int action) { ScrollAction(bar, action); });
     }
 
-    editor.SetController(&controller);
-    editor.SetWindow(this);
+    editor_.SetController(&controller_);
+    editor_.SetWindow(this);
     resize(200, 150);
 }
 
@@ -92,26 +92,26 @@ void TTedWidget::Guarded(const std::function<void()>& operation) {
 // --- Font ------------------------------------------------------------------------
 
 void TTedWidget::MeasureFont() {
-    drawFont = fixedFont.Font(logicalDpiY());
-    QFontMetricsF exact(drawFont);
+    drawFont_ = fixedFont_.Font(logicalDpiY());
+    QFontMetricsF exact(drawFont_);
     qreal advance = exact.horizontalAdvance(QLatin1Char('0'));
-    charWidth = std::max(1, static_cast<int>(std::lround(advance)));
+    charWidth_ = std::max(1, static_cast<int>(std::lround(advance)));
     // A fractional advance would let the glyphs drift off the character
     // grid the editor computes with; spacing the letters by the difference
     // keeps every glyph on its cell.
-    if (advance != charWidth) drawFont.setLetterSpacing(QFont::AbsoluteSpacing, charWidth - advance);
-    QFontMetrics metrics(drawFont);
-    fontHeight = metrics.height();
-    fontAscent = metrics.ascent();
-    fontLeading = std::max(0, metrics.leading());
+    if (advance != charWidth_) drawFont_.setLetterSpacing(QFont::AbsoluteSpacing, charWidth_ - advance);
+    QFontMetrics metrics(drawFont_);
+    fontHeight_ = metrics.height();
+    fontAscent_ = metrics.ascent();
+    fontLeading_ = std::max(0, metrics.leading());
 }
 
 void TTedWidget::FontChanged() {
     MeasureFont();
-    Guarded([this] { editor.Resized(); });
+    Guarded([this] { editor_.Resized(); });
 }
 
-TTedFontMetrics TTedWidget::FontMetrics() const { return {charWidth, fontHeight, fontLeading}; }
+TTedFontMetrics TTedWidget::FontMetrics() const { return {charWidth_, fontHeight_, fontLeading_}; }
 
 // --- Painting --------------------------------------------------------------------
 
@@ -119,25 +119,25 @@ void TTedWidget::paintEvent(QPaintEvent* event) {
     const QRegion region = event->region();
     // A paint of nothing but the caret is its blink: the editor's view did
     // not change.
-    const bool caretOnly = (region - caretDirty).isEmpty();
-    caretDirty = QRegion();
-    pendingDirty -= region;
+    const bool caretOnly = (region - caretDirty_).isEmpty();
+    caretDirty_ = QRegion();
+    pendingDirty_ -= region;
 
     QPainter painter(viewport());
-    painter.setFont(drawFont);
+    painter.setFont(drawFont_);
     const QPalette& pal = palette();
     const bool enabled = isEnabled();
     const QColor back = pal.color(QPalette::Active, QPalette::Base);
-    QColor text = fixedFont.Color().isValid() ? fixedFont.Color() : pal.color(QPalette::Active, QPalette::Text);
+    QColor text = fixedFont_.Color().isValid() ? fixedFont_.Color() : pal.color(QPalette::Active, QPalette::Text);
     if (!enabled) text = pal.color(QPalette::Disabled, QPalette::Text);
-    const QColor hiText = highlightColors.ActualTextColor(pal, QPalette::Active);
-    const QColor hiBack = highlightColors.ActualBackColor(pal, QPalette::Active);
+    const QColor hiText = highlightColors_.ActualTextColor(pal, QPalette::Active);
+    const QColor hiBack = highlightColors_.ActualBackColor(pal, QPalette::Active);
 
     const QRect clip = event->rect();
-    const int lineHeight = editor.LineHeight();
-    const int lines = editor.LinesInView();
-    const int left = editor.LeftMargin();
-    const int textRight = left + editor.ColumnsInView() * charWidth;
+    const int lineHeight = editor_.LineHeight();
+    const int lines = editor_.LinesInView();
+    const int left = editor_.LeftMargin();
+    const int textRight = left + editor_.ColumnsInView() * charWidth_;
     const int width = viewport()->width();
     const int height = viewport()->height();
     int firstRow = clip.top() / lineHeight + 1;
@@ -148,26 +148,26 @@ void TTedWidget::paintEvent(QPaintEvent* event) {
     painter.fillRect(QRect(0, clip.top(), left, clip.height()), back);
     if (textRight < width) painter.fillRect(QRect(textRight, clip.top(), width - textRight, clip.height()), back);
 
-    painting = true;
+    painting_ = true;
     Guarded([&] {
         TTedCanvas canvas(painter);
         const QImage& glyphs = MarkerGlyphImage();
         const int glyphWidth = glyphs.width() / 10;
         for (int row = std::max(firstRow, 1); row <= std::min(lastRow, lines); ++row) {
-            TTedRowInfo info = editor.DescribeRow(row);
-            if (info.Marker >= 0 && editor.ShowBookmarks())
+            TTedRowInfo info = editor_.DescribeRow(row);
+            if (info.Marker >= 0 && editor_.ShowBookmarks())
                 painter.drawImage(QPoint(1, info.MarkerTop), glyphs,
                                   QRect(info.Marker * glyphWidth, 0, glyphWidth, glyphs.height()));
-            if (editor.DrawLineHook(&canvas, info)) continue;
+            if (editor_.DrawLineHook(&canvas, info)) continue;
             PaintRow(painter, info, text, back, hiText, hiBack);
         }
         // The partial row below the last whole one shows no text.
         if (lastRow > lines && lines * lineHeight < height)
             painter.fillRect(QRect(left, lines * lineHeight, textRight - left, height - lines * lineHeight), back);
-        carets.Paint(painter);
-        if (!caretOnly) editor.FinishPaint();
+        carets_.Paint(painter);
+        if (!caretOnly) editor_.FinishPaint();
     });
-    painting = false;
+    painting_ = false;
 }
 
 void TTedWidget::PaintRow(QPainter& painter, const TTedRowInfo& row, const QColor& text, const QColor& back,
@@ -180,7 +180,7 @@ void TTedWidget::PaintRow(QPainter& painter, const TTedRowInfo& row, const QColo
     if (row.Line == 0) return;
     const int x = rect.left();
     const int top = rect.top();
-    if (row.Hi > 0) painter.fillRect(QRect(x + row.Pre * charWidth, top, row.Hi * charWidth, rect.height()), hiBack);
+    if (row.Hi > 0) painter.fillRect(QRect(x + row.Pre * charWidth_, top, row.Hi * charWidth_, rect.height()), hiBack);
     DrawSegment(painter, row.Visible, 0, row.Pre, x, top, text);
     DrawSegment(painter, row.Visible, row.Pre, row.Hi, x, top, hiText);
     DrawSegment(painter, row.Visible, row.Pre + row.Hi, row.Post, x, top, text);
@@ -191,7 +191,7 @@ void TTedWidget::DrawSegment(QPainter& painter, const std::string& text, int fro
     if (count <= 0) return;
     painter.setPen(color);
     // The text starts one pixel below the row's top.
-    painter.drawText(QPoint(x + from * charWidth, top + 1 + fontAscent),
+    painter.drawText(QPoint(x + from * charWidth_, top + 1 + fontAscent_),
                      QStringFromCp1252(std::string_view(text).substr(static_cast<std::size_t>(from),
                                                                      static_cast<std::size_t>(count))));
 }
@@ -199,51 +199,51 @@ void TTedWidget::DrawSegment(QPainter& painter, const std::string& text, int fro
 // --- Invalidation and scrolling ------------------------------------------------
 
 void TTedWidget::MarkDirty(const QRegion& region) {
-    pendingDirty += region;
+    pendingDirty_ += region;
     viewport()->update(region);
 }
 
-void TTedWidget::Invalidate(const TTedRect& Area) { MarkDirty(ToQRect(Area)); }
+void TTedWidget::Invalidate(const TTedRect& area) { MarkDirty(ToQRect(area)); }
 
 void TTedWidget::InvalidateAll() { MarkDirty(viewport()->rect()); }
 
 void TTedWidget::UpdateNow() {
-    if (pendingDirty.isEmpty() || painting) return;
-    QRegion region = pendingDirty;
+    if (pendingDirty_.isEmpty() || painting_) return;
+    QRegion region = pendingDirty_;
     viewport()->repaint(region);
 }
 
-void TTedWidget::ScrollPixels(const TTedRect& Clip, int Dx, int Dy) {
-    const QRect clip = ToQRect(Clip);
+void TTedWidget::ScrollPixels(const TTedRect& clip, int dx, int dy) {
+    const QRect area = ToQRect(clip);
     // What is already marked moves with the pixels; mark it where it lands
     // as well, since painting there shows the new state anyway.
-    QRegion moved = (pendingDirty & clip).translated(Dx, Dy) & clip;
+    QRegion moved = (pendingDirty_ & area).translated(dx, dy) & area;
     // The caret is drawn into the pixels: its moved copy must go.
-    QRect caret = carets.Rect();
-    viewport()->scroll(Dx, Dy, clip);
-    QRegion uncovered = QRegion(clip) - QRegion(clip.translated(Dx, Dy));
+    QRect caret = carets_.Rect();
+    viewport()->scroll(dx, dy, area);
+    QRegion uncovered = QRegion(area) - QRegion(area.translated(dx, dy));
     MarkDirty(uncovered + moved);
-    if (!caret.isEmpty()) MarkDirty(QRegion(caret) + QRegion(caret.translated(Dx, Dy)));
+    if (!caret.isEmpty()) MarkDirty(QRegion(caret) + QRegion(caret.translated(dx, dy)));
 }
 
 void TTedWidget::scrollContentsBy(int, int) {
     // The editor scrolls the view itself, from the scroll-bar actions.
 }
 
-void TTedWidget::SetScrollRange(TTedScrollBar Bar, int Min, int Max) {
-    QScrollBar* bar = Bar == TTedScrollBar::Horizontal ? horizontalScrollBar() : verticalScrollBar();
-    (Bar == TTedScrollBar::Horizontal ? hMin : vMin) = Min;
-    (Bar == TTedScrollBar::Horizontal ? hMax : vMax) = Max;
-    const QSignalBlocker blocker(bar);
-    bar->setRange(Min, std::max(Min, Max));
+void TTedWidget::SetScrollRange(TTedScrollBar bar, int min, int max) {
+    QScrollBar* scrollBar = bar == TTedScrollBar::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+    (bar == TTedScrollBar::Horizontal ? hMin_ : vMin_) = min;
+    (bar == TTedScrollBar::Horizontal ? hMax_ : vMax_) = max;
+    const QSignalBlocker blocker(scrollBar);
+    scrollBar->setRange(min, std::max(min, max));
     // The thumb's length shows how much of the whole the window holds.
-    if (Bar == TTedScrollBar::Horizontal)
-        bar->setPageStep(std::max(1, editor.ColumnsInView()));
+    if (bar == TTedScrollBar::Horizontal)
+        scrollBar->setPageStep(std::max(1, editor_.ColumnsInView()));
     else
-        bar->setPageStep(std::max(1, editor.LinesInView() / std::max(1, editor.VerticalDivisor())));
+        scrollBar->setPageStep(std::max(1, editor_.LinesInView() / std::max(1, editor_.VerticalDivisor())));
     // Showing or hiding a bar resizes the viewport; that may not happen in
     // the middle of painting.
-    if (painting)
+    if (painting_)
         QMetaObject::invokeMethod(
             this, [this] { ApplyBarPolicies(); }, Qt::QueuedConnection);
     else
@@ -251,70 +251,70 @@ void TTedWidget::SetScrollRange(TTedScrollBar Bar, int Min, int Max) {
 }
 
 void TTedWidget::ApplyBarPolicies() {
-    settingBars = true;
-    setHorizontalScrollBarPolicy(hasHBar && hMax > hMin ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(hasVBar && vMax > vMin ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    settingBars = false;
+    settingBars_ = true;
+    setHorizontalScrollBarPolicy(hasHBar_ && hMax_ > hMin_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(hasVBar_ && vMax_ > vMin_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    settingBars_ = false;
 }
 
-void TTedWidget::SetScrollPos(TTedScrollBar Bar, int Pos) {
-    QScrollBar* bar = Bar == TTedScrollBar::Horizontal ? horizontalScrollBar() : verticalScrollBar();
-    const QSignalBlocker blocker(bar);
-    bar->setValue(Pos);
-    bar->setSliderPosition(bar->value());
+void TTedWidget::SetScrollPos(TTedScrollBar bar, int pos) {
+    QScrollBar* scrollBar = bar == TTedScrollBar::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+    const QSignalBlocker blocker(scrollBar);
+    scrollBar->setValue(pos);
+    scrollBar->setSliderPosition(scrollBar->value());
 }
 
-void TTedWidget::ScrollAction(TTedScrollBar Bar, int Action) {
-    QScrollBar* bar = Bar == TTedScrollBar::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+void TTedWidget::ScrollAction(TTedScrollBar bar, int action) {
+    QScrollBar* scrollBar = bar == TTedScrollBar::Horizontal ? horizontalScrollBar() : verticalScrollBar();
     // The slider has already moved its thumb; the editor decides where it
     // really goes, and sets it through SetScrollPos.
-    const int thumb = bar->sliderPosition();
-    std::optional<TTedScrollAction> action;
-    switch (Action) {
-    case QAbstractSlider::SliderSingleStepSub: action = TTedScrollAction::LineUp; break;
-    case QAbstractSlider::SliderSingleStepAdd: action = TTedScrollAction::LineDown; break;
-    case QAbstractSlider::SliderPageStepSub: action = TTedScrollAction::PageUp; break;
-    case QAbstractSlider::SliderPageStepAdd: action = TTedScrollAction::PageDown; break;
+    const int thumb = scrollBar->sliderPosition();
+    std::optional<TTedScrollAction> editorAction;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: editorAction = TTedScrollAction::LineUp; break;
+    case QAbstractSlider::SliderSingleStepAdd: editorAction = TTedScrollAction::LineDown; break;
+    case QAbstractSlider::SliderPageStepSub: editorAction = TTedScrollAction::PageUp; break;
+    case QAbstractSlider::SliderPageStepAdd: editorAction = TTedScrollAction::PageDown; break;
     case QAbstractSlider::SliderToMinimum:
     case QAbstractSlider::SliderToMaximum:
-    case QAbstractSlider::SliderMove: action = TTedScrollAction::Thumb; break;
+    case QAbstractSlider::SliderMove: editorAction = TTedScrollAction::Thumb; break;
     default: break;
     }
-    const int before = bar->value();
+    const int before = scrollBar->value();
     {
-        const QSignalBlocker blocker(bar);
-        bar->setSliderPosition(before);
+        const QSignalBlocker blocker(scrollBar);
+        scrollBar->setSliderPosition(before);
     }
-    if (!action) return;
+    if (!editorAction) return;
     Guarded([&] {
-        if (Bar == TTedScrollBar::Horizontal)
-            editor.HorizontalScrollAction(*action, thumb);
+        if (bar == TTedScrollBar::Horizontal)
+            editor_.HorizontalScrollAction(*editorAction, thumb);
         else
-            editor.VerticalScrollAction(*action, thumb);
+            editor_.VerticalScrollAction(*editorAction, thumb);
     });
 }
 
 void TTedWidget::FrameChanged() {
-    setFrameStyle(editor.BorderStyle() == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
-    TScrollStyle bars = editor.ScrollBars();
-    hasHBar = bars == ssHorizontal || bars == ssBoth;
-    hasVBar = bars == ssVertical || bars == ssBoth;
+    setFrameStyle(editor_.BorderStyle() == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+    TScrollStyle bars = editor_.ScrollBars();
+    hasHBar_ = bars == ssHorizontal || bars == ssBoth;
+    hasVBar_ = bars == ssVertical || bars == ssBoth;
     ApplyBarPolicies();
 }
 
 void TTedWidget::wheelEvent(QWheelEvent* event) {
     // A touchpad sends small steps; they add up to whole notches.
-    wheelDelta += event->angleDelta();
+    wheelDelta_ += event->angleDelta();
     // Whole notches only (QPoint's own division rounds).
     const int step = QWheelEvent::DefaultDeltasPerStep;
-    const QPoint notches(wheelDelta.x() / step, wheelDelta.y() / step);
-    wheelDelta -= notches * QWheelEvent::DefaultDeltasPerStep;
+    const QPoint notches(wheelDelta_.x() / step, wheelDelta_.y() / step);
+    wheelDelta_ -= notches * QWheelEvent::DefaultDeltasPerStep;
     const int lines = QApplication::wheelScrollLines();
     Guarded([&] {
         if (notches.y() != 0)
-            editor.ScrollBy(0, -notches.y() * lines);
+            editor_.ScrollBy(0, -notches.y() * lines);
         else if (notches.x() != 0)
-            editor.ScrollBy(-notches.x() * lines, 0);
+            editor_.ScrollBy(-notches.x() * lines, 0);
     });
     event->accept();
 }
@@ -327,25 +327,25 @@ int TTedWidget::ClientHeight() const { return viewport()->height(); }
 
 void TTedWidget::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    if (viewport()->size() == lastViewportSize) return;
-    lastViewportSize = viewport()->size();
+    if (viewport()->size() == lastViewportSize_) return;
+    lastViewportSize_ = viewport()->size();
     // A bar shown or hidden by the editor resizes the viewport while the
     // editor is busy measuring; it re-reads the size itself, and measures
     // once more afterwards in case the change came from elsewhere.
-    if (settingBars) {
-        if (!resizeQueued) {
-            resizeQueued = true;
+    if (settingBars_) {
+        if (!resizeQueued_) {
+            resizeQueued_ = true;
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    resizeQueued = false;
-                    Guarded([this] { editor.Resized(); });
+                    resizeQueued_ = false;
+                    Guarded([this] { editor_.Resized(); });
                 },
                 Qt::QueuedConnection);
         }
         return;
     }
-    Guarded([this] { editor.Resized(); });
+    Guarded([this] { editor_.Resized(); });
 }
 
 bool TTedWidget::HasFocus() const { return hasFocus(); }
@@ -354,37 +354,37 @@ bool TTedWidget::IsEnabled() const { return isEnabled(); }
 
 void TTedWidget::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    Guarded([this] { editor.FocusGained(); });
+    Guarded([this] { editor_.FocusGained(); });
 }
 
 void TTedWidget::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    Guarded([this] { editor.FocusLost(); });
+    Guarded([this] { editor_.FocusLost(); });
 }
 
 bool TTedWidget::focusNextPrevChild(bool next) {
     // With WantTab the Tab key is the editor's, not the dialog's.
-    if (editor.WantTab()) return false;
+    if (editor_.WantTab()) return false;
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void TTedWidget::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     // Disabled text and the selection colours come from the palette.
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange) editor.InvalidateText(false);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange) editor_.InvalidateText(false);
 }
 
 // --- Caret -------------------------------------------------------------------------
 
-void TTedWidget::CreateCaret(int CellWidth, int CellHeight, bool InsertMode) {
-    carets.SetCell({CellWidth, CellHeight});
-    carets.SetInsertMode(InsertMode);
-    carets.Activate();
+void TTedWidget::CreateCaret(int cellWidth, int cellHeight, bool insertMode) {
+    carets_.SetCell({cellWidth, cellHeight});
+    carets_.SetInsertMode(insertMode);
+    carets_.Activate();
 }
 
-void TTedWidget::DestroyCaret() { carets.Deactivate(); }
+void TTedWidget::DestroyCaret() { carets_.Deactivate(); }
 
-void TTedWidget::MoveCaret(int X, int Y) { carets.MoveTo(X, Y); }
+void TTedWidget::MoveCaret(int x, int y) { carets_.MoveTo(x, y); }
 
 // --- Keys ------------------------------------------------------------------------
 
@@ -393,13 +393,13 @@ void TTedWidget::keyPressEvent(QKeyEvent* event) {
     Guarded([&] {
         // With Alt held the key is a system key and types nothing.
         if (stroke.Shift & ShiftFlag::Alt) {
-            editor.SysKeyDown(stroke);
+            editor_.SysKeyDown(stroke);
             return;
         }
-        if (stroke.Key != VirtualKey::None) editor.KeyDown(stroke);
+        if (stroke.Key != VirtualKey::None) editor_.KeyDown(stroke);
         int unfit = 0;
-        for (char ch : TypedCharacters(*event, unfit)) editor.KeyPress(ch);
-        editor.UnfitText(unfit, false);
+        for (char ch : TypedCharacters(*event, unfit)) editor_.KeyPress(ch);
+        editor_.UnfitText(unfit, false);
     });
     event->accept();
 }
@@ -412,39 +412,39 @@ void TTedWidget::mousePressEvent(QMouseEvent* event) {
     if (!hasFocus() && focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    Guarded([&] { editor.MouseDown(pos.x(), pos.y(), shift); });
+    Guarded([&] { editor_.MouseDown(pos.x(), pos.y(), shift); });
 }
 
 void TTedWidget::mouseMoveEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseMoveEvent(event);
     const QPoint pos = event->position().toPoint();
-    if (!(event->buttons() & Qt::LeftButton) || !editor.MouseCaptured()) {
+    if (!(event->buttons() & Qt::LeftButton) || !editor_.MouseCaptured()) {
         static const QCursor margin = MarginCursor();
-        const bool inMargin = editor.CursorAt(pos.x()) == TTedCursorKind::Margin;
+        const bool inMargin = editor_.CursorAt(pos.x()) == TTedCursorKind::Margin;
         viewport()->setCursor(inMargin ? margin : QCursor(Qt::IBeamCursor));
         return;
     }
-    dragPos = pos;
+    dragPos_ = pos;
     DragStep();
 }
 
 void TTedWidget::DragStep() {
     bool outside = false;
-    Guarded([&] { outside = editor.MouseMove(dragPos.x(), dragPos.y()); });
+    Guarded([&] { outside = editor_.MouseMove(dragPos_.x(), dragPos_.y()); });
     // Held outside the window, the drag goes on scrolling a line at a time
     // although the mouse does not move.
-    if (outside && editor.MouseCaptured()) {
-        if (!dragTimer.isActive()) dragTimer.start();
+    if (outside && editor_.MouseCaptured()) {
+        if (!dragTimer_.isActive()) dragTimer_.start();
     } else {
-        dragTimer.stop();
+        dragTimer_.stop();
     }
 }
 
 void TTedWidget::mouseReleaseEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton) return;
-    dragTimer.stop();
-    Guarded([this] { editor.MouseUp(); });
+    dragTimer_.stop();
+    Guarded([this] { editor_.MouseUp(); });
 }
 
 void TTedWidget::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -452,7 +452,7 @@ void TTedWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint pos = event->position().toPoint();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    Guarded([&] { editor.MouseDoubleClick(pos.x(), pos.y(), shift); });
+    Guarded([&] { editor_.MouseDoubleClick(pos.x(), pos.y(), shift); });
 }
 
 void TTedWidget::SetMouseCapture(bool) {
@@ -467,17 +467,17 @@ std::optional<std::string> TTedWidget::ClipboardText() {
     if (!mime || !mime->hasText()) return std::nullopt;
     int unfit = 0;
     std::string text = Cp1252FromPasted(mime->text(), &unfit);
-    editor.UnfitText(unfit, true);
+    editor_.UnfitText(unfit, true);
     return text;
 }
 
-void TTedWidget::SetClipboardText(const std::string& Text) {
-    QGuiApplication::clipboard()->setText(QStringFromCp1252(Text));
+void TTedWidget::SetClipboardText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QStringFromCp1252(text));
 }
 
-void TTedWidget::PostCall(std::function<void()> Call) {
+void TTedWidget::PostCall(std::function<void()> call) {
     QMetaObject::invokeMethod(
-        this, [this, call = std::move(Call)] { Guarded(call); }, Qt::QueuedConnection);
+        this, [this, call = std::move(call)] { Guarded(call); }, Qt::QueuedConnection);
 }
 
 // The loader lets events through after each part of a long line. Input
@@ -492,7 +492,7 @@ void TTedWidget::LoadEnded() {
 bool TTedWidget::event(QEvent* event) {
     // A deletion that a queued call asks for during a load would free the
     // editor the load is filling: it waits for the load's end.
-    if (event->type() == QEvent::DeferredDelete && editor.Loading()) {
+    if (event->type() == QEvent::DeferredDelete && editor_.Loading()) {
         deleteWhenLoaded_ = true;
         return true;
     }
@@ -501,8 +501,8 @@ bool TTedWidget::event(QEvent* event) {
 
 void TTedWidget::Beep() { SystemBeep(); }
 
-void TTedWidget::SetBusy(bool Busy) {
-    if (Busy)
+void TTedWidget::SetBusy(bool busy) {
+    if (busy)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QGuiApplication::restoreOverrideCursor();

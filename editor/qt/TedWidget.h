@@ -38,22 +38,22 @@ public:
     explicit TTedWidget(QWidget* parent = nullptr);
     ~TTedWidget() override;
 
-    TTedTextFileEditor& Editor() { return editor; }
-    const TTedTextFileEditor& Editor() const { return editor; }
+    TTedTextFileEditor& Editor() { return editor_; }
+    const TTedTextFileEditor& Editor() const { return editor_; }
     // Each widget holds its own controller, so each document keeps its own
     // insert mode and key tables.
-    TTedController& Controller() { return controller; }
+    TTedController& Controller() { return controller_; }
 
-    TTedFixedFont& FixedFont() { return fixedFont; }
-    TTedColors& HighlightColors() { return highlightColors; }
-    TTedCaretPair& Carets() { return carets; }
-    TTedCaret& CaretIns() { return carets.CaretIns(); }
-    TTedCaret& CaretOvr() { return carets.CaretOvr(); }
+    TTedFixedFont& FixedFont() { return fixedFont_; }
+    TTedColors& HighlightColors() { return highlightColors_; }
+    TTedCaretPair& Carets() { return carets_; }
+    TTedCaret& CaretIns() { return carets_.CaretIns(); }
+    TTedCaret& CaretOvr() { return carets_.CaretOvr(); }
 
     // What an exception escaping an editor operation run by an event ends
     // in; by default a message box naming the error, after which the
     // program goes on.
-    static std::function<void(QWidget* Where, const std::exception& Error)> ReportException;
+    static std::function<void(QWidget* where, const std::exception& error)> ReportException;
 
     QSize sizeHint() const override;
 
@@ -80,24 +80,24 @@ private:
     TTedFontMetrics FontMetrics() const override;
     bool HasFocus() const override;
     bool IsEnabled() const override;
-    void Invalidate(const TTedRect& Area) override;
+    void Invalidate(const TTedRect& area) override;
     void InvalidateAll() override;
     void UpdateNow() override;
-    void ScrollPixels(const TTedRect& Clip, int Dx, int Dy) override;
-    void SetScrollRange(TTedScrollBar Bar, int Min, int Max) override;
-    void SetScrollPos(TTedScrollBar Bar, int Pos) override;
+    void ScrollPixels(const TTedRect& clip, int dx, int dy) override;
+    void SetScrollRange(TTedScrollBar bar, int min, int max) override;
+    void SetScrollPos(TTedScrollBar bar, int pos) override;
     void FrameChanged() override;
-    void CreateCaret(int CellWidth, int CellHeight, bool InsertMode) override;
+    void CreateCaret(int cellWidth, int cellHeight, bool insertMode) override;
     void DestroyCaret() override;
-    void MoveCaret(int X, int Y) override;
-    void SetMouseCapture(bool Captured) override;
+    void MoveCaret(int x, int y) override;
+    void SetMouseCapture(bool captured) override;
     std::optional<std::string> ClipboardText() override;
-    void SetClipboardText(const std::string& Text) override;
-    void PostCall(std::function<void()> Call) override;
+    void SetClipboardText(const std::string& text) override;
+    void PostCall(std::function<void()> call) override;
     void ProcessEvents() override;
     void LoadEnded() override;
     void Beep() override;
-    void SetBusy(bool Busy) override;
+    void SetBusy(bool busy) override;
 
     // Runs an editor operation for an event; an exception ends in
     // ReportException instead of unwinding through Qt.
@@ -106,50 +106,50 @@ private:
     void FontChanged();
     void MeasureFont();
     void ApplyBarPolicies();
-    void ScrollAction(TTedScrollBar Bar, int Action);
+    void ScrollAction(TTedScrollBar bar, int action);
     void PaintRow(QPainter& painter, const TTedRowInfo& row, const QColor& text, const QColor& back,
                   const QColor& hiText, const QColor& hiBack);
     void DrawSegment(QPainter& painter, const std::string& text, int from, int count, int x, int top,
                      const QColor& color);
     void DragStep();
 
-    TTedController controller;
-    TTedFixedFont fixedFont;
-    TTedColors highlightColors{QPalette::HighlightedText, QPalette::Highlight};
-    TTedCaretPair carets;
+    TTedController controller_;
+    TTedFixedFont fixedFont_;
+    TTedColors highlightColors_{QPalette::HighlightedText, QPalette::Highlight};
+    TTedCaretPair carets_;
     // The font as drawn, and its measures: every character advances by
     // exactly charWidth pixels.
-    QFont drawFont;
-    int charWidth = 8;
-    int fontHeight = 16;
-    int fontLeading = 0;
-    int fontAscent = 12;
+    QFont drawFont_;
+    int charWidth_ = 8;
+    int fontHeight_ = 16;
+    int fontLeading_ = 0;
+    int fontAscent_ = 12;
 
     // What the editor marked and has not yet been painted; UpdateNow
     // paints it at once.
-    QRegion pendingDirty;
+    QRegion pendingDirty_;
     // Caret rectangles invalidated since the last paint: a paint of these
     // alone is a blink, which leaves the editor's state alone.
-    QRegion caretDirty;
+    QRegion caretDirty_;
 
     // Scroll-bar ranges as the editor set them; a bar with an empty range
     // is hidden, a bar the editor does not have never shows.
-    int hMin = 0, hMax = 0, vMin = 0, vMax = 0;
-    bool hasHBar = true, hasVBar = true;
-    bool painting = false;
-    bool settingBars = false;
-    bool resizeQueued = false;
+    int hMin_ = 0, hMax_ = 0, vMin_ = 0, vMax_ = 0;
+    bool hasHBar_ = true, hasVBar_ = true;
+    bool painting_ = false;
+    bool settingBars_ = false;
+    bool resizeQueued_ = false;
     // A deletion asked for while the editor was loading, carried out when
     // the load ends.
     bool deleteWhenLoaded_ = false;
-    QSize lastViewportSize;
+    QSize lastViewportSize_;
     // The drag's last mouse position, and the repeat while it is held
     // outside the window.
-    QPoint dragPos;
-    QTimer dragTimer;
+    QPoint dragPos_;
+    QTimer dragTimer_;
     // Wheel turns not yet amounting to a whole notch.
-    QPoint wheelDelta;
+    QPoint wheelDelta_;
 
     // Declared last: destroyed first, while the window it talks to is whole.
-    TTedTextFileEditor editor;
+    TTedTextFileEditor editor_;
 };
