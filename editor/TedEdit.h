@@ -260,6 +260,9 @@ public:
     // there was nothing to search for); -1 when nothing was found; an error
     // code, after ErrorNotify, when a replacement failed.
     virtual int FindAndReplace(const std::string& findWhat, const std::string& replaceWith, TEditorFindOptions options);
+    // Whether the selection is an occurrence of the search text, as
+    // replacing tests it (whole-word rules aside).
+    bool SelectionIs(const TTedSearch& search) const;
 
     // --- Mouse (TedMouse.cpp) ---------------------------------------------------
     // The window passes client coordinates and the Shift state of the
@@ -321,7 +324,6 @@ private:
 
     // Search and mouse helpers (TedSearch.cpp, TedMouse.cpp).
     int RunSearch(std::string_view findWhat, std::string_view replaceWith, TEditorFindOptions options);
-    bool SelectionIs(const TTedSearch& search) const;
     void SelectParaRange(TParaPos from, TParaPos to, bool caretAtEnd);
     void DragStep(int x, int y, bool extend);
     void SelectWordAt(TLinePos at, bool shift);
