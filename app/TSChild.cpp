@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+#include "app/FindCommands.h"
 #include "app/PrintCommands.h"
 #include "app/SaveChangeForm.h"
 #include "app/TSParent.h"
@@ -69,6 +70,7 @@ TTSChild::TTSChild(TTSParent& frame) : frame_(frame) {
     SetUpEditor();
     BuildMenus();
     ConnectPrintCommands(*this);
+    new TFindCommands(*this);
     BuildToolBar(bar);
 }
 

@@ -1,0 +1,155 @@
+#include "app/FindCommands.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <stdexcept>
+
+#include "app/FindDialog.h"
+#include "app/FindError.h"
+#include "app/TSChild.h"
+#include "app/TSParent.h"
+#include "editor/qt/TedWidget.h"
+#include "platform/Cp1252.h"
+#include "platform/Cp1252Table.h"
+
+namespace {
+
+// The first character of text that has no Windows-1252 byte, or an empty
+// string when every character has one.
+QString FirstForeignCharacter(const QString& text) {
+    for (char32_t codePoint : text.toUcs4())
+        if (!Cp1252FromUnicode(codePoint)) return QString::fromUcs4(&codePoint, 1);
+    return {};
+}
+
+} // namespace
+
+TFindCommands::TFindCommands(TTSChild& child)
+    : QObject(&child), child_(child), findDialog_(new TFindDialog(&child.EditorWidget(), TFindDialog::TKind::Find)),
+      replaceDialog_(new TFindDialog(&child.EditorWidget(), TFindDialog::TKind::Replace)) {
+    setObjectName(QStringLiteral("FindCommands"));
+    const auto connect = [this](QAction* action, auto handler) {
+        QObject::connect(action, &QAction::triggered, this, handler);
+        action->setEnabled(true);
+    };
+    connect(child.Find1, [this] { Find1Click(); });
+    connect(child.Find2, [this] { Find1Click(); });
+    connect(child.FindAgain1, [this] { FindAgain1Click(); });
+    connect(child.FindAgain2, [this] { FindAgain1Click(); });
+    connect(child.Replace1, [this] { Replace1Click(); });
+    connect(child.Replace2, [this] { Replace1Click(); });
+    // The menu shows Find Again only when there is a text to find again; F3
+    // and the context menu's item work in any case and then open the dialog
+    // empty, so the item is enabled again once the menu closes.
+    QObject::connect(child.Search1, &QMenu::aboutToShow, this,
+                     [this] { child_.FindAgain1->setEnabled(!child_.Frame().LastFindText.isEmpty()); });
+    QObject::connect(child.Search1, &QMenu::aboutToHide, this, [this] { child_.FindAgain1->setEnabled(true); });
+
+    QObject::connect(findDialog_, &TFindDialog::FindNextClicked, this, [this] { DialogFind(*findDialog_); });
+    QObject::connect(replaceDialog_, &TFindDialog::FindNextClicked, this, [this] { DialogFind(*replaceDialog_); });
+    QObject::connect(replaceDialog_, &TFindDialog::ReplaceClicked, this,
+                     [this](bool all) { ReplaceDialogReplace(all); });
+}
+
+void TFindCommands::Find1Click() { findDialog_->Present(); }
+
+void TFindCommands::FindAgain1Click() {
+    findDialog_->SetFindText(child_.Frame().LastFindText);
+    findDialog_->Present();
+}
+
+void TFindCommands::Replace1Click() {
+    replaceDialog_->SetFindText(child_.Frame().LastFindText);
+    replaceDialog_->SetReplaceText(child_.Frame().LastReplaceText);
+    replaceDialog_->Present();
+}
+
+std::optional<std::string> TFindCommands::DocumentBytes(TFindDialog& dialog, const QString& text) {
+    const QString foreign = FirstForeignCharacter(text);
+    if (foreign.isEmpty()) return Cp1252FromTyped(text);
+    TFindError::Show(&dialog, tr("Search Error"),
+                     tr("\"%1\" holds the character \"%2\", which a document cannot hold.\n"
+                        "Nothing was searched or changed.")
+                         .arg(text, foreign));
+    return std::nullopt;
+}
+
+void TFindCommands::DialogFind(TFindDialog& dialog) {
+    const QString text = dialog.FindText();
+    const std::optional<std::string> findWhat = DocumentBytes(dialog, text);
+    if (!findWhat) return;
+    child_.Frame().LastFindText = text;
+    try {
+        if (!child_.Editor().LocateText(*findWhat, foFind | dialog.Options())) ShowTextNotFound();
+    } catch (const std::exception& error) {
+        TTedWidget::ReportException(&child_, error);
+    }
+}
+
+void TFindCommands::ReplaceDialogReplace(bool all) {
+    TFindDialog& dialog = *replaceDialog_;
+    const std::optional<std::string> findWhat = DocumentBytes(dialog, dialog.FindText());
+    if (!findWhat) return;
+    const std::optional<std::string> replaceWith = DocumentBytes(dialog, dialog.ReplaceText());
+    if (!replaceWith) return;
+    child_.Frame().LastFindText = dialog.FindText();
+    child_.Frame().LastReplaceText = dialog.ReplaceText();
+    const QString caption = all ? tr("Replace All") : tr("Replace");
+    TTedTextFileEditor& editor = child_.Editor();
+    // The engine quietly changes nothing in a read-only text.
+    if (editor.ReadOnly()) {
+        TFindError::Show(&dialog, caption, tr("This document is read-only: it cannot be changed."));
+        return;
+    }
+    const int options = (all ? foReplaceAll : foReplace) | dialog.Options();
+    try {
+        int result;
+        if (replaceWith->empty()) {
+            result = DeleteMatches(*findWhat, options, all);
+        } else {
+            result = editor.FindAndReplace(*findWhat, *replaceWith, static_cast<TEditorFindOptions>(options));
+            // Only selected: one press replaces one occurrence, so replace
+            // the one just found.
+            if (result == 0)
+                result = editor.FindAndReplace(*findWhat, *replaceWith, static_cast<TEditorFindOptions>(options));
+        }
+        if (result == -1)
+            ShowTextNotFound();
+        else if (all && result > 0)
+            TFindError::Show(&dialog, caption,
+                             result == 1 ? tr("Replaced 1 occurrence.") : tr("Replaced %1 occurrences.").arg(result));
+    } catch (const std::exception& error) {
+        TTedWidget::ReportException(&child_, error);
+    }
+}
+
+int TFindCommands::DeleteMatches(const std::string& findWhat, int options, bool all) {
+    TTedTextFileEditor& editor = child_.Editor();
+    const auto findOptions = static_cast<TEditorFindOptions>(options);
+    const TTedSearch search(findWhat, (options & foMatchCase) != 0);
+    // As replacing does: a selected occurrence goes first, then the scan
+    // goes on from the caret.
+    int count = 0;
+    if (editor.SelectionIs(search)) {
+        editor.DeleteSelected();
+        ++count;
+    }
+    if (all) {
+        while (editor.LocateText(findWhat, findOptions)) {
+            editor.DeleteSelected();
+            ++count;
+        }
+        return count == 0 ? -1 : count;
+    }
+    if (count == 0) {
+        if (!editor.LocateText(findWhat, findOptions)) return -1;
+        editor.DeleteSelected();
+        count = 1;
+    }
+    // The next occurrence is selected for the next press.
+    editor.LocateText(findWhat, findOptions);
+    return count;
+}
+
+void TFindCommands::ShowTextNotFound() { TFindError::Show(&child_.Frame(), tr("Search Error"), tr("Text Not Found")); }
