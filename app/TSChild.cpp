@@ -1,4 +1,5 @@
 #include "app/TSChild.h"
+#include "app/MenuAction.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -150,10 +151,7 @@ void TTSChild::showEvent(QShowEvent* event) {
 void TTSChild::BuildMenus() {
     auto add = [this](QMenu* menu, const char* name, const QString& caption, auto handler,
                       QKeySequence key = QKeySequence()) {
-        QAction* action = menu->addAction(caption, this, handler);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(key);
-        return action;
+        return AddMenuAction(menu, this, name, caption, handler, key);
     };
     // A command another unit carries out: shown, disabled until it connects.
     auto later = [this](QMenu* menu, const char* name, const QString& caption, QKeySequence key = QKeySequence()) {

@@ -1,4 +1,5 @@
 #include "app/TSParent.h"
+#include "app/MenuAction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,10 +128,7 @@ void TTSParent::FormDestroy() {
 void TTSParent::BuildMenus() {
     auto add = [this](QMenu* menu, const char* name, const QString& caption, auto handler,
                       QKeySequence key = QKeySequence()) {
-        QAction* action = menu->addAction(caption, this, handler);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(key);
-        return action;
+        return AddMenuAction(menu, this, name, caption, handler, key);
     };
 
     File1 = new QMenu(tr("&File"), this);
