@@ -53,21 +53,37 @@ sleep 0.3
 xdotool key ctrl+Home
 xdotool type --delay 20 'ONE '
 sleep 0.3
-# The save prompt on the screen other than the one given, if any.
+# The visible save prompt, if any. Each answer is checked by what it does,
+# not by the prompt's window going away: the next prompt may reuse its id.
 prompt=''
-new_prompt() {
-  prompt=$(xdotool search --onlyvisible --pid "$pid" --name '^Save Changes$' | grep -vx "${1:-none}" | head -1)
+find_prompt() {
+  prompt=$(xdotool search --onlyvisible --pid "$pid" --name '^Save Changes$' | head -1)
   [ -n "$prompt" ]
+}
+one_saved() { grep -q '^ONE ' "$work/one.txt"; }
+closed() { ! kill -0 "$pid" 2>/dev/null; }
+# Presses KEY in the prompt until CHECK holds. Without a window manager a new
+# window does not take the keyboard by itself, and a key sent before it has
+# the focus is lost: give it the focus and press again while it still shows.
+answer() {
+  local key=$1 check=$2
+  for _ in 1 2 3 4 5; do
+    wait_for find_prompt || fail "no save prompt for $key"
+    xdotool windowfocus --sync "$prompt" 2>/dev/null || true
+    xdotool key "$key"
+    for _ in $(seq 1 30); do
+      "$check" && return 0
+      sleep 0.1
+    done
+  done
+  fail "the save prompt did not take $key"
 }
 # File, Exit: one.txt is asked first (Yes), then two.txt (No).
 xdotool key alt+f
 sleep 0.3
 xdotool key x
-wait_for new_prompt || fail "no save prompt"
-xdotool key alt+y
-wait_for new_prompt "$prompt" || fail "no second save prompt"
-xdotool key alt+n
-wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "the frame did not close"
+answer alt+y one_saved
+answer alt+n closed
 
 [ "$(cat "$work/one.txt")" = $'ONE first file\r' ] || fail "one.txt holds: $(od -c "$work/one.txt")"
 [ "$(cat "$work/two.txt")" = $'second file\r' ] || fail "two.txt holds: $(od -c "$work/two.txt")"
