@@ -1,12 +1,15 @@
 #include "spell/DictionarySet.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "spell/DictFile.h"
 #include "spell/UserDictionary.h"
+#include "text/TextFile.h"
 
 namespace {
 
@@ -34,6 +37,22 @@ bool SectionHolds(const TDictSection& section, std::string_view word) {
     }
     return false;
 }
+
+// Adds a word to an open user section unless it is too long or would fill
+// the section; false when it is refused.
+bool StoreUserWord(TDictSection& section, std::string_view word) {
+    if (word.size() > TDictionarySet::MaxUserWordLength) return false;
+    // A damaged header with a negative count takes no words either.
+    if (section.NodesUsed < 0 ||
+        section.NodesUsed >= TDictionarySet::UserNodeLimit - static_cast<std::int32_t>(word.size()))
+        return false;
+    TUserDictionary(section).Insert(InCapitals(word));
+    ++section.WordCount;
+    section.WriteHeader();
+    return true;
+}
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
 
 bool EndsInApostropheS(std::string_view word) {
     return word.size() >= 2 && word[word.size() - 2] == '\'' && UpperMap[static_cast<std::uint8_t>(word.back())] == 'S';
@@ -122,13 +141,19 @@ TDictSection* TDictionarySet::FindUserSection(std::int16_t id) {
     return nullptr;
 }
 
-std::int16_t TDictionarySet::AppendUserSection(int fd, const std::string& fileName) {
+std::unique_ptr<TDictSection> TDictionarySet::MakeUserSection(int fd, const std::string& fileName) {
     auto section = std::make_unique<TDictSection>();
     section->SectionKind = skUser;
     section->Fd = fd;
     section->Open = true;
     section->FileName = fileName;
-    if (!TUserDictionary::ReadExisting(*section)) return -1; // section closes the file
+    if (!TUserDictionary::ReadExisting(*section)) return nullptr; // section closes the file
+    return section;
+}
+
+std::int16_t TDictionarySet::AppendUserSection(int fd, const std::string& fileName) {
+    auto section = MakeUserSection(fd, fileName);
+    if (!section) return -1;
     section->UserId = NextUserId++;
     sections_.push_back(std::move(section));
     return sections_.back()->UserId;
@@ -172,14 +197,56 @@ bool TDictionarySet::AddUserWord(std::int16_t id, std::string_view word) {
     RefreshUserHeaders();
     TDictSection* section = FindUserSection(id);
     if (!section) return false;
-    if (word.size() > MaxUserWordLength) return true;
-    // A damaged header with a negative count takes no words either.
-    if (section->NodesUsed < 0 || section->NodesUsed >= UserNodeLimit - static_cast<std::int32_t>(word.size()))
-        return true;
-    TUserDictionary(*section).Insert(InCapitals(word));
-    ++section->WordCount;
-    section->WriteHeader();
+    StoreUserWord(*section, word);
     return true;
+}
+
+std::error_code TDictionarySet::ReplaceUserWords(std::int16_t id, const std::vector<std::string>& words) {
+    RefreshUserHeaders();
+    auto slot = std::find_if(sections_.begin(), sections_.end(), [id](const auto& section) {
+        return section->SectionKind == skUser && section->UserId == id;
+    });
+    if (slot == sections_.end()) return std::make_error_code(std::errc::bad_file_descriptor);
+    TDictSection& old = **slot;
+
+    // The new dictionary takes shape in memory, with the same node
+    // operations as the file would see, and reaches the disk in one piece.
+    TDictSection fresh;
+    fresh.SectionKind = skUser;
+    fresh.Fd = ::memfd_create("tessaly-user-dictionary", MFD_CLOEXEC);
+    if (fresh.Fd < 0) return LastError();
+    fresh.Open = true;
+    if (!TUserDictionary::WriteNew(fresh)) return LastError();
+    std::vector<std::string> stored;
+    TUserDictionary(old).ListOneLetterWords(stored);
+    stored.erase(std::remove_if(stored.begin(), stored.end(),
+                                [&fresh](const std::string& word) { return !StoreUserWord(fresh, word); }),
+                 stored.end());
+    for (const std::string& word : words)
+        if (!word.empty() && StoreUserWord(fresh, word)) stored.push_back(word);
+    // Node writes report no errors; a word missing now means one failed, and
+    // such a dictionary must not replace the old one.
+    if (!std::all_of(stored.begin(), stored.end(),
+                     [&fresh](const std::string& word) { return SectionHolds(fresh, InCapitals(word)); }))
+        return std::make_error_code(std::errc::io_error);
+
+    const std::vector<std::uint8_t> bytes = DictFile::ReadAll(fresh.Fd);
+    try {
+        WriteFileSafely(old.FileName, [&bytes](TBlockWriter& writer) {
+            writer.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        });
+    } catch (const std::system_error& error) {
+        return error.code();
+    }
+    // The old file is gone (or was overwritten where it has several names);
+    // the section follows the name to the new one, under the same id.
+    const int fd = ::open(old.FileName.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return LastError();
+    auto section = MakeUserSection(fd, old.FileName);
+    if (!section) return std::make_error_code(std::errc::io_error);
+    section->UserId = id;
+    *slot = std::move(section);
+    return {};
 }
 
 const std::vector<std::string>& TDictionarySet::ListUserWords(std::int16_t id) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "spell/DictSection.h"
@@ -58,6 +59,15 @@ public:
     // The words of user dictionary id, in capitals, sorted without regard to
     // case, in ResultList.
     const std::vector<std::string>& ListUserWords(std::int16_t id);
+    // Makes words (refused as AddUserWord refuses them) the words of user
+    // dictionary id, keeping the words of one letter it holds: ListUserWords
+    // never shows those, so a caller that writes back what it listed would
+    // lose them. The new dictionary is built apart and saved the way a
+    // document is, into a temporary file renamed over the old one, so that a
+    // failure or a crash at any moment leaves the old words or the new ones,
+    // never a part of them. On failure the dictionary stays as it was and the
+    // error says why; an id of no open user dictionary gives EBADF.
+    std::error_code ReplaceUserWords(std::int16_t id, const std::vector<std::string>& words);
 
     // Suggestions for a word not found, best first, at most m of them, in
     // ResultList (defined with the suggestion code).
@@ -92,6 +102,9 @@ public:
 
 private:
     std::int16_t AppendUserSection(int fd, const std::string& fileName);
+    // A user section over the open file fd, which it owns from then on; null
+    // when the file is no user dictionary.
+    static std::unique_ptr<TDictSection> MakeUserSection(int fd, const std::string& fileName);
 
     std::vector<std::unique_ptr<TDictSection>> sections_;
 };

@@ -169,6 +169,14 @@ void TUserDictionary::ListWords(std::vector<std::string>& words) {
     ListFrom(1, prefix, words, budget);
 }
 
+void TUserDictionary::ListOneLetterWords(std::vector<std::string>& words) {
+    for (int i = 1; section_.HasNode(i); ++i) {
+        const TDictNode node = section_.ReadNode(i);
+        if (node.IsWordEnd()) words.emplace_back(1, static_cast<char>(LetterAlphabet[node.Letter()]));
+        if (node.IsLast()) break;
+    }
+}
+
 void TUserDictionary::ListFrom(int index, std::string& prefix, std::vector<std::string>& words, int& budget) {
     for (int i = index; section_.HasNode(i) && budget > 0; ++i) {
         --budget;

@@ -31,6 +31,9 @@ public:
 
     // Appends every stored word of two or more letters to words.
     void ListWords(std::vector<std::string>& words);
+    // Appends the words of one letter, which sit in the root list where
+    // ListWords passes them by (the word A of a new dictionary among them).
+    void ListOneLetterWords(std::vector<std::string>& words);
 
     static constexpr std::int32_t NewNodeSlots = 500;
 

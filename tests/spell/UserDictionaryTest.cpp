@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -172,6 +178,76 @@ TEST_F(UserDictionaryTest, CreateEmptiesAnExistingUserDictionary) {
     ASSERT_GE(other.CreateUserDictionary(user_), 0);
     EXPECT_FALSE(other.IsWord("wombat"));
     EXPECT_FALSE(set_.IsWord("wombat"));
+}
+
+// Everything a rewrite should leave: the listed words replaced, the words of
+// one letter kept, the file a new one (renamed into place) with the old
+// permission bits, the id unchanged and the dictionary still taking words.
+TEST_F(UserDictionaryTest, ReplacingWordsKeepsOneLetterWordsAndRenamesANewFileIntoPlace) {
+    for (const char* word : {"cat", "dog", "x", "\xE9"}) ASSERT_TRUE(set_.AddUserWord(id_, word));
+    ::chmod(user_.c_str(), 0640);
+    struct stat before {};
+    ASSERT_EQ(::stat(user_.c_str(), &before), 0);
+
+    EXPECT_FALSE(set_.ReplaceUserWords(id_, {"dog", "emu", "", "kiwi"}));
+
+    EXPECT_EQ(set_.ListUserWords(id_), (std::vector<std::string>{"DOG", "EMU", "KIWI"}));
+    for (const char* kept : {"A", "X", "\xC9"}) EXPECT_TRUE(set_.HoldsExactly(kept)) << kept;
+    EXPECT_FALSE(set_.HoldsExactly("CAT"));
+    EXPECT_EQ(Section().WordCount, 1 + 3 + 3);
+    struct stat after {};
+    ASSERT_EQ(::stat(user_.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Root()), {}), 1);
+
+    ASSERT_TRUE(set_.AddUserWord(id_, "gnu"));
+    TDictionarySet reader;
+    const std::int16_t readerId = reader.OpenUserDictionary(user_);
+    EXPECT_EQ(reader.ListUserWords(readerId), (std::vector<std::string>{"DOG", "EMU", "GNU", "KIWI"}));
+    EXPECT_TRUE(reader.HoldsExactly("X"));
+}
+
+TEST_F(UserDictionaryTest, ReplacingTheWordsOfNoOpenDictionaryFails) {
+    EXPECT_EQ(set_.ReplaceUserWords(id_ + 1, {"emu"}), std::make_error_code(std::errc::bad_file_descriptor));
+    EXPECT_TRUE(set_.ListUserWords(id_).empty());
+}
+
+// A disk too full for the new dictionary: the save fails, the old file stays
+// byte for byte with no temporary file beside it, and the dictionary it was
+// goes on working.
+TEST_F(UserDictionaryTest, ARewriteThatCannotBeSavedLeavesTheOldFile) {
+    const std::string mountPoint = dir_.PathOf("small");
+    std::filesystem::create_directory(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=32k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    const std::string user = mountPoint + "/CUSTOM.DCT";
+    TDictionarySet set;
+    const std::int16_t id = set.CreateUserDictionary(user);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(set.AddUserWord(id, "wombat"));
+    const std::vector<std::uint8_t> old = ReadFileBytes(user);
+    // Ten-letter words that share little: far more nodes than fit the disk.
+    std::vector<std::string> many;
+    std::mt19937 random(5);
+    for (int i = 0; i < 2000; ++i) {
+        std::string word(10, ' ');
+        for (char& c : word) c = static_cast<char>('a' + random() % 26);
+        many.push_back(word);
+    }
+
+    const std::error_code error = set.ReplaceUserWords(id, many);
+    const std::vector<std::uint8_t> after = ReadFileBytes(user);
+    const auto names = std::distance(std::filesystem::directory_iterator(mountPoint), {});
+    const std::vector<std::string> listed = set.ListUserWords(id);
+    const bool added = set.AddUserWord(id, "emu") && set.IsWord("emu");
+    set.CloseDictionaries();
+    ::umount(mountPoint.c_str());
+    EXPECT_EQ(error, std::make_error_code(std::errc::no_space_on_device));
+    EXPECT_EQ(after, old);
+    EXPECT_EQ(names, 1);
+    EXPECT_EQ(listed, std::vector<std::string>{"WOMBAT"});
+    EXPECT_TRUE(added);
 }
 
 // Random sequences of additions, spread over two instances sharing the
