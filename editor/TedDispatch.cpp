@@ -2,20 +2,30 @@
 
 #include "editor/TedEdit.h"
 
-void TTedCustomEditor::KeyDown(TKeyStroke key) {
+namespace {
+
+// A character a key may type. Control characters act only through the key
+// tables; DEL, the text some platforms give the Delete key, is one of them.
+bool IsTypable(char ch) { return static_cast<unsigned char>(ch) >= 32 && ch != '\x7f'; }
+
+} // namespace
+
+bool TTedCustomEditor::KeyDown(TKeyStroke key) {
     if (OnKeyDown) {
         OnKeyDown(*this, key.Key, key.Shift);
-        if (key.Key == VirtualKey::None) return;
+        if (key.Key == VirtualKey::None) return false;
     }
     TTedCommand command = RequireController().EntryCommands().TranslateKey(key.Key, key.Shift);
     // A handled key leaves the flag alone, so the character of a key that
     // completes a sequence is not typed either.
-    if (RunCommand(command, key.Key)) return;
+    if (RunCommand(command, key.Key)) return true;
+    bool ran = false;
     if (key.Key == VirtualKey::Tab && wantTab_)
-        RunCommand(ccTab, key.Key);
+        ran = RunCommand(ccTab, key.Key);
     else if (key.Key == VirtualKey::Return && wantEnter_)
-        RunCommand(ccNewLine, key.Key);
+        ran = RunCommand(ccNewLine, key.Key);
     suppressNextChar_ = command == ccPending;
+    return ran;
 }
 
 void TTedCustomEditor::KeyPress(char key) {
@@ -24,8 +34,7 @@ void TTedCustomEditor::KeyPress(char key) {
         if (key == '\0') return;
     }
     if (suppressNextChar_) return;
-    // Control characters arrive only through the key tables.
-    if (static_cast<unsigned char>(key) >= 32) RunCommand(ccCharacter, static_cast<unsigned char>(key));
+    if (IsTypable(key)) RunCommand(ccCharacter, static_cast<unsigned char>(key));
 }
 
 void TTedCustomEditor::SysKeyDown(TKeyStroke key) {

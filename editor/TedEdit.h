@@ -284,7 +284,11 @@ public:
     void MouseDoubleClick(int x, int y, bool shift);
 
     // --- Key input and dispatch ---------------------------------------------
-    void KeyDown(TKeyStroke key);
+    // True when the key ran a command: the window then hands its character
+    // to KeyPress no more, so a key never both acts and types.
+    bool KeyDown(TKeyStroke key);
+    // Types the character unless it is a control character: one below 32,
+    // or DEL (127).
     void KeyPress(char key);
     void SysKeyDown(TKeyStroke key);
     virtual bool RunCommand(TTedCommand command, int charCode);

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
@@ -59,6 +60,9 @@ TTedWidget::TTedWidget(QWidget* parent)
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_KeyCompression, false);
+    // Dead keys and the Compose key work through the input method: it hands
+    // over the finished character, not the keys that made it.
+    setAttribute(Qt::WA_InputMethodEnabled);
     dragTimer_.setInterval(DragRepeatInterval);
     connect(&dragTimer_, &QTimer::timeout, this, [this] { DragStep(); });
 
@@ -396,12 +400,42 @@ void TTedWidget::keyPressEvent(QKeyEvent* event) {
             editor_.SysKeyDown(stroke);
             return;
         }
-        if (stroke.Key != VirtualKey::None) editor_.KeyDown(stroke);
+        // A key that ran a command has done its work: its text (Qt gives
+        // Delete "\x7f", Tab "\t") is not typed as well.
+        if (stroke.Key != VirtualKey::None && editor_.KeyDown(stroke)) return;
         int unfit = 0;
-        for (char ch : TypedCharacters(*event, unfit)) editor_.KeyPress(ch);
-        editor_.UnfitText(unfit, false);
+        const std::string typed = TypedCharacters(*event, unfit);
+        TypeText(typed, unfit);
     });
     event->accept();
+}
+
+void TTedWidget::inputMethodEvent(QInputMethodEvent* event) {
+    // Only the finished text counts; a sequence still being composed shows
+    // nowhere and changes nothing.
+    if (!event->commitString().isEmpty())
+        Guarded([&] {
+            int unfit = 0;
+            const std::string typed = Cp1252FromTyped(event->commitString(), &unfit);
+            TypeText(typed, unfit);
+        });
+    event->accept();
+}
+
+QVariant TTedWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+    case Qt::ImEnabled: return true;
+    // The input method places its window by the caret (widget coordinates).
+    case Qt::ImCursorRectangle: return carets_.Rect().translated(viewport()->pos());
+    default: return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// Typed characters, each through KeyPress like a key's: the document
+// window's key handler sees them, and control characters are refused there.
+void TTedWidget::TypeText(const std::string& bytes, int unfit) {
+    for (char ch : bytes) editor_.KeyPress(ch);
+    editor_.UnfitText(unfit, false);
 }
 
 // --- Mouse -----------------------------------------------------------------------

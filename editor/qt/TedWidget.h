@@ -62,6 +62,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -112,6 +114,7 @@ private:
     void DrawSegment(QPainter& painter, const std::string& text, int from, int count, int x, int top,
                      const QColor& color);
     void DragStep();
+    void TypeText(const std::string& bytes, int unfit);
 
     TTedController controller_;
     TTedFixedFont fixedFont_;

@@ -87,6 +87,31 @@ TEST_F(TKeyTest, UnclaimedEnterAndTabFollowWantEnterAndWantTab) {
     EXPECT_EQ(Text(), "a|\tbc");
 }
 
+TEST_F(TKeyTest, KeyDownTellsWhetherTheKeyRanACommand) {
+    SetText({"abc"});
+    editor.SetCaretLineCol(1, 2);
+    EXPECT_TRUE(editor.KeyDown({Delete, ShiftFlag::None}));
+    EXPECT_TRUE(editor.KeyDown({Return, ShiftFlag::None})); // WantEnter, bound in no table
+    EXPECT_FALSE(editor.KeyDown({Escape, ShiftFlag::None}));
+    EXPECT_FALSE(editor.KeyDown({Letter('B'), ShiftFlag::Ctrl}));
+    EXPECT_FALSE(editor.KeyDown({Letter('Q'), ShiftFlag::None}));
+    editor.SetWantEnter(false);
+    EXPECT_FALSE(editor.KeyDown({Return, ShiftFlag::None}));
+    EXPECT_EQ(Text(), "a|c");
+}
+
+TEST_F(TKeyTest, ControlCharactersAndDelAreNeverTyped) {
+    SetText({"ab"});
+    editor.SetCaretLineCol(1, 2);
+    for (int ch = 1; ch < 32; ++ch) editor.KeyPress(static_cast<char>(ch));
+    editor.KeyPress('\x7f');
+    EXPECT_EQ(Text(), "ab");
+    // The bytes above DEL are characters of the code page.
+    editor.KeyPress('\x80');
+    editor.KeyPress('~');
+    EXPECT_EQ(Text(), "a\x80~b");
+}
+
 TEST_F(TKeyTest, AltKeysGoThroughTheTablesWithAltAlone) {
     SetText({"abc"});
     editor.SetCaretLineCol(1, 3);

@@ -4,6 +4,7 @@
 
 #include "WidgetFixture.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -55,6 +56,109 @@ TEST_F(TWidgetTest, CtrlLetterReachesKeyPressAsItsControlCharacter) {
     QTest::keyClick(&widget, Qt::Key_Q);
     EXPECT_EQ(seen, (std::vector<int>{25, 'q'}));
     EXPECT_EQ(Editor().LineText(1), "qabc");
+}
+
+namespace {
+
+// A key as the platform reports it, with the text Qt gives it under X11:
+// control characters for most keys that are not printable.
+struct TKeyCase {
+    const char* Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char* QtText;
+    const char* Before; // the text, '|' between paragraphs
+    int From, To;       // the caret's column, and the selection's other end
+    const char* After;
+};
+
+void PrintTo(const TKeyCase& c, std::ostream* out) { *out << c.Name; }
+
+class TKeyTextTest : public TWidgetTest, public ::testing::WithParamInterface<TKeyCase> {
+protected:
+    std::string Text() {
+        std::string out;
+        for (int p = 1; p <= Editor().CountParas(); ++p) out += std::string(p > 1 ? "|" : "") + Editor().ParaText(p);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(TKeyTextTest, KeyActsOnceAndNeverTypesAControlCharacter) {
+    const TKeyCase& c = GetParam();
+    std::vector<std::string> paras;
+    std::string before = c.Before;
+    for (std::size_t bar; (bar = before.find('|')) != std::string::npos; before.erase(0, bar + 1))
+        paras.push_back(before.substr(0, bar));
+    paras.push_back(before);
+    SetText(paras);
+    Editor().SelectRange(1, c.To, 1, c.From, true);
+    QKeyEvent press(QEvent::KeyPress, c.Key, c.Modifiers, QString::fromLatin1(c.QtText));
+    QApplication::sendEvent(&widget, &press);
+    EXPECT_EQ(Text(), c.After);
+}
+
+constexpr auto Ctrl = Qt::ControlModifier;
+constexpr auto NoMod = Qt::NoModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    ControlTexts, TKeyTextTest,
+    ::testing::Values(TKeyCase{"DeleteInsideALine", Qt::Key_Delete, NoMod, "\x7f", "hello", 3, 3, "helo"},
+                      TKeyCase{"DeleteAtAParagraphEnd", Qt::Key_Delete, NoMod, "\x7f", "ab|cd", 3, 3, "abcd"},
+                      TKeyCase{"DeleteAtTheEndOfTheText", Qt::Key_Delete, NoMod, "\x7f", "ab", 3, 3, "ab"},
+                      TKeyCase{"ShiftDeleteCuts", Qt::Key_Delete, Qt::ShiftModifier, "\x7f", "abcd", 3, 1, "cd"},
+                      TKeyCase{"Backspace", Qt::Key_Backspace, NoMod, "\b", "hello", 3, 3, "hllo"},
+                      TKeyCase{"Escape", Qt::Key_Escape, NoMod, "\x1b", "ab", 2, 2, "ab"},
+                      TKeyCase{"Return", Qt::Key_Return, NoMod, "\r", "abcd", 3, 3, "ab|cd"},
+                      TKeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, "\r", "abcd", 3, 3, "ab|cd"},
+                      TKeyCase{"CtrlReturn", Qt::Key_Return, Ctrl, "\n", "abcd", 3, 3, "ab|cd"},
+                      TKeyCase{"UnboundCtrlLetter", Qt::Key_B, Ctrl, "\x02", "ab", 2, 2, "ab"},
+                      TKeyCase{"CtrlXCuts", Qt::Key_X, Ctrl, "\x18", "abcd", 1, 3, "cd"},
+                      TKeyCase{"CtrlBackspace", Qt::Key_Backspace, Ctrl, "\x7f", "ab", 3, 3, "ab"},
+                      TKeyCase{"DeleteOnTheKeypad", Qt::Key_Delete, Qt::KeypadModifier, "\x7f", "abc", 1, 1, "bc"}),
+    [](const ::testing::TestParamInfo<TKeyCase>& row) { return std::string(row.param.Name); });
+
+TEST_F(TWidgetTest, KeyBoundInTheTablesDoesNotReachTheKeyPressHandler) {
+    // Ctrl+Y deletes the caret's line in the WordStar table; the document
+    // window deletes a line on the character 25 as well, so the character
+    // must not follow the command, or one key would take two lines.
+    SetText({"one", "two", "three"});
+    widget.Controller().EntryCommands().FindTable("WordStar")->IsActive = true;
+    std::vector<int> seen;
+    Editor().OnKeyPress = [&](TTedCustomEditor&, char& key) { seen.push_back(static_cast<unsigned char>(key)); };
+    QTest::keyClick(&widget, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Editor().LineText(1), "two");
+    EXPECT_EQ(seen, std::vector<int>{});
+}
+
+TEST_F(TWidgetTest, WidgetTakesInputFromTheInputMethod) {
+    EXPECT_TRUE(widget.testAttribute(Qt::WA_InputMethodEnabled));
+    // What Qt asks the focus widget before it lets an input method at it.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(&widget, &query);
+    EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
+}
+
+TEST_F(TWidgetTest, ComposedCharactersGoInOnceEachAsCodePageBytes) {
+    SetText({"ab"});
+    Editor().SetCaretLineCol(1, 2);
+    std::vector<int> unfit;
+    Editor().OnUnfitText = [&](TTedCustomEditor&, int count, bool) { unfit.push_back(count); };
+    auto send = [&](const QString& preedit, const QString& commit) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QApplication::sendEvent(&widget, &event);
+    };
+    // A dead acute waits as a preedit string, then e finishes it.
+    send(QString::fromUtf8("\u00b4"), QString());
+    EXPECT_EQ(Editor().LineText(1), "ab");
+    send(QString(), QString::fromUtf8("\u00e9"));
+    // Compose = e gives the euro sign; a character with no byte is refused.
+    send(QString(), QString::fromUtf8("\u20ac\u03a9"));
+    EXPECT_EQ(Editor().LineText(1), "a\xe9\x80"
+                                    "b");
+    EXPECT_EQ(unfit, (std::vector<int>{1}));
 }
 
 class TFocusTest : public TWidgetTest {
