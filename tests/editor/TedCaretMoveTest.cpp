@@ -1,7 +1,10 @@
 #include "EditorFixture.h"
 #include "editor/TedExcept.h"
+#include "tests/CaseName.h"
 
 namespace {
+
+using tessaly::test::PrintTo;
 
 struct TMoveCase {
     const char* Name;

@@ -112,6 +112,8 @@ struct BindingCase {
     int command; // as numbered in the command list
 };
 
+void PrintTo(const BindingCase& c, std::ostream* out) { *out << c.table << " key " << c.key << " shift " << c.shift; }
+
 class BuiltInBinding : public ::testing::TestWithParam<BindingCase> {};
 
 TEST_P(BuiltInBinding, TranslatesAloneInItsTable) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "editor/TedExcept.h"
+#include "tests/CaseName.h"
 
 namespace {
+
+using tessaly::test::PrintTo;
 
 // One editing command on a small text: the text and caret it leaves.
 struct TEditCase {

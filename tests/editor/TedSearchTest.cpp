@@ -11,6 +11,7 @@
 #include "platform/Cp1252Upper.h"
 #include "tests/RandomRun.h"
 
+#include "tests/CaseName.h"
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,8 @@
 #include <tuple>
 
 namespace {
+
+using tessaly::test::PrintTo;
 
 std::string Upper(std::string s) {
     for (char& ch : s) ch = static_cast<char>(Cp1252UpperMap[static_cast<unsigned char>(ch)]);

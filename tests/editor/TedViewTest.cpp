@@ -1,6 +1,9 @@
 #include "EditorFixture.h"
+#include "tests/CaseName.h"
 
 namespace {
+
+using tessaly::test::PrintTo;
 
 std::vector<std::string> Lines(int count, const std::string& text = "line") {
     return std::vector<std::string>(static_cast<std::size_t>(count), text);

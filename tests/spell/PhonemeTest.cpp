@@ -15,6 +15,8 @@ struct TPhonemeCase {
     const char* Phonemes;
 };
 
+void PrintTo(const TPhonemeCase& c, std::ostream* out) { *out << c.Word; }
+
 class PhonemeStringCases : public ::testing::TestWithParam<TPhonemeCase> {};
 
 TEST_P(PhonemeStringCases, TranslatesTheWord) {

@@ -41,6 +41,8 @@ struct TScoreCase {
     int Score;
 };
 
+void PrintTo(const TScoreCase& c, std::ostream* out) { *out << c.A << " / " << c.B; }
+
 class SimilarityScoreCases : public ::testing::TestWithParam<TScoreCase> {};
 
 TEST_P(SimilarityScoreCases, ScoresThePair) {
@@ -116,6 +118,8 @@ struct TCaseCase {
     const char* Typed;
     const char* Result;
 };
+
+void PrintTo(const TCaseCase& c, std::ostream* out) { *out << c.Suggestion << " typed as " << c.Typed; }
 
 class RestoreCaseCases : public ::testing::TestWithParam<TCaseCase> {};
 

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "StoreParas.h"
+#include "tests/CaseName.h"
 #include "text/LineWrap.h"
 #include "text/ParaList.h"
 
 namespace {
+
+using tessaly::test::PrintTo;
 
 // The display lines of one paragraph, as strings.
 std::vector<std::string> Lines(const std::string& text, int wrapLimit, int tabSize = 8) {

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "StoreParas.h"
+#include "tests/CaseName.h"
 #include "text/LineWrap.h"
 #include "text/ParaList.h"
 
 namespace {
+
+using tessaly::test::PrintTo;
 
 // Words of varying length, cut to n bytes: many display lines at column 10.
 std::string Words(int n) {

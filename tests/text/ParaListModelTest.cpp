@@ -398,6 +398,10 @@ struct TConfig {
     std::uint64_t Seed;
 };
 
+void PrintTo(const TConfig& config, std::ostream* out) {
+    *out << "undo buffer " << config.UndoSize << ", seed " << config.Seed;
+}
+
 class TModelRun {
 public:
     explicit TModelRun(const TConfig& config) : store_(true, config.UndoSize), rng_(config.Seed) {

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "StoreParas.h"
+#include "tests/CaseName.h"
 #include "text/ParaList.h"
 
 namespace {
+
+using tessaly::test::PrintTo;
 
 // Loads the paragraphs into the store, unmodified, with an empty history.
 void Fill(TParaList& store, const TParas& paras) {
