@@ -244,6 +244,7 @@ void BM_Load100MBOfLines(benchmark::State& state) { LoadBench(state, LinesFile()
 void BM_Load100MBOfUtf8Lines(benchmark::State& state) { LoadBench(state, Utf8LinesFile()); }
 void BM_LoadOne50MBLine(benchmark::State& state) { LoadBench(state, LongLineFile()); }
 void BM_Read100MBOfLines(benchmark::State& state) { ReadBench(state, LinesFile()); }
+void BM_Read100MBOfUtf8Lines(benchmark::State& state) { ReadBench(state, Utf8LinesFile()); }
 void BM_ReadOne50MBLine(benchmark::State& state) { ReadBench(state, LongLineFile()); }
 void BM_Save100MBOfLines(benchmark::State& state) { SaveBench(state, LinesFile()); }
 void BM_Save100MBOfUtf8Lines(benchmark::State& state) { SaveBench(state, Utf8LinesFile()); }
@@ -253,6 +254,7 @@ BENCHMARK(BM_Load100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_Load100MBOfUtf8Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Read100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Read100MBOfUtf8Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Save100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Save100MBOfUtf8Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
