@@ -361,7 +361,8 @@ bool ReadPass(int fd, TTextLineSink& sink, const TTextReadRules& rules, bool asB
     const std::unique_ptr<char[]> block(new char[ReadBlockSize]);
     TLineSplitter splitter(sink, rules);
     TUtf8Decoder decoder;
-    std::string converted;
+    // The decoder never makes a block longer, so one block's room holds it.
+    const std::unique_ptr<char[]> converted(new char[ReadBlockSize]);
     TEncodingScan scan = asBytes ? TEncodingScan::Bytes : TEncodingScan::Ascii;
     // A converted character reached the sink: a later invalid byte now
     // means reading again rather than going on as bytes.
@@ -376,11 +377,10 @@ bool ReadPass(int fd, TTextLineSink& sink, const TTextReadRules& rules, bool asB
             begin = high;
         }
         if (scan == TEncodingScan::Utf8) {
-            converted.clear();
-            if (decoder.Convert(begin, end, converted)) {
+            char* to = converted.get();
+            if (decoder.Convert(begin, end, to)) {
                 convertedHanded = true;
-                return splitter.Feed(converted.data(), converted.data() + converted.size()) ? TFeedResult::Taken
-                                                                                            : TFeedResult::Refused;
+                return splitter.Feed(converted.get(), to) ? TFeedResult::Taken : TFeedResult::Refused;
             }
             if (convertedHanded) return TFeedResult::ReadAgain;
             scan = TEncodingScan::Bytes;

@@ -40,10 +40,12 @@ const char* FirstHighByte(const char* begin, const char* end);
 // the caller can keep the document from being saved over its file.
 class TUtf8Decoder {
 public:
-    // Appends the Windows-1252 form of [begin, end) to out. A sequence cut
-    // by end waits for the next call. Returns false at the first byte that
-    // is not UTF-8; out then holds an unspecified part of the block.
-    bool Convert(const char* begin, const char* end, std::string& out);
+    // Writes the Windows-1252 form of [begin, end) from `to` on and moves
+    // `to` past it; no character takes more bytes than it had, so room for
+    // end - begin bytes is enough, even for a sequence the last block cut. A
+    // sequence cut by end waits for the next call. Returns false at the
+    // first byte that is not UTF-8; what was written is then unspecified.
+    bool Convert(const char* begin, const char* end, char*& to);
     // The start of a sequence the last block ended in: at the end of the
     // file it makes the file not UTF-8.
     std::string_view Cut() const { return {cut_, cutLength_}; }
@@ -52,8 +54,8 @@ public:
     char32_t FirstUnfit() const { return firstUnfit_; }
 
 private:
-    bool ConvertInto(const char* begin, const char* end, char*& to);
     bool Take(std::string_view sequence, char*& to);
+    void PutUnfit(char32_t codePoint, char*& to);
 
     char cut_[4] = {};
     std::size_t cutLength_ = 0;

@@ -1,5 +1,6 @@
 #include "text/TextFile.h"
 
+#include "platform/Cp1252Table.h"
 #include "tests/RandomRun.h"
 #include "tests/TempDir.h"
 #include "text/ParaList.h"
@@ -365,6 +366,122 @@ TEST_F(TextFileTest, UTF8AcrossReadBlocks) {
         EXPECT_EQ(result.Format.Encoding, TTextEncoding::Windows1252);
         EXPECT_EQ(sink.Lines, ReferenceLines(bytes, DocumentReadRules));
         EXPECT_EQ(sink.Restarts, 1);
+    }
+}
+
+// How the loader takes a file's text (the bytes before any Ctrl-Z), decoded
+// over the whole text at once and as plainly as the UTF-8 rules put it.
+struct TDecodedText {
+    std::string Text; // what the document holds, before it is cut into lines
+    TTextFormat Format;
+    std::int64_t Unfit = 0;
+    char32_t FirstUnfit = 0;
+};
+
+// The code point of the sequence at `at` and its length, or length 0 when
+// the bytes there are not UTF-8.
+std::pair<char32_t, std::size_t> ReferenceSequence(const std::string& bytes, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
+    const unsigned lead = byte(at);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t length = 0;
+    char32_t smallest = 0;
+    if (lead >= 0xC0 && lead < 0xE0) length = 2, smallest = 0x80;
+    if (lead >= 0xE0 && lead < 0xF0) length = 3, smallest = 0x800;
+    if (lead >= 0xF0 && lead < 0xF8) length = 4, smallest = 0x10000;
+    if (length == 0) return {0, 0};
+    char32_t value = lead & (0xFFu >> (length + 1));
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return {0, 0};
+        value = value << 6 | (byte(at + i) & 0x3F);
+    }
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    if (value < smallest || value > 0x10FFFF || surrogate) return {0, 0};
+    return {value, length};
+}
+
+TDecodedText ReferenceDecode(const std::string& file) {
+    TDecodedText decoded;
+    const std::string text = file.substr(0, file.find('\x1a'));
+    std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    bool multiByte = at > 0;
+    std::string converted;
+    while (at < text.size()) {
+        const auto [codePoint, length] = ReferenceSequence(text, at);
+        if (length == 0) return {text, {}}; // not UTF-8: the bytes as they are
+        multiByte |= length > 1;
+        if (const auto byte = Cp1252FromUnicode(codePoint)) {
+            converted += static_cast<char>(*byte);
+        } else {
+            if (decoded.Unfit++ == 0) decoded.FirstUnfit = codePoint;
+            converted += '?';
+        }
+        at += length;
+    }
+    if (!multiByte) return {text, {}};
+    decoded.Text = converted;
+    decoded.Format.Encoding = TTextEncoding::Utf8;
+    decoded.Format.Bom = text.starts_with("\xEF\xBB\xBF");
+    return decoded;
+}
+
+// Random files of ASCII, line breaks, characters Windows-1252 holds and ones
+// it does not, against the whole-text rules above. Some rounds begin with
+// the byte-order mark, some hold a byte that is not UTF-8 (early, or after
+// whole blocks were converted), and each puts a sequence or a CR LF across
+// the first read block's end.
+TEST_F(TextFileTest, RandomFilesDecodeLikeTheWholeTextRules) {
+    const unsigned seed = static_cast<unsigned>(RunSeed(1252u));
+    const int rounds = static_cast<int>(RunLength(16));
+    std::mt19937 random(seed);
+    const std::size_t block = std::size_t{1} << 18;
+    const std::vector<std::string> pieces = {
+        "plain words ", "a",        "\r\n",     "\n",           "\r",           "\t",           "\xC3\xA9",
+        "\xC3\xBF",     "\xC5\x93", "\xC2\x81", "\xE2\x82\xAC", "\xE2\x80\xA6", "\xE2\x84\xA2", "\xC6\x92",
+    };
+    const std::vector<std::string> unfit = {"\xCE\xB1", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF", "\xC2\x80"};
+    const std::vector<std::string> invalid = {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                              "\xFF", "\xC3",     "\xE2\x82",     "\xF0\x9F\x98"};
+    const std::vector<std::string> straddling = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\r\n"};
+    const auto pick = [&random](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    for (int round = 0; round < rounds; ++round) {
+        std::string bytes = round % 3 == 0 ? "\xEF\xBB\xBF" : "";
+        const std::size_t size = std::uniform_int_distribution<std::size_t>(block + 16, 3 * block)(random);
+        const std::size_t straddleAt = block - 1 - static_cast<std::size_t>(round) % 3;
+        const bool withUnfit = round % 4 == 1;
+        // Where one byte that is not UTF-8 goes; `size` for none.
+        std::size_t invalidAt = round % 4 == 2 ? random() % size : size;
+        bool straddled = false;
+        while (bytes.size() < size) {
+            if (!straddled && bytes.size() + 8 >= straddleAt) {
+                bytes.resize(straddleAt, 'a');
+                bytes += pick(straddling);
+                straddled = true;
+            } else if (bytes.size() >= invalidAt) {
+                bytes += pick(invalid);
+                invalidAt = size;
+            } else if (withUnfit && random() % 64 == 0) {
+                bytes += pick(unfit);
+            } else {
+                const std::string piece = pick(pieces);
+                for (int count = random() % 4 == 0 ? static_cast<int>(random() % 40) : 1; count > 0; --count)
+                    bytes += piece;
+            }
+        }
+        if (round % 5 == 4) bytes[bytes.size() - 1 - random() % 100] = 26;
+        WriteBytes(Path("f"), bytes);
+        TRecordingSink sink;
+        const TTextReadResult result = ReadTextFile(Path("f"), sink);
+        const TDecodedText expected = ReferenceDecode(bytes);
+        const std::string where = "seed " + std::to_string(seed) + " round " + std::to_string(round);
+        ASSERT_EQ(result.Status, TTextReadStatus::Complete) << where;
+        // Compared whole, not printed: the files are large.
+        ASSERT_TRUE(sink.Lines == ReferenceLines(expected.Text, DocumentReadRules)) << where;
+        EXPECT_EQ(result.Format.Encoding, expected.Format.Encoding) << where;
+        EXPECT_EQ(result.Format.Bom, expected.Format.Bom) << where;
+        EXPECT_EQ(result.Unfit, expected.Unfit) << where;
+        EXPECT_EQ(result.FirstUnfit, expected.FirstUnfit) << where;
+        EXPECT_TRUE(result.OriginalBytes == (expected.Unfit ? bytes : "")) << where;
     }
 }
 
