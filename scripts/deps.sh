@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core
   hunspell hunspell-en-us libhunspell-dev aspell aspell-en libaspell-dev
   clang-format
-  xvfb xdotool xclip imagemagick
+  xvfb xdotool xclip x11-xserver-utils imagemagick
   emacs-nox
   poppler-utils
   desktop-file-utils

@@ -22,9 +22,10 @@
 #   command ("key Delete Delete", "type abc", "key ctrl+z") or one of:
 #     clip TEXT   puts TEXT (a printf format) on the X clipboard
 #     sleep S     waits S seconds
-#   Before the input the caret stands at the start of the text (the runner
-#   presses ctrl+Home after the click that gives the window the keyboard);
-#   after it the runner presses ctrl+s.
+#   Before the input the runner saves the file once, which proves that the
+#   document has the keyboard (rows hold CR LF files, which this leaves as
+#   they are), and the caret stands at the start of the text (ctrl+Home);
+#   after the input the runner presses ctrl+s.
 #
 # A case that needs more than keys (a dialog, a second file) gets a function
 # of its own beside run_case; keep the table form where it will do.
@@ -39,16 +40,18 @@ program=${1:?usage: run.sh PROGRAM [CASE-NAME-PATTERN]}
 filter=${2:-}
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 
-for tool in Xvfb xdotool xclip; do
+for tool in Xvfb xdotool xclip xmodmap; do
     command -v "$tool" >/dev/null || {
         echo "e2e: $tool is missing (scripts/deps.sh installs it)" >&2
         exit 1
     }
 done
 
-# Seconds to wait for a window to appear and for a save to land.
-readonly WindowTimeout=20
-readonly SaveTimeout=10
+# Seconds to wait for a window to appear and take the keyboard, and for a
+# save to land. Generous: a loaded machine may take long, a passing case
+# never waits for them.
+readonly WindowTimeout=30
+readonly SaveTimeout=20
 
 keys_tables=(
     "Delete inside a line          | hello\r\n          | key Right Right Delete Delete                 | heo\r\n"
@@ -125,6 +128,20 @@ start_xvfb() {
         exit 1
     }
     export DISPLAY=:$number
+    map_keysyms
+}
+
+# Keysyms the rows press that a plain US map lacks get keys of their own
+# before any program starts. Otherwise xdotool maps each onto a spare key
+# just for its press, and a busy program that reads the key after the map
+# was put back sees another key or none.
+readonly ExtraKeysyms=(dead_acute Multi_key eacute EuroSign)
+
+map_keysyms() {
+    local sym
+    for sym in "${ExtraKeysyms[@]}"; do
+        xmodmap -pke | grep -qw -- "$sym" || xmodmap -e "keycode any = $sym"
+    done
 }
 
 # Runs one input step against the window.
@@ -151,6 +168,8 @@ step() {
         ;;
     sleep\ *) sleep "${command#sleep }" ;;
     key\ * | type\ *)
+        # The keys go where the focus is: make sure it is still ours.
+        xdotool windowfocus --sync "$window" 2>>"$work/xdotool.log"
         # Words go to xdotool one by one, the command first, window last.
         # shellcheck disable=SC2086
         xdotool ${command%% *} --window "$window" --delay 30 -- ${command#* } 2>>"$work/xdotool.log"
@@ -169,6 +188,32 @@ find_window() {
 }
 
 file_stamp() { stat -c '%i %.9Y %s' "$1" 2>/dev/null; }
+
+# wait_for_save FILE STAMP SECONDS: true once FILE's stamp differs from STAMP.
+wait_for_save() {
+    local file=$1 before=$2 seconds=$3
+    for _ in $(seq $((seconds * 10))); do
+        [ "$(file_stamp "$file")" != "$before" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# take_keyboard WINDOW FILE: focuses the window, clicks into the document
+# and saves it, again until the save lands.
+take_keyboard() {
+    local window=$1 file=$2 before
+    local deadline=$((SECONDS + WindowTimeout))
+    while [ $SECONDS -lt $deadline ]; do
+        before=$(file_stamp "$file")
+        xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+        xdotool key --window "$window" ctrl+s
+        wait_for_save "$file" "$before" 3 && return 0
+    done
+    return 1
+}
 
 # run_case NAME FILE-BYTES INPUT EXPECTED-BYTES: prints nothing when the
 # saved bytes are the expected ones, else what differs; returns 0 on success.
@@ -189,12 +234,15 @@ run_case() {
         return 1
     fi
     # Give the window the keyboard: focus from the X server, then a click in
-    # its middle, on the document's editor. The click moves the caret, so the
-    # case starts from the start of the text.
-    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
-    sleep 0.3
+    # its middle, on the document's editor. The program opens the file after
+    # its window shows, and keys that come before the document window are
+    # lost; a save (Ctrl+S saves an unchanged file too) proves that the
+    # document has the keyboard. The click moves the caret, so the case
+    # starts from the start of the text.
+    if ! take_keyboard "$window" "$file"; then
+        echo "the document did not take the keyboard" >&2
+        return 1
+    fi
     xdotool key --window "$window" ctrl+Home
 
     local IFS=';' steps
@@ -206,16 +254,15 @@ run_case() {
     done
 
     before=$(file_stamp "$file")
+    xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool key --window "$window" ctrl+s
-    for _ in $(seq $((SaveTimeout * 10))); do
-        [ "$(file_stamp "$file")" != "$before" ] && break
-        sleep 0.1
-    done
+    local saved=0
+    wait_for_save "$file" "$before" "$SaveTimeout" && saved=1
     # A save that is still being written finishes before the compare.
     sleep 0.2
     stop "$clip_pid" "$app_pid"
     clip_pid= app_pid=
-    if [ "$(file_stamp "$file")" = "$before" ]; then
+    if [ $saved = 0 ]; then
         echo "the file was not saved" >&2
         return 1
     fi
