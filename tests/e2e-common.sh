@@ -1,0 +1,28 @@
+# Shared by the end-to-end scripts that drive the real program under Xvfb;
+# sourced, never run. The sourcing script sets e2e_name first: it prefixes
+# every failure message.
+
+# Runs the calling script again under a fresh Xvfb (xvfb-run picks a free
+# display) unless it runs on one already. Call it with the script's own
+# arguments: on_xvfb "$@". The test command runs the other Qt tests
+# offscreen; these need X.
+on_xvfb() {
+  if [ "${TESSALY_ON_XVFB:-}" != 1 ]; then
+    TESSALY_ON_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$@"
+  fi
+  export QT_QPA_PLATFORM=xcb
+}
+
+fail() {
+  echo "$e2e_name: $*" >&2
+  exit 1
+}
+
+# Waits until the command succeeds, for at most 20 seconds.
+wait_for() {
+  for _ in $(seq 1 200); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
