@@ -246,6 +246,8 @@ TUndoBuffer::TRoom TUndoBuffer::MakeRoom(int m, bool keepCurrent) {
         pos = end;
     }
     if (dropped == undoCount_) {
+        // Every record is released already; Clear must not release them again.
+        undoCount_ = 0;
         Clear();
         suspended_ = groupOpen_;
         return groupOpen_ ? TRoom::Failed : TRoom::Made;

@@ -208,6 +208,22 @@ TEST_F(SmallUndo, FullBufferDropsTheOldestGroups) {
     EXPECT_EQ(Paras(store), TParas{want}) << "the newest groups are the ones kept";
 }
 
+// Dropping the last old group to make room empties the history: the
+// paragraph a dropped record held is freed once, and its slot serves the
+// next paragraph record alone.
+TEST_F(SmallUndo, DroppingEveryOldGroupReleasesEachHeldParagraphOnce) {
+    Load({"a", "b", "c", "d"});
+    store.DeletePara(nullptr, 2); // a record of 16 + 4 bytes holding "b"
+    ASSERT_EQ(store.UndoCount(), 1);
+    store.InsertText(nullptr, 1, 1, std::string(30, 'x').c_str(), 30); // 46 bytes: only without the first
+    ASSERT_EQ(store.UndoCount(), 1);
+    store.DeletePara(nullptr, 2);
+    store.DeletePara(nullptr, 2);
+    EXPECT_EQ(Paras(store), (TParas{std::string(30, 'x') + "a"}));
+    store.Undo(nullptr);
+    EXPECT_EQ(Paras(store), (TParas{std::string(30, 'x') + "a", "d"}));
+}
+
 TEST(UndoBuffer, GroupsNestAndSizesFallBack) {
     TUndoBuffer buffer(100);
     EXPECT_EQ(buffer.Size(), 100);
