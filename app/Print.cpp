@@ -20,7 +20,10 @@ std::function<void(QWidget*, const QString&)> TPrinting::ShowMessage = [](QWidge
     QMessageBox::warning(window, QStringLiteral("Print"), text);
 };
 
-TPrinting::TPrinting() : printer_(QPrinter::HighResolution) {}
+QPrinter& TPrinting::Printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
 
 bool TPrinting::RefuseWhileBusy(QWidget* window) {
     if (busy_) ShowMessage(window, QStringLiteral("A document is being printed. Try again when it is done."));
@@ -33,9 +36,10 @@ void TPrinting::Print1Click(QWidget* window, const TPrintSource& source, const T
         return;
     }
     if (RefuseWhileBusy(window)) return;
-    printer_.setOutputFormat(QPrinter::NativeFormat);
-    SetPrinterOrientation(printer_, settings.Portrait);
-    PrintWithProgress(window, printer_, source, settings);
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    SetPrinterOrientation(printer, settings.Portrait);
+    PrintWithProgress(window, printer, source, settings);
 }
 
 void TPrinting::ExportPdf1Click(QWidget* window, const TPrintSource& source, const TTSSettings& settings) {
@@ -56,7 +60,7 @@ bool TPrinting::PrintToPdf(QWidget* window, const QString& FileName, const TPrin
     if (RefuseWhileBusy(window)) return false;
     // The pages of the chosen printer's paper, in a file.
     QPrinter pdf(QPrinter::HighResolution);
-    pdf.setPageLayout(printer_.pageLayout());
+    pdf.setPageLayout(Printer().pageLayout());
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(FileName);
     SetPrinterOrientation(pdf, settings.Portrait);
@@ -84,8 +88,8 @@ bool TPrinting::PrintWithProgress(QWidget* window, QPrinter& printer, const TPri
 void TPrinting::PrintPreview1Click(QWidget* window, const TPrintSource& source, const TTSSettings& settings) {
     // The preview shares the printer, which a running job may be using.
     if (RefuseWhileBusy(window)) return;
-    SetPrinterOrientation(printer_, settings.Portrait);
-    QPrintPreviewDialog preview(&printer_, window);
+    SetPrinterOrientation(Printer(), settings.Portrait);
+    QPrintPreviewDialog preview(&Printer(), window);
     preview.setWindowTitle(QStringLiteral("Print Preview - ") + source.FileText);
     const THeadingTexts texts = HeadingTextsNow(source.FileText);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* printer) {
@@ -99,14 +103,14 @@ void TPrinting::PrintPreview1Click(QWidget* window, const TPrintSource& source, 
 
 void TPrinting::PrintSetup1Click(QWidget* window, TTSSettings& settings) {
     if (RefuseWhileBusy(window)) return;
-    SetPrinterOrientation(printer_, settings.Portrait);
+    SetPrinterOrientation(Printer(), settings.Portrait);
     ShowPrinterSetup(window);
-    settings.Portrait = printer_.pageLayout().orientation() == QPageLayout::Portrait;
+    settings.Portrait = Printer().pageLayout().orientation() == QPageLayout::Portrait;
 }
 
 void TPrinting::ShowPrinterSetup(QWidget* window) {
     if (RefuseWhileBusy(window)) return;
-    QPageSetupDialog dialog(&printer_, window);
+    QPageSetupDialog dialog(&Printer(), window);
     dialog.exec();
 }
 

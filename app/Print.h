@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "app/PrintJob.h"
 
@@ -18,9 +19,10 @@ struct TTSSettings;
 
 class TPrinting {
 public:
-    TPrinting();
-
-    QPrinter& Printer() { return printer_; }
+    // The printer, made when first asked for: making one asks the print
+    // system for its printers and their paper, which would hold up the
+    // frame's first paint although most runs never print.
+    QPrinter& Printer();
     // True while a job runs. A document window must not close meanwhile;
     // a second job, the preview and the printer setup, which would change
     // the printer under the job, are refused until it is done.
@@ -58,7 +60,7 @@ private:
     // Tells the user that a job runs; true when one does.
     bool RefuseWhileBusy(QWidget* window);
 
-    QPrinter printer_;
+    std::unique_ptr<QPrinter> printer_;
     bool busy_ = false;
 };
 
