@@ -6,11 +6,13 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QToolButton>
 
 #include <vector>
 
 #include "tests/app/FrameFixture.h"
+#include "text/TextTypes.h"
 
 namespace {
 
@@ -241,6 +243,45 @@ TEST_F(TChildTest, AFileWithANulByteDoesNotOpen) {
     EXPECT_FALSE(why.isEmpty());
     EXPECT_TRUE(frame.Children().isEmpty());
     EXPECT_EQ(frame.History[0], QString());
+}
+
+// A file that the document's limits stop part-way: the part read stays open
+// to be looked at, bound to no file, so that no Save replaces the whole file
+// with it, and the user is told why.
+TEST_F(TChildTest, AFileReadOnlyInPartIsNeverSavedOverIt) {
+    const QByteArray bytes("one\ntwo\nthree\nfour\nfive\n");
+    const QString path = Write("long.txt", bytes);
+    // The limit goes on the new window's editor before the file loads into it.
+    QObject limitSetter;
+    QObject::connect(frame.Client(), &QMdiArea::subWindowActivated, &limitSetter, [](QMdiSubWindow* window) {
+        if (auto* child = qobject_cast<TTSChild*>(window)) child->Editor().SetParaLimit(3);
+    });
+    QString why;
+    Answer([&why](QDialog& dialog) {
+        why = dialog.findChild<QLabel*>(QStringLiteral("WhyLabel"))->text();
+        dialog.accept();
+    });
+    TTSChild* child = frame.OpenInNewChild(path);
+    ASSERT_NE(child, nullptr);
+    TTedTextFileEditor& editor = child->Editor();
+    // The file's first lines, then the empty paragraph every loaded text ends with.
+    const QList<QByteArray> lines = bytes.split('\n');
+    const int read = editor.CountParas() - 1;
+    ASSERT_GT(read, 0);
+    ASSERT_LT(read, lines.size() - 1);
+    for (int para = 1; para <= read; ++para)
+        EXPECT_EQ(QByteArray::fromStdString(std::string(editor.ParaText(para))), lines[para - 1]);
+    EXPECT_TRUE(why.contains(QString::fromLatin1(TextErrorMessage(errTooManyParas)))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("without the file's name"))) << why.toStdString();
+    EXPECT_EQ(child->Caption(), QStringLiteral("long.txt (part)"));
+    EXPECT_TRUE(child->DocPath().isEmpty());
+    EXPECT_TRUE(editor.FileName().empty());
+    EXPECT_EQ(frame.History[0], QString());
+    // Saving asks for a name; cancelled, the file is as it was.
+    Type(*child, QStringLiteral("x"));
+    Answer([](QDialog& dialog) { dialog.reject(); });
+    EXPECT_FALSE(child->Save1Click());
+    EXPECT_EQ(Read(path), bytes);
 }
 
 } // namespace
