@@ -11,19 +11,6 @@
 #include "app/TSParent.h"
 #include "editor/qt/TedWidget.h"
 #include "platform/Cp1252.h"
-#include "platform/Cp1252Table.h"
-
-namespace {
-
-// The first character of text that has no Windows-1252 byte, or an empty
-// string when every character has one.
-QString FirstForeignCharacter(const QString& text) {
-    for (char32_t codePoint : text.toUcs4())
-        if (!Cp1252FromUnicode(codePoint)) return QString::fromUcs4(&codePoint, 1);
-    return {};
-}
-
-} // namespace
 
 TFindCommands::TFindCommands(TTSChild& child)
     : QObject(&child), child_(child), findDialog_(new TFindDialog(&child.EditorWidget(), TFindDialog::TKind::Find)),

@@ -2,6 +2,8 @@
 
 #include "platform/Cp1252Table.h"
 
+#include <QList>
+
 #include <optional>
 
 namespace {
@@ -40,3 +42,9 @@ QString QStringFromCp1252(std::string_view bytes) {
 std::string Cp1252FromPasted(const QString& text, int* unfit) { return Cp1252FromQString(text, '?', unfit); }
 
 std::string Cp1252FromTyped(const QString& text, int* unfit) { return Cp1252FromQString(text, std::nullopt, unfit); }
+
+QString FirstForeignCharacter(const QString& text) {
+    for (char32_t codePoint : text.toUcs4())
+        if (!Cp1252FromUnicode(codePoint)) return QString::fromUcs4(&codePoint, 1);
+    return {};
+}

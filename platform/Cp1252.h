@@ -20,3 +20,8 @@ std::string Cp1252FromPasted(const QString& text, int* unfit = nullptr);
 // Typed text: a character the code page cannot hold is not inserted; *unfit
 // counts them, so the key can be refused aloud.
 std::string Cp1252FromTyped(const QString& text, int* unfit = nullptr);
+
+// The first character of text that has no Windows-1252 byte, so the user can
+// be told which one a document cannot hold; empty when every character has
+// one.
+QString FirstForeignCharacter(const QString& text);

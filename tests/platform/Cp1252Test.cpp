@@ -55,4 +55,20 @@ TEST(Cp1252, PastedCharactersWithoutAByteBecomeQuestionMarksTypedOnesAreDropped)
     }
 }
 
+TEST(Cp1252, FirstForeignCharacterNamesTheFirstCharacterWithoutAByte) {
+    const struct {
+        QString text;
+        QString foreign;
+    } cases[] = {
+        {QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"), QString()},                       // é and € have bytes
+        {QString::fromUtf8("a\xCE\xB1\xCE\xB2"), QString::fromUtf8("\xCE\xB1")},          // α before β
+        {QString::fromUtf8("x\xF0\x9F\x98\x80y"), QString::fromUtf8("\xF0\x9F\x98\x80")}, // a surrogate pair whole
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(FirstForeignCharacter(c.text), c.foreign);
+    }
+}
+
 } // namespace
