@@ -18,6 +18,7 @@
 #include "spell/DictionarySet.h"
 #include "spell/LetterMaps.h"
 #include "spell/Windows1252.h"
+#include "spell/WordScan.h"
 
 namespace fs = std::filesystem;
 
@@ -203,14 +204,6 @@ std::optional<TOptions> ParseOptions(int argc, char** argv, std::string& error) 
     return options;
 }
 
-// Letters as the spell-check run takes them: every Windows-1252 letter
-// except AA, B5, BA, 8E and 9E.
-bool IsLetter(std::uint8_t byte) {
-    return (byte >= 0x41 && byte <= 0x5A) || (byte >= 0x61 && byte <= 0x7A) || byte == 0x8A || byte == 0x8C ||
-           byte == 0x9A || byte == 0x9C || byte == 0x9F || (byte >= 0xC0 && byte <= 0xD6) ||
-           (byte >= 0xD8 && byte <= 0xF6) || byte >= 0xF8;
-}
-
 struct TWord {
     std::string_view Text;
     std::size_t Offset;
@@ -224,12 +217,12 @@ std::vector<TWord> WordsOf(std::string_view line) {
     std::vector<TWord> words;
     std::size_t i = 0;
     while (i < line.size()) {
-        if (!IsLetter(static_cast<std::uint8_t>(line[i]))) {
+        if (!IsSpellLetter(line[i])) {
             ++i;
             continue;
         }
         const std::size_t start = i;
-        while (i < line.size() && (IsLetter(static_cast<std::uint8_t>(line[i])) || line[i] == '\'')) ++i;
+        while (i < line.size() && IsWordByte(line[i])) ++i;
         std::size_t end = i;
         while (line[end - 1] == '\'') --end;
         words.push_back({line.substr(start, end - start), start});
