@@ -1,0 +1,132 @@
+#pragma once
+
+// The spell checker the program's windows use: it walks an editor's text word
+// by word, looks every word up in the main and the user dictionary, and for
+// a word it does not find selects it, shows the suggestion dialog beside it
+// and carries out the user's answer: change the word (here, or everywhere
+// from now on), add it to the user dictionary, ignore it (here, or from now
+// on), or stop. It also gives the dictionary manager the user dictionary.
+//
+// A check is synchronous but keeps the user interface going: while it scans
+// and while it waits for an answer it lets the program handle its events, so
+// the text can be edited meanwhile and other windows stay usable. It
+// therefore guards itself: a second check does nothing while one runs; the
+// run reads no line outside the text as it stands; it replaces a word only
+// where the text still holds it; and losing the editor (its window destroyed,
+// the program quitting) ends the run as Cancel does.
+//
+// A check that must never wait for a user (a benchmark, a test) sets Infrom
+// to false and either checks a text whose words are all found (the dialog
+// then never shows) or answers through the dialog's WaitingForAnswer signal,
+// which fires when an answer is wanted; a handler may answer at once, e.g.
+// with Dialog().BtnIgnoreClick().
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class QWidget;
+class TDictionarySet;
+class TSugDialog;
+class TTedWidget;
+
+// How suggestions are made for a word not found.
+enum TSuggestionType : std::uint8_t { stNoSuggest = 0, stCloseMatch = 1, stPhoneme = 2 };
+// Where CheckVell begins.
+enum TStartCheckType : std::uint8_t { sctTop = 0, sctCursor = 1 };
+// The outcome of the last check.
+enum TSpellResult : std::uint8_t {
+    srNoChanges = 0,          // the range was checked to its end; nothing was replaced
+    srCancelledChanged = 1,   // stopped by Cancel after at least one replacement
+    srCancelledUnchanged = 2, // stopped by Cancel; nothing was replaced
+    srChanged = 3,            // the range was checked to its end after at least one replacement
+    srNoDictionary = 4,       // the main dictionary could not be opened; nothing was checked
+};
+
+class TVellSpell : public QObject {
+    Q_OBJECT
+public:
+    // The suggestion dialog stays above dialogOwner's window, which must
+    // outlive the component or be null.
+    explicit TVellSpell(QWidget* dialogOwner = nullptr);
+    ~TVellSpell() override;
+
+    // --- Properties ----------------------------------------------------------------
+    TSuggestionType SuggestType = stCloseMatch;
+    // Paths of the main and the user dictionary. A check opens the main one
+    // anew when DictionaryMain names another file than the one open.
+    QString DictionaryMain = QStringLiteral("morna.dct");
+    QString DictionaryUser = QStringLiteral("custom.dct");
+    std::uint8_t MaxSuggestions = 10;
+    // Keep the dictionary files open between checks.
+    bool LeaveDictionariesOpen = true;
+    // Move the dialog off the line of the word it shows.
+    bool AvoidHighlight = true;
+    // Show the messages at the end of a check and on a missing dictionary.
+    bool Infrom = true;
+    TStartCheckType StartCheck = sctTop;
+
+    // --- Checks --------------------------------------------------------------------
+    // From the place StartCheck names to the end of the text.
+    void CheckVell(TTedWidget& editor);
+    // The selected text, words cut by its ends included whole; nothing at
+    // all when nothing is selected.
+    void CheckVellSelection(TTedWidget& editor);
+    // The words from (startLine, startColumn) on, up to the last one that
+    // starts at or before (endLine, endColumn); display positions, 1-based.
+    void CheckRange(TTedWidget& editor, int startLine, int startColumn, int endLine, int endColumn);
+    // Moves the dialog up or down when it covers display line `line` of
+    // the editor.
+    void KeepDialogOffLine(TTedWidget& editor, int line);
+    TSpellResult SpellResult() const { return lastResult_; }
+    bool Running() const { return running_; }
+
+    // --- Word lists and the user dictionary ----------------------------------------
+    // Forgets every Ignore All and Change All answer (they hold across checks
+    // until then).
+    void ClearLists();
+    void ClearUserDictionary();
+    void AddUserDictionary(const std::string& word);
+    // The user dictionary's words of two or more letters, in capitals,
+    // sorted; empty when there is no user dictionary.
+    std::vector<std::string> GetUserDictionaryList();
+    // Opens the user dictionary (creating it when missing) unless it is
+    // open; its id in Dictionaries(), negative when there is none.
+    std::int16_t UserDictionaryId();
+
+    // --- State ---------------------------------------------------------------------
+    TDictionarySet& Dictionaries() { return *dictionaries_; }
+    TSugDialog& Dialog() { return *dialog_; }
+    bool MainOpen() const { return mainOpen_; }
+    bool UserOpen() const { return userOpen_; }
+    // The word being examined, or the last one a check examined.
+    const std::string& CurrentWord() const { return currentWord_; }
+
+private:
+    class TRun;
+
+    bool OpenMainDictionary();
+    void CloseDictionaries();
+
+    std::unique_ptr<TDictionarySet> dictionaries_;
+    QPointer<TSugDialog> dialog_;
+    bool mainOpen_ = false;
+    bool userOpen_ = false;
+    std::int16_t userDictId_ = -1;
+    // The file the open main dictionary came from.
+    QString openedMain_;
+    std::string currentWord_;
+    // Ignore All and Change All answers, keyed by the word in capitals, so
+    // that letter case never matters.
+    std::set<std::string> ignoreList_;
+    std::map<std::string, std::string> changeList_;
+    TSpellResult lastResult_ = srNoChanges;
+    bool running_ = false;
+};
