@@ -327,7 +327,14 @@ private:
     void MoveEnd(bool extend);
 
     // Search and mouse helpers (TedSearch.cpp, TedMouse.cpp).
+    struct TSearchRun;
     int RunSearch(std::string_view findWhat, std::string_view replaceWith, TEditorFindOptions options);
+    void SetSearchScope(TSearchRun& run, TEditorFindOptions options, TParaPos replacedAt) const;
+    bool SearchFits(const TSearchRun& run, TParaNode* node, int para, int m) const;
+    int ReplaceInScan(TSearchRun& run, int para, int m);
+    void ScanForward(TSearchRun& run);
+    void ScanBackward(TSearchRun& run);
+    void FinishReplaceAll(const TSearchRun& run, bool selectedText, bool caretWasAtEnd);
     void SelectParaRange(TParaPos from, TParaPos to, bool caretAtEnd);
     void DragStep(int x, int y, bool extend);
     void SelectWordAt(TLinePos at, bool shift);

@@ -179,6 +179,24 @@ bool TTedCustomEditor::SelectionIs(const TTedSearch& search) const {
     return search.Equals(node->Text() + selStart_.Offset - 1, search.Length());
 }
 
+// One run of the search engine: what it looks for, where, and what it has
+// done so far.
+struct TTedCustomEditor::TSearchRun {
+    const TTedSearch& Search;
+    std::string_view Replacement;
+    bool Backward = false;
+    bool ReplaceAll = false;
+    bool WholeWord = false;
+    // Where the scan begins, and the part of the text a match must lie in;
+    // replacements move the ends behind them with the text.
+    TParaPos Start{};
+    TParaPos ScopeStart{1, 1};
+    TParaPos ScopeEnd{};
+    int Count = 0; // replacements made
+    int Error = 0; // the code of the replacement that failed
+    bool Found = false;
+};
+
 int TTedCustomEditor::RunSearch(std::string_view findWhat, std::string_view replaceWith, TEditorFindOptions options) {
     if (findWhat.empty()) return 0;
     // A paragraph never holds a line break or a NUL, and the replace-all
@@ -188,14 +206,11 @@ int TTedCustomEditor::RunSearch(std::string_view findWhat, std::string_view repl
     const bool replacing = (options & (foReplace | foReplaceAll)) != 0;
     // Read-only text is never changed, so there is nothing to replace.
     if (replacing && (replaceWith.empty() || ReadOnly())) return 0;
-    const bool backward = (options & foBackward) != 0;
-    const bool replaceAll = (options & foReplaceAll) != 0;
-    const bool wholeWord = (options & foWholeWord) != 0;
-    const bool selectedText = (options & foSelectedText) != 0;
     const TTedSearch search(findWhat, (options & foMatchCase) != 0);
-    const int n = search.Length();
-    const int replacementLength = static_cast<int>(replaceWith.size());
-    int count = 0;
+    TSearchRun run{search, replaceWith};
+    run.Backward = (options & foBackward) != 0;
+    run.ReplaceAll = (options & foReplaceAll) != 0;
+    run.WholeWord = (options & foWholeWord) != 0;
 
     // The occurrence is already selected: replace it first.
     TParaPos replacedAt{};
@@ -203,130 +218,162 @@ int TTedCustomEditor::RunSearch(std::string_view findWhat, std::string_view repl
         replacedAt = selStart_;
         // Checked here, before the selection goes: a replacement the limits
         // refuse must leave the occurrence in place.
-        int code = list_->CheckLimits(selStart_.Para, 0, replacementLength - n);
+        int code = list_->CheckLimits(selStart_.Para, 0, static_cast<int>(replaceWith.size()) - search.Length());
         if (code == 0) code = InsertAtCaret(std::string(replaceWith));
         if (code != 0) {
             ErrorNotify(code);
             return code;
         }
-        count = 1;
+        run.Count = 1;
     }
 
-    const int paraCount = CountParas();
-    const TParaPos textEnd{paraCount, list_->ParaLength(paraCount) + 1};
-    TParaPos start;
-    if (selectedText)
-        start = backward ? selEnd_ : selStart_;
-    else if (options & foEntireScope)
-        start = backward ? textEnd : TParaPos{1, 1};
-    else if (backward && replacedAt.Para != 0)
-        // Searching upward goes on before the text just put in, not inside it.
-        start = replacedAt;
-    else
-        start = ClampToPara(CaretPos());
-
-    TParaPos scopeStart{1, 1};
-    TParaPos scopeEnd{paraCount + 1, 1};
-    if (selectedText) {
-        scopeStart = selStart_;
-        scopeEnd = selEnd_;
-    } else if (!(options & foEntireScope)) {
-        (backward ? scopeEnd : scopeStart) = start;
-    }
+    const bool selectedText = (options & foSelectedText) != 0;
+    SetSearchScope(run, options, replacedAt);
     const bool caretWasAtEnd = caretEnd_ == selEnd_;
-
-    auto isWholeWord = [n](const char* text, int length, int m) {
-        return (m == 1 || IsWordDelimiter(text[m - 2])) && (m + n - 1 == length || IsWordDelimiter(text[m + n - 1]));
-    };
-    auto fits = [&](TParaNode* node, int para, int m) {
-        if (wholeWord && !isWholeWord(node->Text(), node->Length(), m)) return false;
-        return !Before({para, m}, scopeStart) && !Before(scopeEnd, {para, m + n});
-    };
-    // One replacement during the scan: one undo record of its own, and the
-    // scope's ends behind it move with the text.
-    auto replace = [&](int para, int m) {
-        const int growth = replacementLength - n;
-        int code = growth > 0 ? list_->CheckLimits(para, 0, growth) : 0;
-        if (code == 0) code = list_->ReplaceText(this, para, m, n, replaceWith.data(), replacementLength);
-        if (code != 0) return code;
-        ++count;
-        for (TParaPos* end : {&scopeStart, &scopeEnd})
-            if (end->Para == para && end->Offset >= m + n) end->Offset += growth;
-        return 0;
-    };
-
-    int error = 0;
-    bool found = false;
     {
         TTedBusy busy(Window());
-        int para = start.Para;
-        TParaNode* node = list_->GetPara(para);
-        if (!backward) {
-            int offset = start.Offset;
-            while (!found && error == 0 && node && para <= scopeEnd.Para) {
-                const int length = node->Length();
-                const int at =
-                    length - offset + 1 < n ? -1 : search.FindFirst(node->Text() + offset - 1, length - offset + 1);
-                if (at < 0) {
-                    node = node->Next();
-                    ++para;
-                    offset = 1;
-                    continue;
-                }
-                const int m = offset + at;
-                if (!fits(node, para, m)) {
-                    offset = m + 1;
-                } else if (replaceAll) {
-                    error = replace(para, m);
-                    offset = m + replacementLength;
-                } else {
-                    found = true;
-                    SelectParaRange({para, m}, {para, m + n}, true);
-                }
-            }
+        if (run.Backward)
+            ScanBackward(run);
+        else
+            ScanForward(run);
+        if (run.ReplaceAll && run.Count > 0) FinishReplaceAll(run, selectedText, caretWasAtEnd);
+    }
+
+    if (run.Error != 0) {
+        ErrorNotify(run.Error);
+        return run.Error;
+    }
+    if (run.Count != 0) return run.Count;
+    return run.Found ? 0 : -1;
+}
+
+// Where the scan begins and the part of the text it may match in: the
+// selection, the whole text, or from the start position to the end the scan
+// goes towards.
+void TTedCustomEditor::SetSearchScope(TSearchRun& run, TEditorFindOptions options, TParaPos replacedAt) const {
+    const int paraCount = CountParas();
+    const TParaPos textEnd{paraCount, list_->ParaLength(paraCount) + 1};
+    const bool selectedText = (options & foSelectedText) != 0;
+    if (selectedText)
+        run.Start = run.Backward ? selEnd_ : selStart_;
+    else if (options & foEntireScope)
+        run.Start = run.Backward ? textEnd : TParaPos{1, 1};
+    else if (run.Backward && replacedAt.Para != 0)
+        // Searching upward goes on before the text just put in, not inside it.
+        run.Start = replacedAt;
+    else
+        run.Start = ClampToPara(CaretPos());
+
+    run.ScopeStart = {1, 1};
+    run.ScopeEnd = {paraCount + 1, 1};
+    if (selectedText) {
+        run.ScopeStart = selStart_;
+        run.ScopeEnd = selEnd_;
+    } else if (!(options & foEntireScope)) {
+        (run.Backward ? run.ScopeEnd : run.ScopeStart) = run.Start;
+    }
+}
+
+// Whether the match at offset m of the paragraph counts: inside the scope
+// and, when asked, a whole word.
+bool TTedCustomEditor::SearchFits(const TSearchRun& run, TParaNode* node, int para, int m) const {
+    const int n = run.Search.Length();
+    if (run.WholeWord) {
+        const char* text = node->Text();
+        const int length = node->Length();
+        if (!((m == 1 || IsWordDelimiter(text[m - 2])) && (m + n - 1 == length || IsWordDelimiter(text[m + n - 1]))))
+            return false;
+    }
+    return !Before({para, m}, run.ScopeStart) && !Before(run.ScopeEnd, {para, m + n});
+}
+
+// One replacement during the scan: one undo record of its own, and the
+// scope's ends behind it move with the text.
+int TTedCustomEditor::ReplaceInScan(TSearchRun& run, int para, int m) {
+    const int n = run.Search.Length();
+    const int replacementLength = static_cast<int>(run.Replacement.size());
+    const int growth = replacementLength - n;
+    int code = growth > 0 ? list_->CheckLimits(para, 0, growth) : 0;
+    if (code == 0) code = list_->ReplaceText(this, para, m, n, run.Replacement.data(), replacementLength);
+    if (code != 0) return code;
+    ++run.Count;
+    for (TParaPos* end : {&run.ScopeStart, &run.ScopeEnd})
+        if (end->Para == para && end->Offset >= m + n) end->Offset += growth;
+    return 0;
+}
+
+// Towards the end of the text: selects the first match, or with Replace All
+// replaces every one and goes on after the replacement.
+void TTedCustomEditor::ScanForward(TSearchRun& run) {
+    const int n = run.Search.Length();
+    const int replacementLength = static_cast<int>(run.Replacement.size());
+    int para = run.Start.Para;
+    TParaNode* node = list_->GetPara(para);
+    int offset = run.Start.Offset;
+    while (!run.Found && run.Error == 0 && node && para <= run.ScopeEnd.Para) {
+        const int length = node->Length();
+        const int at =
+            length - offset + 1 < n ? -1 : run.Search.FindFirst(node->Text() + offset - 1, length - offset + 1);
+        if (at < 0) {
+            node = node->Next();
+            ++para;
+            offset = 1;
+            continue;
+        }
+        const int m = offset + at;
+        if (!SearchFits(run, node, para, m)) {
+            offset = m + 1;
+        } else if (run.ReplaceAll) {
+            run.Error = ReplaceInScan(run, para, m);
+            offset = m + replacementLength;
         } else {
-            // The searched part is the paragraph's first `offset` characters,
-            // so a match must end before the start position.
-            int offset = node ? std::min(start.Offset - 1, node->Length()) : 0;
-            while (!found && error == 0 && node && para >= scopeStart.Para) {
-                const int at = offset < n ? -1 : search.FindLast(node->Text(), offset);
-                if (at < 0) {
-                    node = node->Prev();
-                    --para;
-                    offset = node ? node->Length() : 0;
-                    continue;
-                }
-                const int m = at + 1;
-                if (!fits(node, para, m)) {
-                    offset = m - 1;
-                } else if (replaceAll) {
-                    error = replace(para, m);
-                    offset = m - 1;
-                } else {
-                    found = true;
-                    SelectParaRange({para, m}, {para, m + n}, false);
-                }
-            }
-        }
-
-        if (replaceAll && count > 0) {
-            UpdateVerticalScrollBar();
-            if (selectedText) {
-                SelectParaRange(scopeStart, scopeEnd, caretWasAtEnd);
-            } else {
-                // The caret keeps its paragraph position; the text around it
-                // may have moved its line.
-                RederiveCaret(ClampToPara(CaretPos()));
-                CollapseSelection(false);
-            }
-            InvalidateText(true);
+            run.Found = true;
+            SelectParaRange({para, m}, {para, m + n}, true);
         }
     }
+}
 
-    if (error != 0) {
-        ErrorNotify(error);
-        return error;
+// Towards the start of the text, the mirror image; the caret of a match
+// found goes to its start.
+void TTedCustomEditor::ScanBackward(TSearchRun& run) {
+    const int n = run.Search.Length();
+    int para = run.Start.Para;
+    TParaNode* node = list_->GetPara(para);
+    // The searched part is the paragraph's first `offset` characters, so a
+    // match must end before the start position.
+    int offset = node ? std::min(run.Start.Offset - 1, node->Length()) : 0;
+    while (!run.Found && run.Error == 0 && node && para >= run.ScopeStart.Para) {
+        const int at = offset < n ? -1 : run.Search.FindLast(node->Text(), offset);
+        if (at < 0) {
+            node = node->Prev();
+            --para;
+            offset = node ? node->Length() : 0;
+            continue;
+        }
+        const int m = at + 1;
+        if (!SearchFits(run, node, para, m)) {
+            offset = m - 1;
+        } else if (run.ReplaceAll) {
+            run.Error = ReplaceInScan(run, para, m);
+            offset = m - 1;
+        } else {
+            run.Found = true;
+            SelectParaRange({para, m}, {para, m + n}, false);
+        }
     }
-    if (count != 0) return count;
-    return found ? 0 : -1;
+}
+
+// After Replace All: the selection searched in is selected again, grown or
+// shrunk with its replacements, or else the caret stays where it was.
+void TTedCustomEditor::FinishReplaceAll(const TSearchRun& run, bool selectedText, bool caretWasAtEnd) {
+    UpdateVerticalScrollBar();
+    if (selectedText) {
+        SelectParaRange(run.ScopeStart, run.ScopeEnd, caretWasAtEnd);
+    } else {
+        // The caret keeps its paragraph position; the text around it may
+        // have moved its line.
+        RederiveCaret(ClampToPara(CaretPos()));
+        CollapseSelection(false);
+    }
+    InvalidateText(true);
 }
