@@ -15,6 +15,7 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -127,10 +128,10 @@ protected:
         return out;
     }
 
-    void Reset(std::mt19937& rng) {
+    void Reset() {
         TParas text;
         int count = 1 + static_cast<int>(rng() % 6);
-        for (int i = 0; i < count; ++i) text.push_back(RandomWord(rng, static_cast<int>(rng() % 40)));
+        for (int i = 0; i < count; ++i) text.push_back(RandomWord(static_cast<int>(rng() % 40)));
         SetText(text);
         // A second editor of the same text, whose positions every edit of
         // the first must keep valid.
@@ -142,7 +143,7 @@ protected:
         current = 0;
     }
 
-    static std::string RandomWord(std::mt19937& rng, int length) {
+    std::string RandomWord(int length) {
         static const char alphabet[] = "aaabbcdeeefgh     \t-,.!x";
         std::string s;
         for (int i = 0; i < length; ++i) s += alphabet[rng() % (sizeof alphabet - 1)];
@@ -177,6 +178,358 @@ protected:
         ASSERT_LE(editor.TopLine(), lines);
     }
 
+    // The editor's state before a step, which the model predicts from, and
+    // what the step says of itself.
+    struct TStep {
+        int Line = 0;
+        int Col = 0;
+        TParaPos Caret;
+        bool Selection = false;
+        TParaPos SelStart;
+        TParaPos SelEnd;
+        TLineStart LineStart;
+        int LineLength = 0;
+        // The text the step starts from (after undo or redo, the one they
+        // went to), and whether the caret must be in view after it.
+        TParas Before;
+        bool PromisesView = true;
+        std::ostringstream What;
+    };
+
+    void Observe(TStep& step) {
+        std::tie(step.Line, step.Col) = Caret();
+        step.Caret = editor.CaretPos();
+        step.Selection = editor.HasSelection();
+        step.SelStart = editor.SelStart();
+        step.SelEnd = editor.SelEnd();
+        step.LineStart = editor.Store().LineToPara(step.Line);
+        step.LineLength = editor.LengthOfLine(step.Line);
+        step.Before = model;
+    }
+
+    // Runs one random command on the editor and predicts its text in the
+    // model.
+    void RunStep(TStep& step) {
+        const unsigned pick = rng() % 100;
+        if (pick < 30)
+            TypeStep(step);
+        else if (pick < 38 && step.Selection)
+            // Enter and the tabs measure from the caret's display line, which
+            // a deletion rewraps: the selection goes as a step of its own.
+            DeleteSelectionStep(step);
+        else if (pick < 34)
+            EnterStep(step);
+        else if (pick < 38)
+            TabStep(step);
+        else if (pick < 44)
+            BackspaceStep(step);
+        else if (pick < 49)
+            DeleteStep(step);
+        else if (pick < 51)
+            DeleteToLineEndStep(step);
+        else if (pick < 53)
+            DeleteLineStep(step);
+        else if (pick < 55)
+            DeleteWordStep(step);
+        else if (pick < 57)
+            InsertAtCaretStep(step);
+        else if (pick < 61)
+            UndoStep(step);
+        else if (pick < 64)
+            RedoStep(step);
+        else if (pick < 88)
+            MoveStep(step);
+        else if (pick < 91)
+            SelectStep(step);
+        else if (pick < 98)
+            SettingStep(step, pick);
+        else
+            EventsStep(step);
+    }
+
+    void DeleteModelSelection(TStep& step) {
+        DeleteSpan(model, step.SelStart, step.SelEnd);
+        step.Caret = step.SelStart;
+    }
+
+    // Typing, and a tab of a real tab character, replace the character under
+    // the caret in overwrite mode, unless the caret is past the end.
+    void PutAtCaret(const TStep& step, char ch) {
+        std::string& para = Para(model, step.Caret.Para);
+        if (editor.InsertMode() || step.Caret.Offset > static_cast<int>(para.size()))
+            InsertAt(model, step.Caret, std::string(1, ch));
+        else
+            para[static_cast<std::size_t>(step.Caret.Offset - 1)] = ch;
+    }
+
+    void TypeStep(TStep& step) {
+        const char ch = "abcdefgh  ,.-x"[rng() % 14];
+        step.What << "type '" << ch << "'";
+        if (step.Selection) {
+            DeleteModelSelection(step);
+            InsertAt(model, step.Caret, std::string(1, ch));
+        } else {
+            PutAtCaret(step, ch);
+        }
+        Run(ccCharacter, static_cast<unsigned char>(ch));
+    }
+
+    void DeleteSelectionStep(TStep& step) {
+        step.What << "delete selection";
+        DeleteModelSelection(step);
+        editor.DeleteSelected();
+    }
+
+    void EnterStep(TStep& step) {
+        step.What << "enter";
+        if (editor.InsertMode()) {
+            const std::string text = editor.LineText(step.Line);
+            int white = 0;
+            while (editor.AutoIndent() && white < step.Col - 1 && white < static_cast<int>(text.size()) &&
+                   IsWhite(text[static_cast<std::size_t>(white)]))
+                ++white;
+            const int indent = TextWidth(text.data(), white, editor.TabSize());
+            SplitAt(model, step.Caret.Para, step.Caret.Offset, indent,
+                    editor.TabType() == ttReal ? editor.TabSize() : 0);
+        }
+        Run(ccNewLine);
+    }
+
+    // Where a smart tab on the line goes: after the next word of the line
+    // above (or below) the caret's column, 0 when that line is empty.
+    int SmartTabTarget(int targetLine, int col) const {
+        std::vector<char> buffer(4096);
+        const int width = editor.CopyLineText(targetLine, buffer.data(), 4000);
+        if (width == 0) return 0;
+        if (width < col) return col;
+        int p = col;
+        if (buffer[static_cast<std::size_t>(p - 1)] != ' ')
+            while (p <= width && buffer[static_cast<std::size_t>(p - 1)] != ' ') ++p;
+        while (p <= width && buffer[static_cast<std::size_t>(p - 1)] == ' ') ++p;
+        return p;
+    }
+
+    void TabStep(TStep& step) {
+        const auto type = static_cast<TTabType>(rng() % 3);
+        editor.SetTabType(type);
+        step.What << "tab " << type;
+        const int tabSize = editor.TabSize();
+        const int col = step.Col;
+        int count = tabSize * ((col - 1) / tabSize + 1) - col + 1;
+        if (type == ttSmart) {
+            int target = step.Line > 1 ? SmartTabTarget(step.Line - 1, col) : 0;
+            if (target == 0 && step.Line < editor.CountLines()) target = SmartTabTarget(step.Line + 1, col);
+            if (target > col) count = target - col;
+        }
+        if (type == ttReal) {
+            PutAtCaret(step, '\t');
+        } else {
+            std::string& para = Para(model, step.Caret.Para);
+            if (!editor.InsertMode() && step.Caret.Offset <= static_cast<int>(para.size()))
+                para.erase(static_cast<std::size_t>(step.Caret.Offset - 1), static_cast<std::size_t>(count));
+            InsertAt(model, step.Caret, std::string(static_cast<std::size_t>(count), ' '));
+        }
+        Run(ccTab);
+    }
+
+    void BackspaceStep(TStep& step) {
+        step.What << "backspace";
+        const TParaPos caret = step.Caret;
+        const int length = static_cast<int>(Para(model, caret.Para).size());
+        if (step.Selection) {
+            DeleteModelSelection(step);
+        } else if ((step.Line == 1 && step.Col == 1) || caret.Offset > length + 1 ||
+                   (caret.Offset == 1 && !editor.WrapAtLeft())) {
+            // nothing is deleted
+        } else if (caret.Offset >= 2) {
+            DeleteSpan(model, {caret.Para, caret.Offset - 1}, caret);
+        } else {
+            JoinAt(model, caret.Para - 1, static_cast<int>(Para(model, caret.Para - 1).size()) + 1);
+        }
+        Run(ccBack);
+    }
+
+    void DeleteStep(TStep& step) {
+        step.What << "delete";
+        const TParaPos caret = step.Caret;
+        if (step.Selection)
+            DeleteModelSelection(step);
+        else if (caret.Offset > static_cast<int>(Para(model, caret.Para).size()))
+            JoinAt(model, caret.Para, caret.Offset);
+        else
+            DeleteSpan(model, caret, {caret.Para, caret.Offset + 1});
+        Run(ccDel);
+    }
+
+    void DeleteToLineEndStep(TStep& step) {
+        step.What << "delete to line end";
+        if (step.LineLength > 0 && step.LineLength >= step.Col)
+            DeleteSpan(model, step.Caret, {step.Caret.Para, step.LineStart.Start + step.LineLength + 1});
+        Run(ccDelEol);
+    }
+
+    void DeleteLineStep(TStep& step) {
+        step.What << "delete line";
+        const TParaPos lineStart{step.Caret.Para, step.LineStart.Start + 1};
+        if (step.Line == editor.CountLines()) {
+            if (step.LineLength > 0)
+                DeleteSpan(model, lineStart, {step.Caret.Para, step.LineStart.Start + step.LineLength + 1});
+        } else {
+            const TLineStart next = editor.Store().LineToPara(step.Line + 1);
+            DeleteSpan(model, lineStart, {next.Para, next.Start + 1});
+        }
+        Run(ccDelLine);
+    }
+
+    void DeleteWordStep(TStep& step) {
+        step.What << "delete word";
+        if (step.Selection) {
+            DeleteModelSelection(step);
+        } else {
+            const TParaPos caret = step.Caret;
+            const std::string& para = Para(model, caret.Para);
+            const int n = static_cast<int>(para.size());
+            const int a = caret.Offset;
+            int q = a;
+            while (q <= n && !TTedCustomEditor::IsWordDelimiter(para[static_cast<std::size_t>(q - 1)])) ++q;
+            while (q <= n && IsWhite(para[static_cast<std::size_t>(q - 1)])) ++q;
+            if (q > a)
+                DeleteSpan(model, caret, {caret.Para, q});
+            else if (a > n)
+                JoinAt(model, caret.Para, a);
+            else
+                DeleteSpan(model, caret, {caret.Para, a + 1});
+        }
+        Run(ccDelWord);
+    }
+
+    void InsertAtCaretStep(TStep& step) {
+        step.What << "insert at caret";
+        static const char* pieces[] = {"xy", "a\r\nb", "\r\n", "  q\r\n\r\nz", "m\n"};
+        const std::string piece = pieces[rng() % 5];
+        if (step.Selection) DeleteModelSelection(step);
+        InsertMultiLine(model, step.Caret, piece);
+        editor.InsertAtCaret(piece);
+    }
+
+    // Undo and redo must land on a text the model went through, searching
+    // back from the current one (undo) or on from it (redo).
+    void UndoStep(TStep& step) {
+        step.What << "undo";
+        const bool available = editor.UndoAvailable();
+        step.PromisesView = available;
+        editor.UndoLast();
+        if (available) {
+            const TParas now = Actual();
+            std::size_t k = current;
+            while (k > 0 && states[k] != now) --k;
+            ASSERT_EQ(states[k], now) << step.What.str() << ": undo gave a text the model never had";
+            current = k;
+            model = now;
+        }
+        step.Before = model;
+    }
+
+    void RedoStep(TStep& step) {
+        step.What << "redo";
+        const bool available = editor.RedoAvailable();
+        step.PromisesView = available;
+        editor.RedoNext();
+        if (available) {
+            const TParas now = Actual();
+            std::size_t k = current;
+            while (k < states.size() && states[k] != now) ++k;
+            ASSERT_LT(k, states.size()) << step.What.str() << ": redo gave a text the model never had";
+            current = k;
+            model = now;
+        }
+        step.Before = model;
+    }
+
+    void MoveStep(TStep& step) {
+        const TTedCommand command = MoveCommands[rng() % std::size(MoveCommands)];
+        step.What << "move " << command;
+        step.PromisesView = !MayLeaveCaretOutOfView(command);
+        Run(command);
+    }
+
+    void SelectStep(TStep& step) {
+        const int lines = editor.CountLines();
+        const int l1 = 1 + static_cast<int>(rng() % static_cast<unsigned>(lines + 1));
+        const int l2 = 1 + static_cast<int>(rng() % static_cast<unsigned>(lines + 1));
+        const int c1 = static_cast<int>(rng() % 40);
+        const int c2 = static_cast<int>(rng() % 40);
+        step.What << "select " << l1 << "," << c1 << " " << l2 << "," << c2;
+        if (rng() % 8 == 0)
+            editor.SelectAll(rng() % 2);
+        else
+            editor.SelectRange(l1, c1, l2, c2, rng() % 2);
+    }
+
+    // Steps that change no text and promise nothing about the view: the
+    // second editor moves, or a setting flips.
+    void SettingStep(TStep& step, unsigned pick) {
+        step.PromisesView = false;
+        if (pick < 92) {
+            step.What << "second editor moves";
+            other.RunCommand(MoveCommands[rng() % std::size(MoveCommands)], 0);
+        } else if (pick < 93) {
+            step.What << "insert mode";
+            Run(ccIns);
+        } else if (pick < 95) {
+            step.What << "word wrap";
+            editor.SetWrapColumn(8 + static_cast<int>(rng() % 20));
+            editor.SetWordWrap(!editor.WordWrap());
+        } else if (pick < 96) {
+            step.What << "scroll past end";
+            editor.SetScrollPastEnd(!editor.ScrollPastEnd());
+        } else if (pick < 97) {
+            step.What << "wrap at left";
+            editor.SetWrapAtLeft(!editor.WrapAtLeft());
+        } else {
+            step.What << "auto indent";
+            editor.SetAutoIndent(!editor.AutoIndent());
+        }
+    }
+
+    // The queued status report names the caret's line and display column.
+    void EventsStep(TStep& step) {
+        step.What << "events";
+        step.PromisesView = false;
+        window.RunQueued();
+        auto [l, c] = Caret();
+        ASSERT_EQ(lastStatus.first, l) << step.What.str();
+        const std::string text = editor.LineText(l);
+        ASSERT_EQ(lastStatus.second, ColumnOfOffset(text.data(), static_cast<int>(text.size()), c, editor.TabSize()))
+            << step.What.str();
+    }
+
+    // After every step: the text is the model's, no error was reported, both
+    // editors stand on valid places, and the caret is in view when the step
+    // promised it.
+    void CheckStep(const TStep& step, bool visibleBefore) {
+        ASSERT_EQ(Actual(), model) << step.What.str();
+        ASSERT_TRUE(errors.empty()) << step.What.str() << ": editor error " << errors.front();
+        ASSERT_NO_FATAL_FAILURE(CheckValid(editor, step.What.str()));
+        ASSERT_NO_FATAL_FAILURE(CheckValid(other, step.What.str() + " (second editor)"));
+        // A command that leaves text and caret as they were need not bring
+        // a caret that was out of view back into it.
+        const bool unchanged =
+            model == step.Before && editor.CaretPos() == step.Caret && Caret() == std::make_pair(step.Line, step.Col);
+        if (step.PromisesView && (visibleBefore || !unchanged)) {
+            ASSERT_TRUE(editor.CaretVisible())
+                << step.What.str() << ": caret " << Caret().first << "," << Caret().second << " top "
+                << editor.TopLine() << " offset " << editor.HorizontalOffset() << " lines " << editor.CountLines();
+        }
+    }
+
+    void Trace(unsigned long number, const TStep& step) const {
+        std::fprintf(stderr, "step %lu: caret %d,%d para %d,%d top %d off %d sel %d lines %d wrap %d spe %d text %s\n",
+                     number, step.Line, step.Col, step.Caret.Para, step.Caret.Offset, editor.TopLine(),
+                     editor.HorizontalOffset(), step.Selection, editor.CountLines(), editor.WordWrap(),
+                     editor.ScrollPastEnd(), Text().c_str());
+    }
+
     // Records a new state of the text after an edit the model predicted.
     void Recorded(const TParas& before) {
         if (model == before) return;
@@ -185,6 +538,7 @@ protected:
         ++current;
     }
 
+    std::mt19937 rng;
     TTedTextFileEditor other;
     TParas model;
     std::vector<TParas> states;
@@ -196,261 +550,20 @@ protected:
 TEST_F(TRandomEditorTest, RandomCommandsKeepTextAndPositionsRight) {
     const unsigned long seed = RunSeed(20261215);
     const unsigned long steps = RunLength(20000);
-    std::mt19937 rng(seed);
-    Reset(rng);
+    rng.seed(static_cast<std::mt19937::result_type>(seed));
+    Reset();
     editor.SetAutoIndent(true);
 
-    for (unsigned long step = 0; step < steps; ++step) {
-        if (editor.Store().ByteCount() > 3000 || rng() % 4000 == 0) Reset(rng);
-        TParas before = model;
-        std::ostringstream what;
-        what << "seed " << seed << " step " << step << ": ";
-
-        // The state the model predicts from.
-        auto [line, col] = Caret();
-        TParaPos caret = editor.CaretPos();
-        bool selection = editor.HasSelection();
-        TParaPos s = editor.SelStart();
-        TParaPos e = editor.SelEnd();
-        TLineStart lineStart = editor.Store().LineToPara(line);
-        int lineLength = editor.LengthOfLine(line);
-        bool promisesView = true;
-        bool visibleBefore = editor.CaretVisible();
-        if (std::getenv("TESSALY_TRACE") && step + 3 >= steps)
-            std::fprintf(stderr,
-                         "step %lu: caret %d,%d para %d,%d top %d off %d sel %d lines %d wrap %d spe %d text %s\n",
-                         step, line, col, caret.Para, caret.Offset, editor.TopLine(), editor.HorizontalOffset(),
-                         selection, editor.CountLines(), editor.WordWrap(), editor.ScrollPastEnd(), Text().c_str());
-
-        auto deleteSelection = [&] {
-            DeleteSpan(model, s, e);
-            caret = s;
-        };
-
-        unsigned pick = rng() % 100;
-        if (pick < 30) {
-            char ch = "abcdefgh  ,.-x"[rng() % 14];
-            what << "type '" << ch << "'";
-            if (selection) {
-                deleteSelection();
-                InsertAt(model, caret, std::string(1, ch));
-            } else if (editor.InsertMode() || caret.Offset > static_cast<int>(Para(model, caret.Para).size())) {
-                InsertAt(model, caret, std::string(1, ch));
-            } else {
-                Para(model, caret.Para)[static_cast<std::size_t>(caret.Offset - 1)] = ch;
-            }
-            Run(ccCharacter, static_cast<unsigned char>(ch));
-        } else if (pick < 38 && selection) {
-            // Enter and the tabs measure from the caret's display line, which
-            // a deletion rewraps: take the selection away as a step of its own.
-            what << "delete selection";
-            deleteSelection();
-            editor.DeleteSelected();
-        } else if (pick < 34) {
-            what << "enter";
-            if (editor.InsertMode()) {
-                std::string text = editor.LineText(line);
-                int white = 0;
-                while (editor.AutoIndent() && white < col - 1 && white < static_cast<int>(text.size()) &&
-                       IsWhite(text[white]))
-                    ++white;
-                int indent = TextWidth(text.data(), white, editor.TabSize());
-                SplitAt(model, caret.Para, caret.Offset, indent, editor.TabType() == ttReal ? editor.TabSize() : 0);
-            }
-            Run(ccNewLine);
-        } else if (pick < 38) {
-            TTabType type = static_cast<TTabType>(rng() % 3);
-            editor.SetTabType(type);
-            what << "tab " << type;
-            int tabSize = editor.TabSize();
-            int count = tabSize * ((col - 1) / tabSize + 1) - col + 1;
-            if (type == ttSmart) {
-                auto target = [&](int targetLine) {
-                    std::vector<char> buffer(4096);
-                    int width = editor.CopyLineText(targetLine, buffer.data(), 4000);
-                    if (width == 0) return 0;
-                    if (width < col) return col;
-                    int p = col;
-                    if (buffer[static_cast<std::size_t>(p - 1)] != ' ')
-                        while (p <= width && buffer[static_cast<std::size_t>(p - 1)] != ' ') ++p;
-                    while (p <= width && buffer[static_cast<std::size_t>(p - 1)] == ' ') ++p;
-                    return p;
-                };
-                int t = line > 1 ? target(line - 1) : 0;
-                if (t == 0 && line < editor.CountLines()) t = target(line + 1);
-                if (t > col) count = t - col;
-            }
-            if (type == ttReal) {
-                if (editor.InsertMode() || caret.Offset > static_cast<int>(Para(model, caret.Para).size()))
-                    InsertAt(model, caret, "\t");
-                else
-                    Para(model, caret.Para)[static_cast<std::size_t>(caret.Offset - 1)] = '\t';
-            } else {
-                std::string& p = Para(model, caret.Para);
-                if (!editor.InsertMode() && caret.Offset <= static_cast<int>(p.size()))
-                    p.erase(static_cast<std::size_t>(caret.Offset - 1), static_cast<std::size_t>(count));
-                InsertAt(model, caret, std::string(static_cast<std::size_t>(count), ' '));
-            }
-            Run(ccTab);
-        } else if (pick < 44) {
-            what << "backspace";
-            int length = static_cast<int>(Para(model, caret.Para).size());
-            if (selection) {
-                deleteSelection();
-            } else if ((line == 1 && col == 1) || caret.Offset > length + 1 ||
-                       (caret.Offset == 1 && !editor.WrapAtLeft())) {
-                // nothing is deleted
-            } else if (caret.Offset >= 2) {
-                DeleteSpan(model, {caret.Para, caret.Offset - 1}, caret);
-            } else {
-                JoinAt(model, caret.Para - 1, static_cast<int>(Para(model, caret.Para - 1).size()) + 1);
-            }
-            Run(ccBack);
-        } else if (pick < 49) {
-            what << "delete";
-            if (selection)
-                deleteSelection();
-            else if (caret.Offset > static_cast<int>(Para(model, caret.Para).size()))
-                JoinAt(model, caret.Para, caret.Offset);
-            else
-                DeleteSpan(model, caret, {caret.Para, caret.Offset + 1});
-            Run(ccDel);
-        } else if (pick < 51) {
-            what << "delete to line end";
-            if (lineLength > 0 && lineLength >= col)
-                DeleteSpan(model, caret, {caret.Para, lineStart.Start + lineLength + 1});
-            Run(ccDelEol);
-        } else if (pick < 53) {
-            what << "delete line";
-            if (line == editor.CountLines()) {
-                if (lineLength > 0)
-                    DeleteSpan(model, {caret.Para, lineStart.Start + 1},
-                               {caret.Para, lineStart.Start + lineLength + 1});
-            } else {
-                TLineStart next = editor.Store().LineToPara(line + 1);
-                DeleteSpan(model, {caret.Para, lineStart.Start + 1}, {next.Para, next.Start + 1});
-            }
-            Run(ccDelLine);
-        } else if (pick < 55) {
-            what << "delete word";
-            if (selection) {
-                deleteSelection();
-            } else {
-                const std::string& p = Para(model, caret.Para);
-                int n = static_cast<int>(p.size());
-                int a = caret.Offset;
-                int q = a;
-                while (q <= n && !TTedCustomEditor::IsWordDelimiter(p[static_cast<std::size_t>(q - 1)])) ++q;
-                while (q <= n && IsWhite(p[static_cast<std::size_t>(q - 1)])) ++q;
-                if (q > a)
-                    DeleteSpan(model, caret, {caret.Para, q});
-                else if (a > n)
-                    JoinAt(model, caret.Para, a);
-                else
-                    DeleteSpan(model, caret, {caret.Para, a + 1});
-            }
-            Run(ccDelWord);
-        } else if (pick < 57) {
-            what << "insert at caret";
-            static const char* pieces[] = {"xy", "a\r\nb", "\r\n", "  q\r\n\r\nz", "m\n"};
-            std::string piece = pieces[rng() % 5];
-            if (selection) deleteSelection();
-            InsertMultiLine(model, caret, piece);
-            editor.InsertAtCaret(piece);
-        } else if (pick < 61) {
-            what << "undo";
-            bool available = editor.UndoAvailable();
-            promisesView = available;
-            editor.UndoLast();
-            if (available) {
-                TParas now = Actual();
-                std::size_t k = current;
-                while (k > 0 && states[k] != now) --k;
-                ASSERT_EQ(states[k], now) << what.str() << ": undo gave a text the model never had";
-                current = k;
-                model = now;
-            }
-            before = model;
-        } else if (pick < 64) {
-            what << "redo";
-            bool available = editor.RedoAvailable();
-            promisesView = available;
-            editor.RedoNext();
-            if (available) {
-                TParas now = Actual();
-                std::size_t k = current;
-                while (k < states.size() && states[k] != now) ++k;
-                ASSERT_LT(k, states.size()) << what.str() << ": redo gave a text the model never had";
-                current = k;
-                model = now;
-            }
-            before = model;
-        } else if (pick < 88) {
-            TTedCommand command = MoveCommands[rng() % std::size(MoveCommands)];
-            what << "move " << command;
-            promisesView = !MayLeaveCaretOutOfView(command);
-            Run(command);
-        } else if (pick < 91) {
-            int lines = editor.CountLines();
-            int l1 = 1 + static_cast<int>(rng() % static_cast<unsigned>(lines + 1));
-            int l2 = 1 + static_cast<int>(rng() % static_cast<unsigned>(lines + 1));
-            int c1 = static_cast<int>(rng() % 40);
-            int c2 = static_cast<int>(rng() % 40);
-            what << "select " << l1 << "," << c1 << " " << l2 << "," << c2;
-            if (rng() % 8 == 0)
-                editor.SelectAll(rng() % 2);
-            else
-                editor.SelectRange(l1, c1, l2, c2, rng() % 2);
-        } else if (pick < 92) {
-            what << "second editor moves";
-            promisesView = false;
-            other.RunCommand(MoveCommands[rng() % std::size(MoveCommands)], 0);
-        } else if (pick < 93) {
-            what << "insert mode";
-            promisesView = false;
-            Run(ccIns);
-        } else if (pick < 95) {
-            what << "word wrap";
-            promisesView = false;
-            editor.SetWrapColumn(8 + static_cast<int>(rng() % 20));
-            editor.SetWordWrap(!editor.WordWrap());
-        } else if (pick < 96) {
-            what << "scroll past end";
-            promisesView = false;
-            editor.SetScrollPastEnd(!editor.ScrollPastEnd());
-        } else if (pick < 97) {
-            what << "wrap at left";
-            promisesView = false;
-            editor.SetWrapAtLeft(!editor.WrapAtLeft());
-        } else if (pick < 98) {
-            what << "auto indent";
-            promisesView = false;
-            editor.SetAutoIndent(!editor.AutoIndent());
-        } else {
-            what << "events";
-            promisesView = false;
-            window.RunQueued();
-            auto [l, c] = Caret();
-            ASSERT_EQ(lastStatus.first, l) << what.str();
-            std::string text = editor.LineText(l);
-            ASSERT_EQ(lastStatus.second,
-                      ColumnOfOffset(text.data(), static_cast<int>(text.size()), c, editor.TabSize()))
-                << what.str();
-        }
-        Recorded(before);
-
-        ASSERT_EQ(Actual(), model) << what.str();
-        ASSERT_TRUE(errors.empty()) << what.str() << ": editor error " << errors.front();
-        ASSERT_NO_FATAL_FAILURE(CheckValid(editor, what.str()));
-        ASSERT_NO_FATAL_FAILURE(CheckValid(other, what.str() + " (second editor)"));
-        // A command that leaves text and caret as they were need not bring
-        // a caret that was out of view back into it.
-        bool unchanged = model == before && editor.CaretPos() == caret && Caret() == std::make_pair(line, col);
-        if (promisesView && (visibleBefore || !unchanged)) {
-            ASSERT_TRUE(editor.CaretVisible())
-                << what.str() << ": caret " << Caret().first << "," << Caret().second << " top " << editor.TopLine()
-                << " offset " << editor.HorizontalOffset() << " lines " << editor.CountLines();
-        }
+    for (unsigned long number = 0; number < steps; ++number) {
+        if (editor.Store().ByteCount() > 3000 || rng() % 4000 == 0) Reset();
+        TStep step;
+        Observe(step);
+        step.What << "seed " << seed << " step " << number << ": ";
+        const bool visibleBefore = editor.CaretVisible();
+        if (std::getenv("TESSALY_TRACE") && number + 3 >= steps) Trace(number, step);
+        ASSERT_NO_FATAL_FAILURE(RunStep(step));
+        Recorded(step.Before);
+        ASSERT_NO_FATAL_FAILURE(CheckStep(step, visibleBefore));
     }
 }
 
