@@ -35,6 +35,12 @@ namespace {
 
 constexpr std::uint64_t HighBits = 0x8080808080808080u;
 
+// The decoder looks at this many bytes at once, one bit of a word each.
+constexpr std::size_t GroupSize = 64;
+// A group is taken whole only while its copies, which run up to sixteen
+// bytes past it, stay inside the block.
+constexpr std::ptrdiff_t GroupRoom = GroupSize + 16;
+
 // Past U+2122, the trade mark sign: the highest code point Windows-1252 has
 // a byte for.
 constexpr char32_t ByteTableEnd = 0x2200;
@@ -52,6 +58,23 @@ const std::array<unsigned char, ByteTableEnd>& Cp1252Bytes() {
     return table;
 }
 
+// The Windows-1252 byte of each two-byte sequence, indexed by PairAt; 0
+// where the pair is no valid sequence or its character has no byte. Western
+// text is mostly ASCII and such pairs, each then one look-up.
+const std::array<unsigned char, 0x10000>& PairBytes() {
+    static const std::array<unsigned char, 0x10000> table = [] {
+        std::array<unsigned char, 0x10000> bytes{};
+        for (unsigned lead = 0xC2; lead <= 0xDF; ++lead)
+            for (unsigned next = 0x80; next <= 0xBF; ++next)
+                bytes[next << 8 | lead] = Cp1252Bytes()[(lead & 0x1F) << 6 | (next & 0x3F)];
+        return bytes;
+    }();
+    return table;
+}
+
+// The two bytes at p as an index of PairBytes: the lead byte low.
+unsigned PairAt(const char* p) { return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8; }
+
 // How many bytes of an eight-byte word, in memory order, come before its
 // first byte that is not ASCII: 8 when there is none.
 std::size_t AsciiLength(std::uint64_t word) {
@@ -60,6 +83,67 @@ std::size_t AsciiLength(std::uint64_t word) {
         return static_cast<std::size_t>(std::countr_zero(high)) / 8;
     else
         return static_cast<std::size_t>(std::countl_zero(high)) / 8;
+}
+
+// A bit for each byte of an eight-byte word, in memory order: set where
+// the byte is not ASCII.
+std::uint64_t HighByteBits(std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // Gathers the eight top bits into the top byte: no two products of
+        // the multiplication meet, so nothing carries.
+        return ((word & HighBits) >> 7) * 0x0102040810204080u >> 56;
+    } else {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits |= (word >> (63 - 8 * i) & 1) << i;
+        return bits;
+    }
+}
+
+// The bytes of the group at p that are not ASCII, a bit each.
+std::uint64_t HighBytesOfGroup(const char* p) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < GroupSize; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        bits |= HighByteBits(word) << i;
+    }
+    return bits;
+}
+
+// Copies count bytes sixteen at a time; up to fifteen bytes past them are
+// written too, to be written over next.
+void CopyAscii(const char* from, std::size_t count, char*& to) {
+    std::memcpy(to, from, 16);
+    for (std::size_t done = 16; done < count; done += 16) std::memcpy(to + done, from + done, 16);
+    to += count;
+}
+
+// Converts a group of GroupSize bytes that holds only ASCII and two-byte
+// sequences of characters Windows-1252 has, as western text mostly does;
+// `high` marks its bytes that are not ASCII. Each sequence is found from the
+// marks, so no step waits for the one before. Returns how many bytes it took
+// (one more than the group when its last sequence ends past it), or 0 with
+// `out` left alone when some byte is anything else.
+std::size_t ConvertGroup(const char* group, std::uint64_t high, const unsigned char* pairs, char*& out) {
+    char* to = out;
+    std::size_t pos = 0;
+    while (high != 0) {
+        const auto at = static_cast<std::size_t>(std::countr_zero(high));
+        // The lead byte and, in a valid pair, the continuation byte after it.
+        high &= high - 1;
+        high &= high - 1;
+        CopyAscii(group + pos, at - pos, to);
+        const unsigned char byte = pairs[PairAt(group + at)];
+        if (byte == 0) return 0;
+        *to++ = static_cast<char>(byte);
+        pos = at + 2;
+    }
+    if (pos < GroupSize) {
+        CopyAscii(group + pos, GroupSize - pos, to);
+        pos = GroupSize;
+    }
+    out = to;
+    return pos;
 }
 
 } // namespace
@@ -104,11 +188,22 @@ bool TUtf8Decoder::Convert(const char* begin, const char* end, char*& to) {
     // Locals, not members: every byte written could alias a member, which
     // would make the compiler load them again after each one.
     const unsigned char* const bytes = Cp1252Bytes().data();
+    const unsigned char* const pairs = PairBytes().data();
     char* out = to;
     // From here on `out` lags `begin` by at least as much as it did at the
-    // start, so a copy of eight bytes ahead always has room. Past the ASCII
-    // of a word at least nine bytes are left, so no sequence there is cut.
+    // start, so a copy ahead of it has as much room as the block has bytes
+    // left. Past the ASCII of a word at least nine bytes are left, so no
+    // sequence there is cut.
+    const char* wordsUntil = begin; // a group failed: words up to here
     while (end - begin >= 16) {
+        if (begin >= wordsUntil && end - begin >= GroupRoom) {
+            const std::uint64_t high = HighBytesOfGroup(begin);
+            if (const std::size_t taken = ConvertGroup(begin, high, pairs, out)) {
+                begin += taken;
+                continue;
+            }
+            wordsUntil = begin + GroupSize;
+        }
         // ASCII eight bytes at a time, copied whole and then counted: the
         // bytes past the first that is not ASCII are written over next.
         std::uint64_t word;
@@ -118,23 +213,19 @@ bool TUtf8Decoder::Convert(const char* begin, const char* end, char*& to) {
         begin += ascii;
         out += ascii;
         if (ascii == 8) continue;
-        const auto lead = static_cast<unsigned char>(begin[0]);
-        const auto next = static_cast<unsigned char>(begin[1]);
+        if (const unsigned char byte = pairs[PairAt(begin)]) [[likely]] {
+            *out++ = static_cast<char>(byte);
+            begin += 2;
+            continue;
+        }
         char32_t codePoint = 0;
-        std::size_t length = 2;
-        if (lead >= 0xC2 && lead <= 0xDF && (next & 0xC0) == 0x80) {
-            // The common case in western text; a valid lead byte already
-            // rules out an overlong form.
-            codePoint = char32_t{lead & 0x1Fu} << 6 | (next & 0x3Fu);
-        } else {
-            length = Utf8SequenceLength(lead);
-            if (length == 0 || DecodeUtf8(std::string_view(begin, length), codePoint) != length) {
-                to = out;
-                return false;
-            }
+        const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(*begin));
+        if (length == 0 || DecodeUtf8(std::string_view(begin, length), codePoint) != length) {
+            to = out;
+            return false;
         }
         const unsigned char byte = codePoint < ByteTableEnd ? bytes[codePoint] : 0;
-        if (byte != 0) [[likely]]
+        if (byte != 0)
             *out++ = static_cast<char>(byte);
         else
             PutUnfit(codePoint, out);
