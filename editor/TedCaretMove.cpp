@@ -14,11 +14,11 @@ bool Before(TParaPos a, TParaPos b) { return a.Para < b.Para || (a.Para == b.Par
 bool TTedCustomEditor::IsWordDelimiter(char ch) { return ch != '\0' && std::strchr(WordDelimiters, ch) != nullptr; }
 
 void TTedCustomEditor::SetCaretDirect(int line, int column) {
-    caretLine_ = std::clamp(line, 1, CountLines());
-    caretCol_ = std::clamp(column, 1, MaxColumn(caretLine_));
-    TLineStart start = list_->LineToPara(caretLine_);
-    caretPara_ = start.Para;
-    lineStart_ = start.Start;
+    caret_.Line = std::clamp(line, 1, CountLines());
+    caret_.Col = std::clamp(column, 1, MaxColumn(caret_.Line));
+    TLineStart start = list_->LineToPara(caret_.Line);
+    caret_.Para = start.Para;
+    caret_.LineStart = start.Start;
 }
 
 TParaPos TTedCustomEditor::ClampToPara(TParaPos pos) const {
@@ -27,32 +27,32 @@ TParaPos TTedCustomEditor::ClampToPara(TParaPos pos) const {
 }
 
 void TTedCustomEditor::UpdateSelectionLines() {
-    selStartLine_ = list_->ParaToLine(selStart_.Para, selStart_.Offset);
-    selEndLine_ = list_->ParaToLine(selEnd_.Para, selEnd_.Offset);
+    sel_.StartLine = list_->ParaToLine(sel_.Start.Para, sel_.Start.Offset);
+    sel_.EndLine = list_->ParaToLine(sel_.End.Para, sel_.End.Offset);
 }
 
 void TTedCustomEditor::MoveCaretBy(int deltaColumn, int deltaLine, bool keepRow, bool extend, bool absolute) {
     int row = 0;
     if (CaretLineInWindow())
-        row = caretLine_ - topLine_;
+        row = caret_.Line - view_.TopLine;
     else
         keepRow = false;
 
     int count = CountLines();
-    int oldLine = caretLine_;
-    int newLine = std::max(1, caretLine_ + deltaLine);
+    int oldLine = caret_.Line;
+    int newLine = std::max(1, caret_.Line + deltaLine);
     if (newLine > count) {
-        if (caretLine_ == count) return;
+        if (caret_.Line == count) return;
         newLine = count;
     }
-    int column = caretCol_;
+    int column = caret_.Col;
     // No remembered column: a short line on the way clamps it for good.
-    if (newLine != caretLine_ && !absolute) column = ColumnAtDisplay(newLine, DisplayColumn(caretLine_, caretCol_));
-    caretLine_ = newLine;
-    caretCol_ = std::clamp(column + deltaColumn, 1, MaxColumn(newLine));
+    if (newLine != caret_.Line && !absolute) column = ColumnAtDisplay(newLine, DisplayColumn(caret_.Line, caret_.Col));
+    caret_.Line = newLine;
+    caret_.Col = std::clamp(column + deltaColumn, 1, MaxColumn(newLine));
     TLineStart start = list_->LineToPara(newLine);
-    caretPara_ = start.Para;
-    lineStart_ = start.Start;
+    caret_.Para = start.Para;
+    caret_.LineStart = start.Start;
 
     if (extend)
         ExtendSelection(true);
@@ -65,30 +65,30 @@ void TTedCustomEditor::MoveCaretBy(int deltaColumn, int deltaLine, bool keepRow,
     }
     int top;
     if (keepRow)
-        top = caretLine_ - row;
-    else if (caretLine_ < topLine_)
-        top = caretLine_;
-    else if (caretLine_ >= topLine_ + linesInView_)
-        top = caretLine_ - linesInView_ + 1;
+        top = caret_.Line - row;
+    else if (caret_.Line < view_.TopLine)
+        top = caret_.Line;
+    else if (caret_.Line >= view_.TopLine + view_.LinesInView)
+        top = caret_.Line - view_.LinesInView + 1;
     else
-        top = topLine_;
-    top = std::max({top, 1, caretLine_ - linesInView_ + 1});
+        top = view_.TopLine;
+    top = std::max({top, 1, caret_.Line - view_.LinesInView + 1});
 
     int u = CaretDisplayColumn();
-    int v = horizontalOffset_;
+    int v = view_.HorizontalOffset;
     int offset = v;
     if (u <= v)
         offset = u > 2 ? u - 1 : 0;
-    else if (u > v + columnsInView_)
-        offset = u - columnsInView_;
+    else if (u > v + view_.ColumnsInView)
+        offset = u - view_.ColumnsInView;
     // Going on to a later line (typing that wraps, moving down) returns the
     // view to the left edge, but only where the caret stays in view there.
-    if (offset != v && caretLine_ > oldLine && u <= columnsInView_) offset = 0;
-    ScrollBy(offset - v, top - topLine_);
+    if (offset != v && caret_.Line > oldLine && u <= view_.ColumnsInView) offset = 0;
+    ScrollBy(offset - v, top - view_.TopLine);
 }
 
 void TTedCustomEditor::MoveCaretTo(int line, int column, bool extend) {
-    MoveCaretBy(column - caretCol_, line - caretLine_, false, extend, true);
+    MoveCaretBy(column - caret_.Col, line - caret_.Line, false, extend, true);
 }
 
 void TTedCustomEditor::MoveCaretToPara(int para, int offset, bool extend) {
@@ -102,51 +102,51 @@ void TTedCustomEditor::SetCaretLineCol(int line, int column) {
 }
 
 void TTedCustomEditor::ExtendSelection(bool repaint) {
-    TParaPos p = ClampToPara({caretPara_, CaretOffset()});
-    TParaPos oldStart = selStart_;
-    TParaPos oldEnd = selEnd_;
-    TLinePos oldStartLine = selStartLine_;
-    TLinePos oldEndLine = selEndLine_;
-    if (caretEnd_ == selStart_)
-        selStart_ = p;
+    TParaPos p = ClampToPara({caret_.Para, CaretOffset()});
+    TParaPos oldStart = sel_.Start;
+    TParaPos oldEnd = sel_.End;
+    TLinePos oldStartLine = sel_.StartLine;
+    TLinePos oldEndLine = sel_.EndLine;
+    if (sel_.CaretEnd == sel_.Start)
+        sel_.Start = p;
     else
-        selEnd_ = p;
-    if (Before(selEnd_, selStart_)) std::swap(selStart_, selEnd_);
-    caretEnd_ = p;
-    if (selStart_ == oldStart && selEnd_ == oldEnd) return;
+        sel_.End = p;
+    if (Before(sel_.End, sel_.Start)) std::swap(sel_.Start, sel_.End);
+    sel_.CaretEnd = p;
+    if (sel_.Start == oldStart && sel_.End == oldEnd) return;
     UpdateSelectionLines();
     if (!repaint) return;
-    int first = caretLine_;
-    int last = caretLine_;
+    int first = caret_.Line;
+    int last = caret_.Line;
     auto include = [&](int line) {
         first = std::min(first, line);
         last = std::max(last, line);
     };
-    if (selStartLine_.Line != oldStartLine.Line) {
+    if (sel_.StartLine.Line != oldStartLine.Line) {
         include(oldStartLine.Line);
-        include(selStartLine_.Line);
+        include(sel_.StartLine.Line);
     }
-    if (selEndLine_.Line != oldEndLine.Line) {
+    if (sel_.EndLine.Line != oldEndLine.Line) {
         include(oldEndLine.Line);
-        include(selEndLine_.Line);
+        include(sel_.EndLine.Line);
     }
     RepaintLines(first, last);
 }
 
 void TTedCustomEditor::CollapseSelection(bool repaint) {
     bool had = HasSelection();
-    int oldFirst = selStartLine_.Line;
-    int oldLast = selEndLine_.Line;
-    selStart_ = selEnd_ = caretEnd_ = ClampToPara({caretPara_, CaretOffset()});
+    int oldFirst = sel_.StartLine.Line;
+    int oldLast = sel_.EndLine.Line;
+    sel_.Start = sel_.End = sel_.CaretEnd = ClampToPara({caret_.Para, CaretOffset()});
     UpdateSelectionLines();
     if (repaint && had) RepaintLines(oldFirst, oldLast);
 }
 
 void TTedCustomEditor::SetSelectionDirect(TParaPos from, TParaPos to) {
-    selStart_ = from;
-    selEnd_ = to;
-    if (Before(selEnd_, selStart_)) std::swap(selStart_, selEnd_);
-    caretEnd_ = to;
+    sel_.Start = from;
+    sel_.End = to;
+    if (Before(sel_.End, sel_.Start)) std::swap(sel_.Start, sel_.End);
+    sel_.CaretEnd = to;
     UpdateSelectionLines();
 }
 
@@ -174,7 +174,7 @@ void TTedCustomEditor::SelectAll(bool caretAtEnd) { SelectRange(1, 1, MaxInt32, 
 
 void TTedCustomEditor::PlaceMarker(int index) {
     if (index < 0 || index >= TParaList::MarkerCount) return;
-    list_->SetMarker(index, caretPara_, CaretOffset());
+    list_->SetMarker(index, caret_.Para, CaretOffset());
     InvalidateText(false);
 }
 
@@ -196,55 +196,55 @@ void TTedCustomEditor::JumpToMarker(int index) {
 
 void TTedCustomEditor::MoveLeft(bool extend) {
     if (CaretOffset() >= 2)
-        MoveCaretToPara(caretPara_, CaretOffset() - 1, extend);
-    else if (caretLine_ != 1 && wrapAtLeft_)
-        MoveCaretTo(caretLine_ - 1, list_->LineLength(caretLine_ - 1) + 1, extend);
+        MoveCaretToPara(caret_.Para, CaretOffset() - 1, extend);
+    else if (caret_.Line != 1 && wrapAtLeft_)
+        MoveCaretTo(caret_.Line - 1, list_->LineLength(caret_.Line - 1) + 1, extend);
 }
 
 void TTedCustomEditor::MoveRight(bool extend) {
-    if (CaretOffset() <= list_->ParaLength(caretPara_) || scrollPastEnd_)
-        MoveCaretToPara(caretPara_, CaretOffset() + 1, extend);
+    if (CaretOffset() <= list_->ParaLength(caret_.Para) || scrollPastEnd_)
+        MoveCaretToPara(caret_.Para, CaretOffset() + 1, extend);
     else
-        MoveCaretTo(caretLine_ + 1, 1, extend);
+        MoveCaretTo(caret_.Line + 1, 1, extend);
 }
 
 void TTedCustomEditor::MoveEnd(bool extend) {
-    int length = list_->LineLength(caretLine_);
+    int length = list_->LineLength(caret_.Line);
     // Before the last character of a line that wraps: after it would be the
     // start of the next line.
-    if (lineStart_ + length < list_->ParaLength(caretPara_))
-        MoveCaretTo(caretLine_, length, extend);
+    if (caret_.LineStart + length < list_->ParaLength(caret_.Para))
+        MoveCaretTo(caret_.Line, length, extend);
     else
-        MoveCaretTo(caretLine_, length + 1, extend);
+        MoveCaretTo(caret_.Line, length + 1, extend);
 }
 
 void TTedCustomEditor::MoveWordLeft(bool extend) {
     int a = CaretOffset();
     if (a > 1) {
-        TParaNode* para = list_->GetPara(caretPara_);
+        TParaNode* para = list_->GetPara(caret_.Para);
         const char* text = para->Text();
         int i = std::min(a, para->Length() + 1) - 1;
         while (i > 0 && IsWordDelimiter(text[i - 1])) --i;
         while (i > 0 && !IsWordDelimiter(text[i - 1])) --i;
-        MoveCaretToPara(caretPara_, i + 1, extend);
-    } else if (caretPara_ > 1) {
-        MoveCaretTo(caretLine_ - 1, list_->LineLength(caretLine_ - 1) + 1, extend);
+        MoveCaretToPara(caret_.Para, i + 1, extend);
+    } else if (caret_.Para > 1) {
+        MoveCaretTo(caret_.Line - 1, list_->LineLength(caret_.Line - 1) + 1, extend);
     }
 }
 
 void TTedCustomEditor::MoveWordRight(bool extend) {
     int a = CaretOffset();
-    TParaNode* para = list_->GetPara(caretPara_);
+    TParaNode* para = list_->GetPara(caret_.Para);
     int n = para->Length();
     if (a > n) {
-        MoveCaretTo(caretLine_ + 1, 1, extend);
+        MoveCaretTo(caret_.Line + 1, 1, extend);
         return;
     }
     const char* text = para->Text();
     int i = a;
     while (i <= n && !IsWordDelimiter(text[i - 1])) ++i;
     while (i <= n && IsWordDelimiter(text[i - 1])) ++i;
-    MoveCaretToPara(caretPara_, i, extend);
+    MoveCaretToPara(caret_.Para, i, extend);
 }
 
 bool TTedCustomEditor::MoveCommand(TTedCommand command) {
@@ -257,8 +257,8 @@ bool TTedCustomEditor::MoveCommand(TTedCommand command) {
     case ccExtendUp: MoveCaretBy(0, -1, false, true, false); break;
     case ccDown: MoveCaretBy(0, 1, false, false, false); break;
     case ccExtendDown: MoveCaretBy(0, 1, false, true, false); break;
-    case ccHome: MoveCaretTo(caretLine_, 1, false); break;
-    case ccExtendHome: MoveCaretTo(caretLine_, 1, true); break;
+    case ccHome: MoveCaretTo(caret_.Line, 1, false); break;
+    case ccExtendHome: MoveCaretTo(caret_.Line, 1, true); break;
     case ccEnd: MoveEnd(false); break;
     case ccExtendEnd: MoveEnd(true); break;
     case ccWordLeft: MoveWordLeft(false); break;
@@ -271,21 +271,22 @@ bool TTedCustomEditor::MoveCommand(TTedCommand command) {
     case ccExtendPgDn: MoveCaretBy(0, PageLines(), true, true, false); break;
     case ccTopOfPage:
         if (CaretLineInWindow())
-            MoveCaretBy(0, topLine_ - caretLine_, false, false, false);
+            MoveCaretBy(0, view_.TopLine - caret_.Line, false, false, false);
         else
-            SetTopLine(caretLine_);
+            SetTopLine(caret_.Line);
         break;
     case ccBotOfPage:
         if (CaretLineInWindow())
-            MoveCaretBy(0, topLine_ + linesInView_ - 1 - caretLine_, false, false, false);
+            MoveCaretBy(0, view_.TopLine + view_.LinesInView - 1 - caret_.Line, false, false, false);
         else
-            SetTopLine(std::max(1, caretLine_ - linesInView_ + 1));
+            SetTopLine(std::max(1, caret_.Line - view_.LinesInView + 1));
         break;
     case ccExtTopOfPage:
-        if (CaretLineInWindow()) MoveCaretBy(0, topLine_ - caretLine_, false, true, false);
+        if (CaretLineInWindow()) MoveCaretBy(0, view_.TopLine - caret_.Line, false, true, false);
         break;
     case ccExtBotOfPage:
-        if (CaretLineInWindow()) MoveCaretBy(0, topLine_ + linesInView_ - 1 - caretLine_, false, true, false);
+        if (CaretLineInWindow())
+            MoveCaretBy(0, view_.TopLine + view_.LinesInView - 1 - caret_.Line, false, true, false);
         break;
     case ccFirstPage: MoveCaretTo(1, 1, false); break;
     case ccExtFirstPage: MoveCaretTo(1, 1, true); break;
@@ -303,54 +304,54 @@ bool TTedCustomEditor::MoveCommand(TTedCommand command) {
 void TTedCustomEditor::RederiveCaret(TParaPos pos) {
     TLinePos line = list_->ParaToLine(pos.Para, pos.Offset);
     TLineStart start = list_->LineToPara(line.Line);
-    caretLine_ = line.Line;
-    caretPara_ = start.Para;
-    lineStart_ = start.Start;
-    caretCol_ = std::max(1, pos.Offset - lineStart_);
+    caret_.Line = line.Line;
+    caret_.Para = start.Para;
+    caret_.LineStart = start.Start;
+    caret_.Col = std::max(1, pos.Offset - caret_.LineStart);
 }
 
 void TTedCustomEditor::AdjustPositions(bool requester, bool topApplies, bool keepTop, bool paraDeleted, int para,
                                        const std::function<void(TParaPos&)>& rule) {
-    int oldTop = topLine_;
+    int oldTop = view_.TopLine;
     if (keepTop) {
-        SetTopFromLine(std::min(topLine_, CountLines()));
+        SetTopFromLine(std::min(view_.TopLine, CountLines()));
     } else {
-        TParaPos top{topPara_, topOffset_ + 1};
+        TParaPos top{view_.TopPara, view_.TopOffset + 1};
         if (topApplies) rule(top);
         int line = list_->ParaToLine(top.Para, top.Offset).Line;
         if (top.Para == para || paraDeleted) {
             SetTopFromLine(line);
         } else {
-            topLine_ = line;
-            topPara_ = top.Para;
-            topOffset_ = top.Offset - 1;
+            view_.TopLine = line;
+            view_.TopPara = top.Para;
+            view_.TopOffset = top.Offset - 1;
         }
     }
 
     if (!requester) {
-        bool bothInDeleted = paraDeleted && selStart_.Para == para && selEnd_.Para == para;
-        TParaPos caret{caretPara_, CaretOffset()};
+        bool bothInDeleted = paraDeleted && sel_.Start.Para == para && sel_.End.Para == para;
+        TParaPos caret{caret_.Para, CaretOffset()};
         rule(caret);
-        rule(selStart_);
-        rule(selEnd_);
-        rule(caretEnd_);
+        rule(sel_.Start);
+        rule(sel_.End);
+        rule(sel_.CaretEnd);
         // The rules can leave a place beyond its paragraph's end (blanks
         // trimmed at a split point): bring every place back into the text.
-        selStart_ = ClampToPara(selStart_);
-        selEnd_ = ClampToPara(selEnd_);
-        caretEnd_ = ClampToPara(caretEnd_);
-        if (bothInDeleted) selStart_ = selEnd_ = caretEnd_ = ClampToPara(caret);
+        sel_.Start = ClampToPara(sel_.Start);
+        sel_.End = ClampToPara(sel_.End);
+        sel_.CaretEnd = ClampToPara(sel_.CaretEnd);
+        if (bothInDeleted) sel_.Start = sel_.End = sel_.CaretEnd = ClampToPara(caret);
         RederiveCaret(caret);
-        SetCaretDirect(caretLine_, caretCol_);
+        SetCaretDirect(caret_.Line, caret_.Col);
         UpdateSelectionLines();
         InvalidateText(false);
     }
-    refreshVRange_ = refreshVThumb_ = refreshHThumb_ = true;
-    if (topLine_ != oldTop) TopLineNotify(topLine_);
+    pending_.VRange = pending_.VThumb = pending_.HThumb = true;
+    if (view_.TopLine != oldTop) TopLineNotify(view_.TopLine);
 }
 
 void TTedCustomEditor::ParaDeleted(int para, bool requester) {
-    AdjustPositions(requester, para <= topPara_, false, true, para, [&](TParaPos& pos) {
+    AdjustPositions(requester, para <= view_.TopPara, false, true, para, [&](TParaPos& pos) {
         bool inside = pos.Para == para;
         list_->AdjustForDeletedPara(pos, para);
         // When the last paragraph goes, what stood in it ends up at the end
@@ -361,35 +362,35 @@ void TTedCustomEditor::ParaDeleted(int para, bool requester) {
 }
 
 void TTedCustomEditor::TextDeleted(int para, int offset, int count, bool requester) {
-    AdjustPositions(requester, para <= topPara_, false, false, para,
+    AdjustPositions(requester, para <= view_.TopPara, false, false, para,
                     [&](TParaPos& pos) { TParaList::AdjustForDeletedText(pos, para, offset, count); });
 }
 
 void TTedCustomEditor::ParaSplit(int para, int offset, int indent, bool requester) {
     // Enter pressed at the top of the window keeps the top line where it is,
     // so the new paragraph shows there.
-    bool keepTop = requester && para == topPara_ && offset == topOffset_ + 1;
-    AdjustPositions(requester, para <= topPara_, keepTop, false, para,
+    bool keepTop = requester && para == view_.TopPara && offset == view_.TopOffset + 1;
+    AdjustPositions(requester, para <= view_.TopPara, keepTop, false, para,
                     [&](TParaPos& pos) { TParaList::AdjustForSplit(pos, para, offset, indent); });
 }
 
 void TTedCustomEditor::TextInserted(int para, int offset, int count, bool requester) {
-    bool beforeTop = para < topPara_ || (para == topPara_ && offset < topOffset_ + 1);
+    bool beforeTop = para < view_.TopPara || (para == view_.TopPara && offset < view_.TopOffset + 1);
     AdjustPositions(requester, beforeTop, false, false, para,
                     [&](TParaPos& pos) { TParaList::AdjustForInsertedText(pos, para, offset, count); });
 }
 
 void TTedCustomEditor::ParasJoined(int para, int offset, bool requester) {
-    AdjustPositions(requester, para <= topPara_, false, false, para,
+    AdjustPositions(requester, para <= view_.TopPara, false, false, para,
                     [&](TParaPos& pos) { TParaList::AdjustForJoin(pos, para, offset); });
 }
 
 void TTedCustomEditor::WrappingChanged() {
-    RederiveCaret({caretPara_, CaretOffset()});
-    caretCol_ = std::min(caretCol_, MaxColumn(caretLine_));
+    RederiveCaret({caret_.Para, CaretOffset()});
+    caret_.Col = std::min(caret_.Col, MaxColumn(caret_.Line));
     UpdateSelectionLines();
-    int oldTop = topLine_;
-    SetTopFromLine(list_->ParaToLine(topPara_, topOffset_ + 1).Line);
+    int oldTop = view_.TopLine;
+    SetTopFromLine(list_->ParaToLine(view_.TopPara, view_.TopOffset + 1).Line);
     Relayout(false);
-    if (topLine_ != oldTop) TopLineNotify(topLine_);
+    if (view_.TopLine != oldTop) TopLineNotify(view_.TopLine);
 }

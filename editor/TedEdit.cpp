@@ -50,7 +50,7 @@ void TTedCustomEditor::SetWindow(TTedWindow* value) {
 
 void TTedCustomEditor::FocusGained() {
     if (Controller()) insertMode_ = Controller()->InsertMode();
-    Window().CreateCaret(charWidth_, lineHeight_, insertMode_);
+    Window().CreateCaret(view_.CharWidth, view_.LineHeight, insertMode_);
     PlaceCaret();
     if (hideSelection_ && HasSelection()) InvalidateText(false);
 }
@@ -64,7 +64,7 @@ void TTedCustomEditor::FocusLost() {
 void TTedCustomEditor::Resized() {
     RecalcMetrics();
     ApplyWrapToWindow();
-    if (Window().HasFocus()) Window().CreateCaret(charWidth_, lineHeight_, insertMode_);
+    if (Window().HasFocus()) Window().CreateCaret(view_.CharWidth, view_.LineHeight, insertMode_);
     PlaceCaret();
 }
 
@@ -90,7 +90,7 @@ void TTedCustomEditor::SetHideSelection(bool value) {
 void TTedCustomEditor::SetInsertMode(bool value) {
     if (value == insertMode_) return;
     insertMode_ = value;
-    if (Window().HasFocus()) Window().CreateCaret(charWidth_, lineHeight_, insertMode_);
+    if (Window().HasFocus()) Window().CreateCaret(view_.CharWidth, view_.LineHeight, insertMode_);
     PlaceCaret();
 }
 
@@ -142,7 +142,7 @@ void TTedCustomEditor::SetScrollPastEnd(bool value) {
     scrollPastEnd_ = value;
     // A caret left standing beyond the end of its line would be a place the
     // editor no longer allows: bring it back to the line's end.
-    if (!value && caretCol_ > MaxColumn(caretLine_)) MoveCaretTo(caretLine_, caretCol_, false);
+    if (!value && caret_.Col > MaxColumn(caret_.Line)) MoveCaretTo(caret_.Line, caret_.Col, false);
 }
 
 void TTedCustomEditor::SetShowBookmarks(bool value) {
@@ -189,7 +189,7 @@ void TTedCustomEditor::SetWrapToWindow(bool value) {
 }
 
 void TTedCustomEditor::ApplyWrapToWindow() {
-    if (wrapToWindow_ && list_->WordWrap()) SetWrapColumn(columnsInView_ - 2);
+    if (wrapToWindow_ && list_->WordWrap()) SetWrapColumn(view_.ColumnsInView - 2);
 }
 
 // --- Reading -------------------------------------------------------------------
@@ -221,16 +221,16 @@ const char* TTedCustomEditor::ParaText(int para) const {
 }
 
 int TTedCustomEditor::GetCaretLineCol(int& column) const {
-    column = caretCol_;
-    return caretLine_;
+    column = caret_.Col;
+    return caret_.Line;
 }
 
 bool TTedCustomEditor::GetSelectionBounds(int& line1, int& col1, int& line2, int& col2) const {
     if (!HasSelection()) return false;
-    line1 = selStartLine_.Line;
-    col1 = selStartLine_.Column;
-    line2 = selEndLine_.Line;
-    col2 = selEndLine_.Column;
+    line1 = sel_.StartLine.Line;
+    col1 = sel_.StartLine.Column;
+    line2 = sel_.EndLine.Line;
+    col2 = sel_.EndLine.Column;
     return true;
 }
 
@@ -250,15 +250,15 @@ void TTedCustomEditor::AttachTo(TTedCustomEditor& editor) {
 }
 
 void TTedCustomEditor::ResetPositions() {
-    int oldTop = topLine_;
-    topLine_ = 1;
-    topPara_ = 1;
-    topOffset_ = 0;
-    caretLine_ = caretCol_ = caretPara_ = 1;
-    lineStart_ = 0;
-    horizontalOffset_ = 0;
-    repaintPending_ = refreshVRange_ = refreshVThumb_ = refreshHThumb_ = false;
-    selStart_ = selEnd_ = caretEnd_ = {1, 1};
+    int oldTop = view_.TopLine;
+    view_.TopLine = 1;
+    view_.TopPara = 1;
+    view_.TopOffset = 0;
+    caret_.Line = caret_.Col = caret_.Para = 1;
+    caret_.LineStart = 0;
+    view_.HorizontalOffset = 0;
+    pending_.Repaint = pending_.VRange = pending_.VThumb = pending_.HThumb = false;
+    sel_.Start = sel_.End = sel_.CaretEnd = {1, 1};
     UpdateSelectionLines();
     if (oldTop != 1) TopLineNotify(1);
 }
@@ -288,7 +288,7 @@ void TTedCustomEditor::Relayout(bool repaint) {
     UpdateHorizontalScrollBar();
     UpdateVerticalScrollBar();
     ApplyWrapToWindow();
-    repaintPending_ = false;
+    pending_.Repaint = false;
     InvalidateText(repaint);
 }
 

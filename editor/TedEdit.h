@@ -164,18 +164,18 @@ public:
     const char* ParaText(int para) const;
     int GetCaretLineCol(int& column) const;
     bool GetSelectionBounds(int& line1, int& col1, int& line2, int& col2) const;
-    int TopLine() const { return topLine_; }
-    int ColumnsInView() const { return columnsInView_; }
-    int LinesInView() const { return linesInView_; }
-    int HorizontalOffset() const { return horizontalOffset_; }
+    int TopLine() const { return view_.TopLine; }
+    int ColumnsInView() const { return view_.ColumnsInView; }
+    int LinesInView() const { return view_.LinesInView; }
+    int HorizontalOffset() const { return view_.HorizontalOffset; }
     bool Dirty() const { return list_->Modified(); }
     bool UndoAvailable() const { return !ReadOnly() && list_->UndoCount() > 0; }
     bool RedoAvailable() const { return !ReadOnly() && list_->RedoCount() > 0; }
     // The paragraph position of the caret and of the selection's ends.
-    TParaPos CaretPos() const { return {caretPara_, CaretOffset()}; }
-    TParaPos SelStart() const { return selStart_; }
-    TParaPos SelEnd() const { return selEnd_; }
-    TParaPos CaretEnd() const { return caretEnd_; }
+    TParaPos CaretPos() const { return {caret_.Para, CaretOffset()}; }
+    TParaPos SelStart() const { return sel_.Start; }
+    TParaPos SelEnd() const { return sel_.End; }
+    TParaPos CaretEnd() const { return sel_.CaretEnd; }
     TParaList& Store() const { return *list_; }
 
     // --- Shared text, emptying, layout -------------------------------------
@@ -215,15 +215,15 @@ public:
     // Painting has covered the window: refresh the scroll bars edits marked
     // and place the caret.
     void FinishPaint();
-    int CharWidth() const { return charWidth_; }
-    int LineHeight() const { return lineHeight_; }
+    int CharWidth() const { return view_.CharWidth; }
+    int LineHeight() const { return view_.LineHeight; }
 
     // --- Caret, selection, markers -----------------------------------------
     void MoveCaretBy(int deltaColumn, int deltaLine, bool keepRow, bool extend, bool absolute);
     void MoveCaretTo(int line, int column, bool extend);
     void MoveCaretToPara(int para, int offset, bool extend);
     void SetCaretLineCol(int line, int column);
-    bool HasSelection() const { return selStart_ != selEnd_; }
+    bool HasSelection() const { return sel_.Start != sel_.End; }
     void SelectRange(int line1, int col1, int line2, int col2, bool caretAtEnd);
     void SelectAll(bool caretAtEnd);
     void CollapseSelection(bool repaint);
@@ -274,8 +274,8 @@ public:
     // The cursor for a point; over the left margin it also sets the
     // in-margin flag that makes a press select whole lines.
     TTedCursorKind CursorAt(int x);
-    bool InMargin() const { return inMargin_; }
-    bool MouseCaptured() const { return mouseCaptured_; }
+    bool InMargin() const { return mouse_.InMargin; }
+    bool MouseCaptured() const { return mouse_.Captured; }
     void MouseDown(int x, int y, bool shift);
     bool MouseMove(int x, int y);
     void MouseUp();
@@ -308,18 +308,20 @@ private:
     void SetTopFromLine(int line);
 
     // Small helpers over the store.
-    int CaretOffset() const { return lineStart_ + caretCol_; }
+    int CaretOffset() const { return caret_.LineStart + caret_.Col; }
     int DisplayColumn(int line, int column) const;
     int ColumnAtDisplay(int line, int displayColumn) const;
     int MaxColumn(int line) const;
-    int CaretDisplayColumn() const { return DisplayColumn(caretLine_, caretCol_); }
+    int CaretDisplayColumn() const { return DisplayColumn(caret_.Line, caret_.Col); }
     // The line with every tab expanded to blanks up to the next tab stop.
     std::string ExpandedLine(int line) const;
     void SetCaretDirect(int line, int column);
     void SetSelectionDirect(TParaPos from, TParaPos to);
     TParaPos ClampToPara(TParaPos pos) const;
-    int PageLines() const { return linesInView_ > 1 ? linesInView_ - 1 : 1; }
-    bool CaretLineInWindow() const { return caretLine_ >= topLine_ && caretLine_ < topLine_ + linesInView_; }
+    int PageLines() const { return view_.LinesInView > 1 ? view_.LinesInView - 1 : 1; }
+    bool CaretLineInWindow() const {
+        return caret_.Line >= view_.TopLine && caret_.Line < view_.TopLine + view_.LinesInView;
+    }
     void MoveLeft(bool extend);
     void MoveRight(bool extend);
     void MoveWordLeft(bool extend);
@@ -379,36 +381,61 @@ private:
     bool wrapAtLeft_ = true;
     bool wrapToWindow_ = false;
 
-    int caretLine_ = 1;
-    int caretCol_ = 1;
-    int caretPara_ = 1;
-    int lineStart_ = 0; // characters of the caret paragraph before the caret line
-    TParaPos selStart_{1, 1};
-    TParaPos selEnd_{1, 1};
-    TParaPos caretEnd_{1, 1};
-    TLinePos selStartLine_{1, 1};
-    TLinePos selEndLine_{1, 1};
-    int topLine_ = 1;
-    int topPara_ = 1;
-    int topOffset_ = 0; // characters of the top paragraph before the top line
-    int horizontalOffset_ = 0;
-    int charWidth_ = 8;
-    int lineHeight_ = 17;
-    int columnsInView_ = 1;
-    int linesInView_ = 1;
-    bool repaintPending_ = false;
-    bool refreshVRange_ = false;
-    bool refreshVThumb_ = false;
-    bool refreshHThumb_ = false;
+    // The caret: its display line and column, its paragraph, and the
+    // characters of that paragraph before the caret's line.
+    struct TCaretState {
+        int Line = 1;
+        int Col = 1;
+        int Para = 1;
+        int LineStart = 0;
+    };
+    // The selection in paragraph positions and in display lines; CaretEnd is
+    // the end the caret stands at.
+    struct TSelectionState {
+        TParaPos Start{1, 1};
+        TParaPos End{1, 1};
+        TParaPos CaretEnd{1, 1};
+        TLinePos StartLine{1, 1};
+        TLinePos EndLine{1, 1};
+    };
+    // What the window shows: the top line (its paragraph and the characters
+    // of that paragraph before it), the columns scrolled off to the left, the
+    // font's cell in pixels and the whole rows and columns that fit.
+    struct TViewMetrics {
+        int TopLine = 1;
+        int TopPara = 1;
+        int TopOffset = 0;
+        int HorizontalOffset = 0;
+        int CharWidth = 8;
+        int LineHeight = 17;
+        int ColumnsInView = 1;
+        int LinesInView = 1;
+    };
+    // Work edits put off until the next paint: a repaint asked for, and the
+    // scroll bars' range and thumbs to refresh.
+    struct TPendingRefresh {
+        bool Repaint = false;
+        bool VRange = false;
+        bool VThumb = false;
+        bool HThumb = false;
+    };
+    // The press began in the left margin (whole lines), the button is held,
+    // the end a margin drag selects from, and the place the last drag step
+    // went to.
+    struct TMouseState {
+        bool InMargin = false;
+        bool Captured = false;
+        bool MarginDrag = false;
+        TLinePos DragAnchor{1, 1};
+        TLinePos DragLast{0, 0};
+    };
+
+    TCaretState caret_;
+    TSelectionState sel_;
+    TViewMetrics view_;
+    TPendingRefresh pending_;
+    TMouseState mouse_;
     bool suppressNextChar_ = false;
-    // Mouse state: the press began in the left margin (whole lines), the
-    // button is held, the end a margin drag selects from, and the place the
-    // last drag step went to.
-    bool inMargin_ = false;
-    bool mouseCaptured_ = false;
-    bool marginDrag_ = false;
-    TLinePos dragAnchor_{1, 1};
-    TLinePos dragLast_{0, 0};
 };
 
 class TTedCustomTextFileEditor : public TTedCustomEditor {

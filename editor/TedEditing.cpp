@@ -57,8 +57,8 @@ void TTedCustomEditor::TypeChar(char ch) {
             DeleteForward();
             insert = true;
         }
-        oldLine = caretLine_;
-        para = caretPara_;
+        oldLine = caret_.Line;
+        para = caret_.Para;
         offset = CaretOffset();
         if (insert || offset > list_->ParaLength(para))
             code = list_->InsertText(this, para, offset, &ch, 1);
@@ -72,16 +72,16 @@ void TTedCustomEditor::TypeChar(char ch) {
     RepaintChanged();
     MoveCaretToPara(para, offset + 1, false);
     // The word wrapped onto the next line: show that line from its start.
-    if (caretLine_ > oldLine && horizontalOffset_ != 0 && CaretDisplayColumn() <= columnsInView_)
-        ScrollBy(-horizontalOffset_, 0);
+    if (caret_.Line > oldLine && view_.HorizontalOffset != 0 && CaretDisplayColumn() <= view_.ColumnsInView)
+        ScrollBy(-view_.HorizontalOffset, 0);
     Window().UpdateNow();
 }
 
 int TTedCustomEditor::AutoIndentWidth() const {
     // Only the white space left of the caret counts: Enter inside the
     // indentation must not indent the new line further than the caret stood.
-    TLineText text = list_->GetLine(caretLine_);
-    int most = std::min(caretCol_ - 1, text.Length);
+    TLineText text = list_->GetLine(caret_.Line);
+    int most = std::min(caret_.Col - 1, text.Length);
     int n = 0;
     while (n < most && IsWhite(text.Text[n])) ++n;
     return TextWidth(text.Text, n, list_->TabSize());
@@ -101,7 +101,7 @@ void TTedCustomEditor::BreakParagraph(bool split, bool moveCaret) {
         if (autoIndent_) indent = AutoIndentWidth();
         int code = list_->CheckLimits(0, 1, indent + 2);
         if (code == 0)
-            code = list_->SplitPara(this, caretPara_, CaretOffset(), true, indent,
+            code = list_->SplitPara(this, caret_.Para, CaretOffset(), true, indent,
                                     tabType_ == ttReal ? list_->TabSize() : 0);
         if (code != 0) {
             ErrorNotify(code);
@@ -112,8 +112,8 @@ void TTedCustomEditor::BreakParagraph(bool split, bool moveCaret) {
         InvalidateText(false);
     }
     if (!moveCaret) return;
-    if (splitMade || caretPara_ != CountParas())
-        MoveCaretToPara(caretPara_ + 1, indent + 1, false);
+    if (splitMade || caret_.Para != CountParas())
+        MoveCaretToPara(caret_.Para + 1, indent + 1, false);
     else
         MoveCaretTo(CountLines(), list_->LineLength(CountLines()) + 1, false);
 }
@@ -132,13 +132,13 @@ void TTedCustomEditor::FixedTab() {
     // Measured in characters, not display columns, as the tab stops of the
     // fixed tab have always been.
     int tabSize = list_->TabSize();
-    InsertSpaces(tabSize * ((caretCol_ - 1) / tabSize + 1) - caretCol_ + 1);
+    InsertSpaces(tabSize * ((caret_.Col - 1) / tabSize + 1) - caret_.Col + 1);
 }
 
 int TTedCustomEditor::SmartTabTarget(int line) const {
     std::string text = ExpandedLine(line);
     int width = static_cast<int>(text.size());
-    int column = caretCol_;
+    int column = caret_.Col;
     if (width == 0) return 0;
     if (width < column) return column;
     int p = column;
@@ -150,10 +150,10 @@ int TTedCustomEditor::SmartTabTarget(int line) const {
 
 void TTedCustomEditor::SmartTab() {
     int target = 0;
-    if (caretLine_ != 1) target = SmartTabTarget(caretLine_ - 1);
-    if (target == 0 && caretLine_ != CountLines()) target = SmartTabTarget(caretLine_ + 1);
-    if (target > caretCol_)
-        InsertSpaces(target - caretCol_);
+    if (caret_.Line != 1) target = SmartTabTarget(caret_.Line - 1);
+    if (target == 0 && caret_.Line != CountLines()) target = SmartTabTarget(caret_.Line + 1);
+    if (target > caret_.Col)
+        InsertSpaces(target - caret_.Col);
     else
         FixedTab();
 }
@@ -171,14 +171,14 @@ void TTedCustomEditor::InsertSpaces(int count) {
         } else if (!insertMode_) {
             // Overwriting: the blanks take the place of the characters under them.
             group.emplace(*list_);
-            int length = list_->ParaLength(caretPara_);
+            int length = list_->ParaLength(caret_.Para);
             int offsetNow = CaretOffset();
             if (offsetNow <= length) {
-                list_->DeleteText(this, caretPara_, offsetNow, std::min(count, length - offsetNow + 1));
+                list_->DeleteText(this, caret_.Para, offsetNow, std::min(count, length - offsetNow + 1));
                 RepaintChanged();
             }
         }
-        para = caretPara_;
+        para = caret_.Para;
         offset = CaretOffset();
         std::string blanks(static_cast<std::size_t>(count), ' ');
         code = list_->InsertText(this, para, offset, blanks.data(), count);
@@ -195,9 +195,9 @@ void TTedCustomEditor::InsertSpaces(int count) {
 void TTedCustomEditor::Backspace() {
     if (ReadOnly()) return;
     if (!HasSelection()) {
-        if (caretLine_ == 1 && caretCol_ == 1) return;
+        if (caret_.Line == 1 && caret_.Col == 1) return;
         int offset = CaretOffset();
-        int length = list_->ParaLength(caretPara_);
+        int length = list_->ParaLength(caret_.Para);
         // Beyond the end of the line there is nothing to delete: only move,
         // rather than pull the next paragraph up to the caret.
         if (offset > length + 1) {
@@ -208,9 +208,9 @@ void TTedCustomEditor::Backspace() {
         // go back, and deleting what lies right of it is not what the key
         // means.
         if (offset == 1 && !wrapAtLeft_) return;
-        TParaPos before{caretPara_, offset};
+        TParaPos before{caret_.Para, offset};
         MoveLeft(false);
-        if (TParaPos{caretPara_, CaretOffset()} == before) return;
+        if (TParaPos{caret_.Para, CaretOffset()} == before) return;
     }
     DeleteForward();
 }
@@ -220,8 +220,8 @@ void TTedCustomEditor::DeleteForward() {
     int code = 0;
     TParaPos target;
     if (HasSelection()) {
-        TParaPos from = selStart_;
-        TParaPos to = selEnd_;
+        TParaPos from = sel_.Start;
+        TParaPos to = sel_.End;
         if (from.Para == to.Para) {
             code = list_->DeleteText(this, from.Para, from.Offset, to.Offset - from.Offset);
             RepaintChanged();
@@ -232,7 +232,7 @@ void TTedCustomEditor::DeleteForward() {
         }
         target = from;
     } else {
-        target = {caretPara_, CaretOffset()};
+        target = {caret_.Para, CaretOffset()};
         if (target.Offset > list_->ParaLength(target.Para)) {
             code = list_->JoinWithNext(this, target.Para, target.Offset);
             if (code != 0) {
@@ -253,9 +253,9 @@ void TTedCustomEditor::DeleteForward() {
 
 void TTedCustomEditor::DeleteToLineEnd() {
     if (ReadOnly()) return;
-    int length = list_->LineLength(caretLine_);
-    if (length > 0 && length >= caretCol_) {
-        SetSelectionDirect({caretPara_, CaretOffset()}, {caretPara_, lineStart_ + length + 1});
+    int length = list_->LineLength(caret_.Line);
+    if (length > 0 && length >= caret_.Col) {
+        SetSelectionDirect({caret_.Para, CaretOffset()}, {caret_.Para, caret_.LineStart + length + 1});
         DeleteForward();
     } else {
         CollapseSelection(true);
@@ -264,13 +264,13 @@ void TTedCustomEditor::DeleteToLineEnd() {
 
 void TTedCustomEditor::DeleteCaretLine() {
     if (ReadOnly()) return;
-    int length = list_->LineLength(caretLine_);
-    if (caretLine_ == CountLines()) {
+    int length = list_->LineLength(caret_.Line);
+    if (caret_.Line == CountLines()) {
         if (length == 0) return;
-        SetSelectionDirect({caretPara_, lineStart_ + 1}, {caretPara_, lineStart_ + length + 1});
+        SetSelectionDirect({caret_.Para, caret_.LineStart + 1}, {caret_.Para, caret_.LineStart + length + 1});
     } else {
-        TLineStart next = list_->LineToPara(caretLine_ + 1);
-        SetSelectionDirect({caretPara_, lineStart_ + 1}, {next.Para, next.Start + 1});
+        TLineStart next = list_->LineToPara(caret_.Line + 1);
+        SetSelectionDirect({caret_.Para, caret_.LineStart + 1}, {next.Para, next.Start + 1});
     }
     {
         TUndoGroup group(*list_);
@@ -282,14 +282,14 @@ void TTedCustomEditor::DeleteCaretLine() {
 void TTedCustomEditor::DeleteWord() {
     if (ReadOnly()) return;
     if (!HasSelection()) {
-        TParaNode* para = list_->GetPara(caretPara_);
+        TParaNode* para = list_->GetPara(caret_.Para);
         const char* text = para->Text();
         int n = para->Length();
         int a = CaretOffset();
         int p = a;
         while (p <= n && !IsWordDelimiter(text[p - 1])) ++p;
         while (p <= n && IsWhite(text[p - 1])) ++p;
-        if (p > a) SetSelectionDirect({caretPara_, a}, {caretPara_, p});
+        if (p > a) SetSelectionDirect({caret_.Para, a}, {caret_.Para, p});
     }
     DeleteForward();
 }
@@ -309,7 +309,7 @@ int TTedCustomEditor::InsertAtCaret(const std::string& text) {
             group.emplace(*list_);
             DeleteForward();
         }
-        para = caretPara_;
+        para = caret_.Para;
         offset = CaretOffset();
         code = list_->InsertMultiLine(this, para, offset, text.c_str());
     }
@@ -327,11 +327,11 @@ void TTedCustomEditor::UndoLast() {
     }
     TUndoResult result = list_->Undo(this);
     RederiveCaret({result.Para, result.Offset});
-    SetCaretDirect(caretLine_, caretCol_);
+    SetCaretDirect(caret_.Line, caret_.Col);
     CollapseSelection(true);
     UpdateVerticalScrollBar();
     InvalidateText(false);
-    MoveCaretTo(caretLine_, caretCol_, false);
+    MoveCaretTo(caret_.Line, caret_.Col, false);
 }
 
 void TTedCustomEditor::RedoNext() {
@@ -341,11 +341,11 @@ void TTedCustomEditor::RedoNext() {
     }
     TParaPos result = list_->Redo(this);
     RederiveCaret(result);
-    SetCaretDirect(caretLine_, caretCol_);
+    SetCaretDirect(caret_.Line, caret_.Col);
     CollapseSelection(true);
     UpdateVerticalScrollBar();
     InvalidateText(false);
-    MoveCaretTo(caretLine_, caretCol_, false);
+    MoveCaretTo(caret_.Line, caret_.Col, false);
 }
 
 // --- Clipboard -------------------------------------------------------------------
@@ -353,13 +353,13 @@ void TTedCustomEditor::RedoNext() {
 void TTedCustomEditor::ClipboardCopy() {
     if (!HasSelection()) return;
     std::string text;
-    for (int para = selStart_.Para; para <= selEnd_.Para; ++para) {
+    for (int para = sel_.Start.Para; para <= sel_.End.Para; ++para) {
         TParaNode* node = list_->GetPara(para);
-        int from = para == selStart_.Para ? selStart_.Offset : 1;
-        int to = para == selEnd_.Para ? selEnd_.Offset : node->Length() + 1;
+        int from = para == sel_.Start.Para ? sel_.Start.Offset : 1;
+        int to = para == sel_.End.Para ? sel_.End.Offset : node->Length() + 1;
         to = std::min(to, node->Length() + 1);
         if (to > from) text.append(node->Text() + from - 1, static_cast<std::size_t>(to - from));
-        if (para != selEnd_.Para) text += "\r\n";
+        if (para != sel_.End.Para) text += "\r\n";
     }
     Window().SetClipboardText(text);
 }

@@ -173,10 +173,10 @@ void TTedCustomEditor::SelectParaRange(TParaPos from, TParaPos to, bool caretAtE
 }
 
 bool TTedCustomEditor::SelectionIs(const TTedSearch& search) const {
-    if (selStart_.Para != selEnd_.Para || selEnd_.Offset - selStart_.Offset != search.Length()) return false;
-    TParaNode* node = list_->GetPara(selStart_.Para);
-    if (!node || selEnd_.Offset > node->Length() + 1) return false;
-    return search.Equals(node->Text() + selStart_.Offset - 1, search.Length());
+    if (sel_.Start.Para != sel_.End.Para || sel_.End.Offset - sel_.Start.Offset != search.Length()) return false;
+    TParaNode* node = list_->GetPara(sel_.Start.Para);
+    if (!node || sel_.End.Offset > node->Length() + 1) return false;
+    return search.Equals(node->Text() + sel_.Start.Offset - 1, search.Length());
 }
 
 // One run of the search engine: what it looks for, where, and what it has
@@ -215,10 +215,10 @@ int TTedCustomEditor::RunSearch(std::string_view findWhat, std::string_view repl
     // The occurrence is already selected: replace it first.
     TParaPos replacedAt{};
     if (replacing && SelectionIs(search)) {
-        replacedAt = selStart_;
+        replacedAt = sel_.Start;
         // Checked here, before the selection goes: a replacement the limits
         // refuse must leave the occurrence in place.
-        int code = list_->CheckLimits(selStart_.Para, 0, static_cast<int>(replaceWith.size()) - search.Length());
+        int code = list_->CheckLimits(sel_.Start.Para, 0, static_cast<int>(replaceWith.size()) - search.Length());
         if (code == 0) code = InsertAtCaret(std::string(replaceWith));
         if (code != 0) {
             ErrorNotify(code);
@@ -229,7 +229,7 @@ int TTedCustomEditor::RunSearch(std::string_view findWhat, std::string_view repl
 
     const bool selectedText = (options & foSelectedText) != 0;
     SetSearchScope(run, options, replacedAt);
-    const bool caretWasAtEnd = caretEnd_ == selEnd_;
+    const bool caretWasAtEnd = sel_.CaretEnd == sel_.End;
     {
         TTedBusy busy(Window());
         if (run.Backward)
@@ -255,7 +255,7 @@ void TTedCustomEditor::SetSearchScope(TSearchRun& run, TEditorFindOptions option
     const TParaPos textEnd{paraCount, list_->ParaLength(paraCount) + 1};
     const bool selectedText = (options & foSelectedText) != 0;
     if (selectedText)
-        run.Start = run.Backward ? selEnd_ : selStart_;
+        run.Start = run.Backward ? sel_.End : sel_.Start;
     else if (options & foEntireScope)
         run.Start = run.Backward ? textEnd : TParaPos{1, 1};
     else if (run.Backward && replacedAt.Para != 0)
@@ -267,8 +267,8 @@ void TTedCustomEditor::SetSearchScope(TSearchRun& run, TEditorFindOptions option
     run.ScopeStart = {1, 1};
     run.ScopeEnd = {paraCount + 1, 1};
     if (selectedText) {
-        run.ScopeStart = selStart_;
-        run.ScopeEnd = selEnd_;
+        run.ScopeStart = sel_.Start;
+        run.ScopeEnd = sel_.End;
     } else if (!(options & foEntireScope)) {
         (run.Backward ? run.ScopeEnd : run.ScopeStart) = run.Start;
     }

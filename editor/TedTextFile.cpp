@@ -70,7 +70,7 @@ private:
 int TTedCustomEditor::AppendPara(const char* text, int length) {
     int linesBefore = list_->LineCount();
     int code = AppendParaToStore(*list_, text, static_cast<std::size_t>(std::max(length, 0)), trimWhiteSpace_);
-    if (code == 0 && linesBefore <= linesInView_ && list_->LineCount() > linesInView_) {
+    if (code == 0 && linesBefore <= view_.LinesInView && list_->LineCount() > view_.LinesInView) {
         UpdateVerticalScrollBar();
         InvalidateText(false);
     }

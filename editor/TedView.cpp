@@ -20,26 +20,26 @@ constexpr int MaxScrollRange = 32767;
 
 void TTedCustomEditor::RecalcMetrics() {
     TTedFontMetrics metrics = Window().FontMetrics();
-    charWidth_ = std::max(1, metrics.AveCharWidth);
-    lineHeight_ = std::max(1, metrics.Height + metrics.ExternalLeading + 1);
+    view_.CharWidth = std::max(1, metrics.AveCharWidth);
+    view_.LineHeight = std::max(1, metrics.Height + metrics.ExternalLeading + 1);
     // Showing or hiding a scroll bar changes the client size, so repeat
     // until the view settles.
     for (bool changed = true; changed;) {
         changed = false;
         int width = Window().ClientWidth();
-        int columns = std::max(1, (width - leftMargin_ - rightMargin_) / charWidth_);
-        if (columns != columnsInView_) {
-            columnsInView_ = columns;
+        int columns = std::max(1, (width - leftMargin_ - rightMargin_) / view_.CharWidth);
+        if (columns != view_.ColumnsInView) {
+            view_.ColumnsInView = columns;
             changed = true;
             if (width > 0) {
                 UpdateHorizontalScrollBar();
-                if (HorizontalRange() == 0) horizontalOffset_ = 0;
+                if (HorizontalRange() == 0) view_.HorizontalOffset = 0;
             }
         }
         int height = Window().ClientHeight();
-        int lines = std::max(1, height / lineHeight_);
-        if (lines != linesInView_) {
-            linesInView_ = lines;
+        int lines = std::max(1, height / view_.LineHeight);
+        if (lines != view_.LinesInView) {
+            view_.LinesInView = lines;
             changed = true;
             if (height > 0) UpdateVerticalScrollBar();
         }
@@ -48,21 +48,21 @@ void TTedCustomEditor::RecalcMetrics() {
 }
 
 void TTedCustomEditor::InvalidateText(bool updateNow) {
-    if (!repaintPending_) {
-        repaintPending_ = true;
+    if (!pending_.Repaint) {
+        pending_.Repaint = true;
         Window().InvalidateAll();
     }
     if (updateNow) Window().UpdateNow();
 }
 
 void TTedCustomEditor::RepaintLines(int first, int last) {
-    if (repaintPending_) return;
+    if (pending_.Repaint) return;
     if (first > last) std::swap(first, last);
-    if (last < topLine_ || first > topLine_ + linesInView_ - 1) return;
-    int firstRow = std::max(first - topLine_, 0);
-    int lastRow = std::min(last - topLine_, linesInView_ - 1);
-    int bottom = lastRow == linesInView_ - 1 ? Window().ClientHeight() : (lastRow + 1) * lineHeight_;
-    Window().Invalidate({0, firstRow * lineHeight_, Window().ClientWidth(), bottom});
+    if (last < view_.TopLine || first > view_.TopLine + view_.LinesInView - 1) return;
+    int firstRow = std::max(first - view_.TopLine, 0);
+    int lastRow = std::min(last - view_.TopLine, view_.LinesInView - 1);
+    int bottom = lastRow == view_.LinesInView - 1 ? Window().ClientHeight() : (lastRow + 1) * view_.LineHeight;
+    Window().Invalidate({0, firstRow * view_.LineHeight, Window().ClientWidth(), bottom});
 }
 
 int TTedCustomEditor::HorizontalRange() const {
@@ -72,12 +72,12 @@ int TTedCustomEditor::HorizontalRange() const {
 }
 
 int TTedCustomEditor::VerticalDivisor() const {
-    int n = std::max(0, CountLines() - linesInView_ + 1);
+    int n = std::max(0, CountLines() - view_.LinesInView + 1);
     return n > MaxScrollRange ? (n >> 15) * 2 : 1;
 }
 
 int TTedCustomEditor::VerticalRange() const {
-    int n = std::max(0, CountLines() - linesInView_ + 1);
+    int n = std::max(0, CountLines() - view_.LinesInView + 1);
     int range = n / VerticalDivisor();
     if (range <= 1 && scrollBarsAlways_) range = 2;
     return range;
@@ -86,32 +86,32 @@ int TTedCustomEditor::VerticalRange() const {
 void TTedCustomEditor::UpdateHorizontalScrollBar() {
     bool hasBar = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
     int range = HorizontalRange();
-    if (hasBar && (columnsInView_ < range || scrollBarsAlways_))
+    if (hasBar && (view_.ColumnsInView < range || scrollBarsAlways_))
         Window().SetScrollRange(TTedScrollBar::Horizontal, 0, range);
     else
         Window().SetScrollRange(TTedScrollBar::Horizontal, 0, 0);
-    Window().SetScrollPos(TTedScrollBar::Horizontal, horizontalOffset_);
-    refreshHThumb_ = false;
+    Window().SetScrollPos(TTedScrollBar::Horizontal, view_.HorizontalOffset);
+    pending_.HThumb = false;
 }
 
 void TTedCustomEditor::UpdateVerticalScrollBar() {
     bool hasBar = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
     if (!hasBar)
         Window().SetScrollRange(TTedScrollBar::Vertical, 0, 0);
-    else if (linesInView_ < CountLines() || scrollBarsAlways_)
+    else if (view_.LinesInView < CountLines() || scrollBarsAlways_)
         Window().SetScrollRange(TTedScrollBar::Vertical, 1, VerticalRange());
     else
         Window().SetScrollRange(TTedScrollBar::Vertical, 1, 1);
-    Window().SetScrollPos(TTedScrollBar::Vertical, topLine_ / VerticalDivisor());
-    refreshVRange_ = refreshVThumb_ = false;
+    Window().SetScrollPos(TTedScrollBar::Vertical, view_.TopLine / VerticalDivisor());
+    pending_.VRange = pending_.VThumb = false;
 }
 
 void TTedCustomEditor::VerticalScrollAction(TTedScrollAction action, int thumb) {
     switch (action) {
     case TTedScrollAction::LineUp: ScrollBy(0, -1); break;
     case TTedScrollAction::LineDown: ScrollBy(0, 1); break;
-    case TTedScrollAction::PageUp: ScrollBy(0, -linesInView_); break;
-    case TTedScrollAction::PageDown: ScrollBy(0, linesInView_); break;
+    case TTedScrollAction::PageUp: ScrollBy(0, -view_.LinesInView); break;
+    case TTedScrollAction::PageDown: ScrollBy(0, view_.LinesInView); break;
     case TTedScrollAction::Thumb: {
         // The range is scaled for long texts; its ends must still reach the
         // first and the last page exactly.
@@ -119,7 +119,7 @@ void TTedCustomEditor::VerticalScrollAction(TTedScrollAction action, int thumb) 
         if (thumb <= 1)
             line = 1;
         else if (thumb >= VerticalRange())
-            line = std::max(1, CountLines() - linesInView_ + 1);
+            line = std::max(1, CountLines() - view_.LinesInView + 1);
         else
             line = std::min(thumb * VerticalDivisor(), CountLines());
         SetTopLine(line);
@@ -132,11 +132,11 @@ void TTedCustomEditor::HorizontalScrollAction(TTedScrollAction action, int thumb
     switch (action) {
     case TTedScrollAction::LineUp: ScrollBy(-1, 0); break;
     case TTedScrollAction::LineDown: ScrollBy(1, 0); break;
-    case TTedScrollAction::PageUp: ScrollBy(-(columnsInView_ - 1), 0); break;
-    case TTedScrollAction::PageDown: ScrollBy(columnsInView_ - 1, 0); break;
+    case TTedScrollAction::PageUp: ScrollBy(-(view_.ColumnsInView - 1), 0); break;
+    case TTedScrollAction::PageDown: ScrollBy(view_.ColumnsInView - 1, 0); break;
     case TTedScrollAction::Thumb:
-        if (thumb >= 0 && thumb != horizontalOffset_) {
-            horizontalOffset_ = thumb;
+        if (thumb >= 0 && thumb != view_.HorizontalOffset) {
+            view_.HorizontalOffset = thumb;
             UpdateHorizontalScrollBar();
             InvalidateText(true);
             PlaceCaret();
@@ -146,28 +146,29 @@ void TTedCustomEditor::HorizontalScrollAction(TTedScrollAction action, int thumb
 }
 
 void TTedCustomEditor::ScrollBy(int deltaColumns, int deltaLines) {
-    int oldOffset = horizontalOffset_;
-    int oldTop = topLine_;
+    int oldOffset = view_.HorizontalOffset;
+    int oldTop = view_.TopLine;
     int newOffset = deltaColumns < 0 && -deltaColumns > oldOffset ? 0 : oldOffset + deltaColumns;
     // Never past the point where the last line is at the bottom.
-    int newTop = std::max(1, std::min(oldTop + deltaLines, CountLines() - linesInView_ + 1));
+    int newTop = std::max(1, std::min(oldTop + deltaLines, CountLines() - view_.LinesInView + 1));
     if (newOffset == oldOffset && newTop == oldTop) {
         PlaceCaret();
         return;
     }
     if (newTop != oldTop) {
         SetTopFromLine(newTop);
-        Window().SetScrollPos(TTedScrollBar::Vertical, topLine_ / VerticalDivisor());
+        Window().SetScrollPos(TTedScrollBar::Vertical, view_.TopLine / VerticalDivisor());
     }
     if (newOffset != oldOffset) {
-        horizontalOffset_ = newOffset;
-        Window().SetScrollPos(TTedScrollBar::Horizontal, horizontalOffset_);
+        view_.HorizontalOffset = newOffset;
+        Window().SetScrollPos(TTedScrollBar::Horizontal, view_.HorizontalOffset);
     }
     try {
-        TTedRect area{leftMargin_, 0, leftMargin_ + columnsInView_ * charWidth_, linesInView_ * lineHeight_};
-        int dx = (oldOffset - newOffset) * charWidth_;
-        int dy = (oldTop - newTop) * lineHeight_;
-        if (repaintPending_) {
+        TTedRect area{leftMargin_, 0, leftMargin_ + view_.ColumnsInView * view_.CharWidth,
+                      view_.LinesInView * view_.LineHeight};
+        int dx = (oldOffset - newOffset) * view_.CharWidth;
+        int dy = (oldTop - newTop) * view_.LineHeight;
+        if (pending_.Repaint) {
             Window().UpdateNow();
         } else if (std::abs(dx) >= area.Right - area.Left || std::abs(dy) >= area.Bottom || (dx != 0 && dy != 0)) {
             InvalidateText(true);
@@ -178,44 +179,44 @@ void TTedCustomEditor::ScrollBy(int deltaColumns, int deltaLines) {
         }
         PlaceCaret();
     } catch (...) {
-        if (topLine_ != oldTop) TopLineNotify(topLine_);
+        if (view_.TopLine != oldTop) TopLineNotify(view_.TopLine);
         throw;
     }
-    if (topLine_ != oldTop) TopLineNotify(topLine_);
+    if (view_.TopLine != oldTop) TopLineNotify(view_.TopLine);
 }
 
 void TTedCustomEditor::SetTopFromLine(int line) {
-    topLine_ = line;
+    view_.TopLine = line;
     TLineStart start = list_->LineToPara(line);
-    topPara_ = start.Para;
-    topOffset_ = start.Start;
+    view_.TopPara = start.Para;
+    view_.TopOffset = start.Start;
 }
 
 void TTedCustomEditor::SetTopLine(int line) {
     if (line < 1 || line > CountLines()) throw EInvalidLineOrPara();
-    ScrollBy(0, line - topLine_);
+    ScrollBy(0, line - view_.TopLine);
 }
 
 bool TTedCustomEditor::CaretVisible() const {
-    if (caretLine_ < topLine_ || caretLine_ > topLine_ + linesInView_ - 1) return false;
+    if (caret_.Line < view_.TopLine || caret_.Line > view_.TopLine + view_.LinesInView - 1) return false;
     int column = CaretDisplayColumn();
-    return column >= horizontalOffset_ + 1 && column <= horizontalOffset_ + columnsInView_;
+    return column >= view_.HorizontalOffset + 1 && column <= view_.HorizontalOffset + view_.ColumnsInView;
 }
 
 void TTedCustomEditor::PlaceCaret() {
-    if (caretLine_ > CountLines()) SetCaretDirect(CountLines(), caretCol_);
+    if (caret_.Line > CountLines()) SetCaretDirect(CountLines(), caret_.Col);
     int column = CaretDisplayColumn();
     if (Window().HasFocus()) {
         if (CaretVisible())
-            Window().MoveCaret((column - horizontalOffset_ - 1) * charWidth_ + leftMargin_,
-                               (caretLine_ - topLine_) * lineHeight_);
+            Window().MoveCaret((column - view_.HorizontalOffset - 1) * view_.CharWidth + leftMargin_,
+                               (caret_.Line - view_.TopLine) * view_.LineHeight);
         else
             Window().MoveCaret(OffScreen, OffScreen);
     }
     // The report runs once the current operation has finished; an editor
     // destroyed meanwhile reports nothing.
     std::weak_ptr<bool> token = alive_;
-    int line = caretLine_;
+    int line = caret_.Line;
     Window().PostCall([this, token, line, column] {
         if (!token.expired()) StatusNotify(line, column);
     });
@@ -228,27 +229,27 @@ bool TTedCustomEditor::SelectionShown() const {
 TTedRowInfo TTedCustomEditor::DescribeRow(int row) const {
     TTedRowInfo info;
     info.Row = row;
-    int top = (row - 1) * lineHeight_;
-    info.Rect = {leftMargin_, top, leftMargin_ + columnsInView_ * charWidth_,
-                 std::min(top + lineHeight_, std::max(top, Window().ClientHeight()))};
-    int line = topLine_ + row - 1;
+    int top = (row - 1) * view_.LineHeight;
+    info.Rect = {leftMargin_, top, leftMargin_ + view_.ColumnsInView * view_.CharWidth,
+                 std::min(top + view_.LineHeight, std::max(top, Window().ClientHeight()))};
+    int line = view_.TopLine + row - 1;
     if (row < 1 || line > CountLines()) return info;
     info.Line = line;
     info.Expanded = ExpandedLine(line);
     int expandedLength = static_cast<int>(info.Expanded.size());
-    if (horizontalOffset_ < expandedLength)
-        info.Visible =
-            info.Expanded.substr(static_cast<std::size_t>(horizontalOffset_), static_cast<std::size_t>(columnsInView_));
+    if (view_.HorizontalOffset < expandedLength)
+        info.Visible = info.Expanded.substr(static_cast<std::size_t>(view_.HorizontalOffset),
+                                            static_cast<std::size_t>(view_.ColumnsInView));
     int visible = static_cast<int>(info.Visible.size());
 
     if (SelectionShown()) {
-        info.HBLine = selStartLine_.Line;
-        info.HBCol = DisplayColumn(selStartLine_.Line, selStartLine_.Column);
-        info.HELine = selEndLine_.Line;
-        info.HECol = DisplayColumn(selEndLine_.Line, selEndLine_.Column);
+        info.HBLine = sel_.StartLine.Line;
+        info.HBCol = DisplayColumn(sel_.StartLine.Line, sel_.StartLine.Column);
+        info.HELine = sel_.EndLine.Line;
+        info.HECol = DisplayColumn(sel_.EndLine.Line, sel_.EndLine.Column);
     }
     auto clamp = [](int n, int most) { return std::clamp(n, 0, std::max(most, 0)); };
-    int first = horizontalOffset_ + 1; // display column of the first visible character
+    int first = view_.HorizontalOffset + 1; // display column of the first visible character
     if (info.HBLine == 0 || line < info.HBLine || line > info.HELine) {
         info.Pre = visible;
     } else if (line > info.HBLine && line < info.HELine) {
@@ -270,7 +271,8 @@ TTedRowInfo TTedCustomEditor::DescribeRow(int row) const {
             if (marker.Para == 0 || marker.Offset == 0) continue;
             if (list_->ParaToLine(marker.Para, marker.Offset).Line == line) {
                 info.Marker = k;
-                info.MarkerTop = top + (lineHeight_ >= MarkerGlyphSize + 2 ? (lineHeight_ - MarkerGlyphSize) / 2 : 0);
+                info.MarkerTop =
+                    top + (view_.LineHeight >= MarkerGlyphSize + 2 ? (view_.LineHeight - MarkerGlyphSize) / 2 : 0);
                 break;
             }
         }
@@ -282,15 +284,15 @@ bool TTedCustomEditor::DrawLineHook(TTedCanvas* editorCanvas, const TTedRowInfo&
     if (!OnDrawLine) return false;
     bool wasDrawn = false;
     const char* shown = row.Expanded.c_str();
-    OnDrawLine(*this, editorCanvas, row.Rect, shown, static_cast<int>(row.Expanded.size()), row.Line, horizontalOffset_,
-               columnsInView_, row.HBLine, row.HBCol, row.HELine, row.HECol, wasDrawn);
+    OnDrawLine(*this, editorCanvas, row.Rect, shown, static_cast<int>(row.Expanded.size()), row.Line,
+               view_.HorizontalOffset, view_.ColumnsInView, row.HBLine, row.HBCol, row.HELine, row.HECol, wasDrawn);
     return wasDrawn;
 }
 
 void TTedCustomEditor::FinishPaint() {
-    repaintPending_ = false;
-    if (refreshVRange_ || refreshVThumb_) UpdateVerticalScrollBar();
-    if (refreshHThumb_) UpdateHorizontalScrollBar();
+    pending_.Repaint = false;
+    if (pending_.VRange || pending_.VThumb) UpdateVerticalScrollBar();
+    if (pending_.HThumb) UpdateHorizontalScrollBar();
     PlaceCaret();
 }
 
