@@ -5,13 +5,8 @@
 // store. It reaches the window that shows it only through TTedWindow, so all
 // of it runs without a display.
 //
-// The implementation is split by concern: TedEdit.cpp (settings, state,
-// events, shared text), TedView.cpp (metrics, scrolling, caret placing, what
-// each row shows), TedCaretMove.cpp (caret, selection, markers, keeping
-// positions valid), TedEditing.cpp (the text-changing operations and the
-// clipboard), TedDispatch.cpp (key input and RunCommand), TedTextFile.cpp
-// (loading, saving and the file name), TedSearch.cpp (find and replace) and
-// TedMouse.cpp (clicks, drags and double clicks).
+// The implementation is split by concern over the Ted*.cpp files beside
+// this header, each named after what it does.
 
 #include <functional>
 #include <memory>
