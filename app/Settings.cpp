@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int MinFontSize = 4;
-constexpr int MaxFontSize = 144;
-constexpr int MinWrapColumns = 10;
-constexpr int MaxWrapColumns = 253;
+constexpr int MinFontSize = TTSSettings::MinFontSize;
+constexpr int MaxFontSize = TTSSettings::MaxFontSize;
+constexpr int MinWrapColumns = TTSSettings::MinWrapColumns;
+constexpr int MaxWrapColumns = TTSSettings::MaxWrapColumns;
 constexpr int ReadWrapColumns = 80;
 
 const QString Main = QStringLiteral("MAIN");
@@ -109,6 +109,18 @@ QString FindMainDictFile(const QString& directory) {
     for (const char* name : {"US_LARGE.DCT", "US_SMALL.DCT", "BRITISH.DCT"})
         if (QFileInfo::exists(directory + QLatin1String(name))) return QLatin1String(name);
     return QStringLiteral("US_LARGE.DCT");
+}
+
+QStringList MainDictionaryFiles(const QString& directory) {
+    QDir dir(directory);
+    dir.setNameFilters({QStringLiteral("*.DCT")});
+    // Files, and links to files: a dictionary may be installed as a link.
+    dir.setFilter(QDir::Files | QDir::Readable);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    QStringList names = dir.entryList();
+    names.removeIf(
+        [](const QString& name) { return name.compare(QLatin1String("CUSTOM.DCT"), Qt::CaseInsensitive) == 0; });
+    return names;
 }
 
 void SetStartValues(TTSSettings& settings, const QString& executableDir) {

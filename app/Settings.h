@@ -37,6 +37,12 @@ struct TTSSettings {
     // of the profile's full length may have been cut, and a cut path names
     // another file.
     static constexpr int MaxHistoryLength = TProfileFile::MaxValueLength - 1;
+    // A fixed wrap column lies in this range.
+    static constexpr int MinWrapColumns = 10;
+    static constexpr int MaxWrapColumns = 253;
+    // Editor font sizes, in points, lie in this range.
+    static constexpr int MinFontSize = 4;
+    static constexpr int MaxFontSize = 144;
 
     // 0 wraps every document at its window's width; otherwise the fixed
     // wrap column (10..253).
@@ -132,6 +138,11 @@ QString LoadSettings(TTSSettings& settings, const QString& fileName, const QRect
 // empty. The old file stays as it was unless the new one is complete on disk.
 // Returns an empty string, or a message naming the file.
 QString SaveSettings(const TTSSettings& settings, const QString& fileName);
+
+// The main dictionaries of directory: its files whose names end in ".DCT"
+// in any case, without the user dictionary CUSTOM.DCT (in any case), each
+// by its real name, in the order of their names.
+QStringList MainDictionaryFiles(const QString& directory);
 
 // Remakes OpenFilter and DefaultSaveExt from MaskChoice and CustomMask: the
 // chosen entry first, then the others in their order; "DOC" for the doc
