@@ -122,11 +122,15 @@ void TTSChild::FormCreate() {
     editor.ClearAll(true);
     if (frame_.WrapColumns != 0) editor.SetWrapColumn(frame_.WrapColumns);
     editor.SetFileName(std::string());
+    ApplyEditorFont();
+    // With no fixed column the text wraps at the window's width, known once
+    // the window is laid out (FormResize).
+}
+
+void TTSChild::ApplyEditorFont() {
     // A family alias ("monospace") is taken as the family it stands for.
     editorWidget_->FixedFont().SetName(QFontInfo(QFont(frame_.EditorFontName)).family());
     editorWidget_->FixedFont().SetSize(frame_.EditorFontSize);
-    // With no fixed column the text wraps at the window's width, known once
-    // the window is laid out (FormResize).
 }
 
 void TTSChild::FormResize() {

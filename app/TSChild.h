@@ -94,6 +94,8 @@ public:
     TSaveAnswer AskSaveChanges(const QString& text, bool severalOpen);
     // Rewraps the text to the window's width when no fixed column is set.
     void FormResize();
+    // The editor takes the frame's EditorFontName and EditorFontSize.
+    void ApplyEditorFont();
     // Closes the window without the close query: the frame asked it already.
     void CloseAgreed();
 

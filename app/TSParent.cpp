@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "app/AboutForm.h"
+#include "app/Config.h"
 #include "app/FileError.h"
 #include "app/HelpWindow.h"
 #include "app/TSChild.h"
@@ -115,6 +116,7 @@ void TTSParent::FormCreate() {
         LoadSettings(*this, SettingsFileName(), QGuiApplication::primaryScreen()->availableGeometry());
     if (!error.isEmpty()) QMessageBox::warning(this, QApplication::applicationName(), error);
     if (FrameBounds.isValid()) setGeometry(FrameBounds);
+    new TConfig(*this);
 }
 
 void TTSParent::FormDestroy() {
@@ -139,7 +141,8 @@ void TTSParent::BuildMenus() {
     Open1 = add(
         File1, "Open1", tr("&Open..."), [this] { Open1Click(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
     File1->addSeparator();
-    // The configuration dialog connects here and enables it.
+    // The configuration dialog, made with the frame, connects here and
+    // enables it.
     Configuration1 = File1->addAction(tr("Configuration..."));
     Configuration1->setObjectName(QStringLiteral("Configuration1"));
     Configuration1->setEnabled(false);

@@ -8,9 +8,9 @@
 //
 // The settings are the fields of TTSSettings (Frame.WrapColumns ...); every
 // window and dialog reaches them, and the run-time fields below, through the
-// one frame (TTSChild::Frame()). The configuration dialog connects to the
-// frame's Configuration1 (the documents' items and the context menu's
-// Configuration2 trigger it), which stays disabled until it does.
+// one frame (TTSChild::Frame()). The configuration dialog (TConfig, made
+// with the frame) carries out the frame's Configuration1, which the
+// documents' items and the context menu's Configuration2 trigger.
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -46,6 +46,13 @@ public:
     // Set by "No to All" in the save prompt: the rest of that close of the
     // frame asks nothing more. Cleared when the close ends.
     bool NoToAll = false;
+    // Grows each time the configuration picks another main dictionary or
+    // moves the user dictionary directory. The spell checker compares it,
+    // when a check starts, with the value its open dictionaries were opened
+    // under: when they differ it closes them and opens MainDictionaryPath()
+    // and UserDictionaryPath() afresh, so the choice takes effect at the next
+    // check and never in the middle of one.
+    int DictionaryGeneration = 0;
     // Top edge of the next document window in the client area.
     int NextChildTop = 0;
     // The printer and its setup, shared by every document window; while it

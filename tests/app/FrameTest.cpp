@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "app/Config.h"
 #include "app/HelpWindow.h"
 #include "tests/app/FrameFixture.h"
 
@@ -236,7 +237,10 @@ TEST_F(TFrameTest, HelpOpensTheManualInItsWindow) {
 TEST_F(TFrameTest, SecondWaysToAFrameCommandFollowIt) {
     TTSChild* child = frame.NewChild();
     int runs = 0;
+    // Counted here instead of showing the configuration dialog.
+    QObject::disconnect(frame.Configuration1, nullptr, frame.findChild<TConfig*>(), nullptr);
     QObject::connect(frame.Configuration1, &QAction::triggered, [&runs] { ++runs; });
+    frame.Configuration1->setEnabled(false);
     EXPECT_FALSE(child->Configuration1->isEnabled());
     EXPECT_FALSE(frame.Configuration2->isEnabled());
     frame.Configuration1->setEnabled(true);
