@@ -17,6 +17,7 @@
 
 #include "editor/qt/TedResources.h"
 #include "platform/Cp1252.h"
+#include "platform/Cp1252Table.h"
 #include "platform/KeyMap.h"
 #include "platform/SystemBeep.h"
 
@@ -37,6 +38,23 @@ std::string TypedCharacters(const QKeyEvent& event, int& unfit) {
     const int key = event.key();
     if (key >= Qt::Key_At && key <= Qt::Key_Underscore) return std::string(1, static_cast<char>(key & 0x1F));
     return {};
+}
+
+// Control characters, DEL among them.
+bool IsBoxed(unsigned char byte) { return byte < 32 || byte == 0x7F; }
+
+// What a byte shows in its cell. Control characters, the soft hyphen and
+// the bytes the code page leaves unassigned have no ink, or no width, of
+// their own: each shows a symbol instead, so the user sees that it is there
+// and everything after it keeps its column. A control character shows the
+// letter of its caret form (^M for CR, ^? for DEL) in a box, which every
+// font can draw in one cell.
+QChar CellCharacter(unsigned char byte) {
+    if (IsBoxed(byte)) return QLatin1Char(static_cast<char>(byte ^ 0x40));
+    if (byte == 0xAD) return QLatin1Char('-'); // the soft hyphen, as where it would break
+    const char32_t unicode = UnicodeFromCp1252(byte);
+    if (unicode >= 0x80 && unicode < 0xA0) return QChar(0xFFFD);
+    return QChar(static_cast<char16_t>(unicode));
 }
 
 } // namespace
@@ -104,6 +122,19 @@ void TTedWidget::MeasureFont() {
     // grid the editor computes with; spacing the letters by the difference
     // keeps every glyph on its cell.
     if (advance != charWidth_) drawFont_.setLetterSpacing(QFont::AbsoluteSpacing, charWidth_ - advance);
+    // Pairs must not move closer together than the grid allows.
+    drawFont_.setKerning(false);
+    QFontMetricsF drawn(drawFont_);
+    for (int byte = 0; byte < 256; ++byte) {
+        TCellGlyph& glyph = cellGlyphs_[static_cast<std::size_t>(byte)];
+        glyph.Ch = CellCharacter(static_cast<unsigned char>(byte));
+        glyph.Boxed = IsBoxed(static_cast<unsigned char>(byte));
+        // A glyph the font lacks comes from another font, which need not
+        // have the same width.
+        const qreal width = drawn.horizontalAdvance(glyph.Ch);
+        glyph.Fits = !glyph.Boxed && std::abs(width - charWidth_) < 0.01;
+        glyph.Offset = static_cast<int>(std::lround((charWidth_ - width) / 2));
+    }
     QFontMetrics metrics(drawFont_);
     fontHeight_ = metrics.height();
     fontAscent_ = metrics.ascent();
@@ -195,9 +226,33 @@ void TTedWidget::DrawSegment(QPainter& painter, const std::string& text, int fro
     if (count <= 0) return;
     painter.setPen(color);
     // The text starts one pixel below the row's top.
-    painter.drawText(QPoint(x + from * charWidth_, top + 1 + fontAscent_),
-                     QStringFromCp1252(std::string_view(text).substr(static_cast<std::size_t>(from),
-                                                                     static_cast<std::size_t>(count))));
+    const int baseline = top + 1 + fontAscent_;
+    // Every byte takes exactly one cell whatever the font does with its
+    // glyph: glyphs one cell wide go out in runs, any other alone, centred
+    // in its cell and cut to it.
+    QString run;
+    int runStart = from;
+    auto drawRun = [&] {
+        if (run.isEmpty()) return;
+        painter.drawText(QPoint(x + runStart * charWidth_, baseline), run);
+        run.clear();
+    };
+    for (int i = from; i < from + count; ++i) {
+        const TCellGlyph& glyph = cellGlyphs_[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
+        if (glyph.Fits) {
+            if (run.isEmpty()) runStart = i;
+            run += glyph.Ch;
+            continue;
+        }
+        drawRun();
+        const QRect cell(x + i * charWidth_, top, charWidth_, editor_.LineHeight());
+        painter.save();
+        painter.setClipRect(cell, Qt::IntersectClip);
+        if (glyph.Boxed) painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        painter.drawText(QPoint(cell.left() + glyph.Offset, baseline), QString(glyph.Ch));
+        painter.restore();
+    }
+    drawRun();
 }
 
 // --- Invalidation and scrolling ------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QTimer>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -123,6 +124,19 @@ private:
     // The font as drawn, and its measures: every character advances by
     // exactly charWidth pixels.
     QFont drawFont_;
+    // What each byte shows in its cell (indexed by the byte).
+    struct TCellGlyph {
+        QChar Ch;
+        // Drawn in a box: a control character's caret letter.
+        bool Boxed = false;
+        // The glyph advances by exactly one cell, so a run of such glyphs
+        // can be drawn with one call and stay on the grid.
+        bool Fits = true;
+        // Pixels from the cell's left to where a glyph that does not fit
+        // starts, so that it stands centred in its cell.
+        int Offset = 0;
+    };
+    std::array<TCellGlyph, 256> cellGlyphs_{};
     int charWidth_ = 8;
     int fontHeight_ = 16;
     int fontLeading_ = 0;

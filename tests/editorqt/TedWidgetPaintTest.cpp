@@ -91,6 +91,40 @@ INSTANTIATE_TEST_SUITE_P(Tabs, TTabExpansionTest,
                                            TTabCase{"abcdefgh\ti", 8, {1, 2, 3, 4, 5, 6, 7, 8, 17}},
                                            TTabCase{"a\t\tb", 3, {1, 7}}));
 
+TEST_F(TWidgetTest, EveryByteTakesOneCellAndShowsInIt) {
+    // Bytes a font draws with no width or no ink: the soft hyphen, a CR
+    // kept inside the paragraph, control characters, DEL, a byte the code
+    // page leaves unassigned. Each sits before an X; a row of plain
+    // hyphens shows where the X's belong.
+    const std::string odd = "\xad\r\x01\x7f\x81\x1f";
+    std::string mixed, plain;
+    for (char ch : odd) {
+        mixed += std::string(1, ch) + "X";
+        plain += "-X";
+    }
+    SetText({mixed, plain});
+    ASSERT_EQ(Editor().CountParas(), 2);
+    const QImage image = Grab();
+    const int cells = static_cast<int>(mixed.size());
+    for (int col = 1; col <= cells; col += 2) EXPECT_TRUE(HasInk(image, 1, col)) << "no symbol in cell " << col;
+    const int lineHeight = Editor().LineHeight();
+    const int width = Editor().CharWidth();
+    for (int col = 2; col <= cells; col += 2) {
+        const QImage got = image.copy(CellLeft(col), RowTop(1), width, lineHeight);
+        const QImage want = image.copy(CellLeft(col), RowTop(2), width, lineHeight);
+        EXPECT_TRUE(HasInk(image, 2, col));
+        EXPECT_EQ(got, want) << "the X after byte " << static_cast<int>(static_cast<unsigned char>(odd[col / 2 - 1]))
+                             << " is off its cell " << col;
+    }
+    // Nothing spills past the last cell.
+    for (int col = cells + 1; col <= cells + 3; ++col) EXPECT_FALSE(HasInk(image, 1, col));
+    // A click at the left edge of an X's cell puts the caret before that X.
+    QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, QPoint(CellLeft(4) + 1, RowTop(1) + 2));
+    int col = 0;
+    EXPECT_EQ(Editor().GetCaretLineCol(col), 1);
+    EXPECT_EQ(col, 4);
+}
+
 TEST_F(TWidgetTest, MarginShowsTheGlyphOfTheLowestMarkerOnTheLine) {
     SetText({"one", "two", "three"});
     Editor().Store().SetMarker(3, 2, 1);
