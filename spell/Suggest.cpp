@@ -80,8 +80,8 @@ const TByteSet KeyDropSet = ByteSet({{'A', 'A'},
 
 const TByteSet SmallLetters =
     ByteSet({{0x61, 0x7A}, {0x9A, 0x9A}, {0x9C, 0x9C}, {0xE0, 0xEF}, {0xF1, 0xF6}, {0xF8, 0xFF}});
-// The letters RestoreCase pairs. The two sets differ in F1..F6, which count
-// in a suggestion but are skipped in the typed word.
+// The letters RestoreCase pairs. A suggestion's letters add F1..F6, which
+// count in a suggestion but are skipped in the typed word.
 const TByteSet TypedLetters = ByteSet({{'\'', '\''},
                                        {0x41, 0x5A},
                                        {0x61, 0x7A},
@@ -93,17 +93,7 @@ const TByteSet TypedLetters = ByteSet({{'\'', '\''},
                                        {0xC0, 0xD6},
                                        {0xD8, 0xF0},
                                        {0xF8, 0xFF}});
-const TByteSet SuggestionLetters = ByteSet({{'\'', '\''},
-                                            {0x41, 0x5A},
-                                            {0x61, 0x7A},
-                                            {0x8A, 0x8A},
-                                            {0x8C, 0x8C},
-                                            {0x9A, 0x9A},
-                                            {0x9C, 0x9C},
-                                            {0x9F, 0x9F},
-                                            {0xC0, 0xD6},
-                                            {0xD8, 0xF6},
-                                            {0xF8, 0xFF}});
+const TByteSet SuggestionLetters = TypedLetters | ByteSet({{0xF1, 0xF6}});
 const TByteSet Capitals =
     ByteSet({{0x41, 0x5A}, {0x8A, 0x8A}, {0x8C, 0x8C}, {0x9F, 0x9F}, {0xC0, 0xD6}, {0xD8, 0xDF}, {0xF0, 0xF0}});
 
