@@ -711,6 +711,7 @@ TEST(Exceptions, EditorErrorCarriesItsCodeAndMessage) {
         {267, "Current operation will exceed the maximum editor text size"},
         {268, "Current operation will exceed the maximum paragraph size"},
         {264, "Unknown Error condition"},
+        {300, "Unknown Error condition"},
         {1, "Unknown Error condition"},
     };
     for (const auto& c : cases) {

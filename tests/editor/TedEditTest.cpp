@@ -102,25 +102,15 @@ TEST(TTedTextFileEditorTest, WindowNeedsAController) {
     EXPECT_THROW(e.KeyDown({VirtualKey::Left, ShiftFlag::None}), ENoControllerAssigned);
 }
 
+// The messages themselves are pinned by the exception tests (TedCmdTest).
 TEST_F(TEditorTest, ErrorsGoToOnErrorOrRaiseWithTheirMessage) {
-    struct {
-        int Code;
-        const char* Message;
-    } cases[] = {
-        {263, "insufficient memory for requested operation"},
-        {265, "Current operation will exceed the maximum number of allowed paragraphs"},
-        {266, "Cannot join paragraphs. New paragraph size exceeds maximum paragraph size"},
-        {267, "Current operation will exceed the maximum editor text size"},
-        {268, "Current operation will exceed the maximum paragraph size"},
-        {300, "Unknown Error condition"},
-    };
-    for (auto& c : cases) {
+    for (const int code : {263, 265, 266, 267, 268, 300}) {
         try {
-            editor.ErrorNotify(c.Code);
-            ADD_FAILURE() << c.Code << " raised nothing";
+            editor.ErrorNotify(code);
+            ADD_FAILURE() << code << " raised nothing";
         } catch (const EEditorError& e) {
-            EXPECT_EQ(e.ErrorCode, c.Code);
-            EXPECT_STREQ(e.what(), c.Message);
+            EXPECT_EQ(e.ErrorCode, code);
+            EXPECT_STREQ(e.what(), EEditorError(code).what());
         }
     }
     EXPECT_NO_THROW(editor.ErrorNotify(0));
