@@ -26,3 +26,20 @@ wait_for() {
   done
   return 1
 }
+
+# Starts PROGRAM on the files named after it and waits for its frame
+# window: sets pid and win, or returns 1 when no frame shows.
+start_frame() {
+  "$@" &
+  pid=$!
+  wait_for xdotool search --pid "$pid" --name '^Tessaly' >/dev/null || return 1
+  win=$(xdotool search --pid "$pid" --name '^Tessaly' | head -1)
+}
+
+# No window manager runs: the frame gets the keyboard from xdotool, and a
+# click puts it in the active document's editor.
+click_editor() {
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool mousemove --window "$win" 200 250 click 1
+  sleep 0.3
+}

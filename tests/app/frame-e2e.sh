@@ -18,17 +18,10 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$wor
 printf 'first file\r\n' >"$work/one.txt"
 printf 'second file\r\n' >"$work/two.txt"
 
-"$program" "$work/one.txt" "$work/two.txt" &
-pid=$!
-wait_for xdotool search --pid "$pid" --name '^Tessaly' >/dev/null || fail "no frame window"
-win=$(xdotool search --pid "$pid" --name '^Tessaly' | head -1)
+start_frame "$program" "$work/one.txt" "$work/two.txt" || fail "no frame window"
 # The documents open after the frame shows; two.txt opens last and is active.
 sleep 3
-# No window manager runs: the frame gets the keyboard from xdotool, and a
-# click in the active document's editor.
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool mousemove --window "$win" 200 250 click 1
-sleep 0.3
+click_editor
 xdotool key ctrl+Home
 xdotool type --delay 20 'TWO '
 # Ctrl+F6 goes to the other document; Ctrl+Home is the editor's.

@@ -27,14 +27,9 @@ for row in "${cases[@]}"; do
   IFS='|' read -r name bytes expected <<<"$row"
   file=$work/doc.txt
   printf "$bytes" >"$file"
-  "$program" "$file" &
-  pid=$!
-  wait_for xdotool search --pid "$pid" --name '^Tessaly' >/dev/null || fail "$name: no frame window"
-  win=$(xdotool search --pid "$pid" --name '^Tessaly' | head -1)
+  start_frame "$program" "$file" || fail "$name: no frame window"
   sleep 2
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
-  xdotool mousemove --window "$win" 200 250 click 1
-  sleep 0.3
+  click_editor
   xdotool key ctrl+Home
   xdotool type --delay 50 'é'
   sleep 0.3
