@@ -15,6 +15,7 @@
 #include <deque>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StoreParas.h"
@@ -300,22 +301,7 @@ public:
     }
 
     // --- replay rules for Undo and Redo ---
-    void UndoRule(const TModelRecord& r) {
-        switch (r.Kind) {
-        case ukPosition: break;
-        case ukInsert: RuleTextDeleted(r.Para, r.Offset, r.Len); break;
-        case ukParaBefore: RuleParaDeleted(r.Para); break;
-        case ukParaAfter: RuleParaDeleted(r.Para + 1); break;
-        case ukDelete: RuleTextInserted(r.Para, r.Offset, r.Len); break;
-        case ukDeletePara: RuleSplit(r.Para, 1, 0); break;
-        case ukReplace:
-            if (r.OldLen >= r.NewLen)
-                RuleTextInserted(r.Para, r.Offset + r.NewLen, r.OldLen - r.NewLen);
-            else
-                RuleTextDeleted(r.Para, r.Offset + r.OldLen, r.NewLen - r.OldLen);
-            break;
-        }
-    }
+    // Redoing a record moves the markers as the change did.
     void RedoRule(const TModelRecord& r) {
         switch (r.Kind) {
         case ukPosition: break;
@@ -332,6 +318,21 @@ public:
             break;
         }
     }
+    // Undoing one moves them as the opposite change would: an insertion's
+    // undo is a deletion of the same bytes, a new paragraph's a removal.
+    static TModelRecord Opposite(TModelRecord r) {
+        switch (r.Kind) {
+        case ukPosition: break;
+        case ukInsert: r.Kind = ukDelete; break;
+        case ukDelete: r.Kind = ukInsert; break;
+        case ukParaBefore: r.Kind = ukDeletePara; break;
+        case ukParaAfter: r = {ukDeletePara, r.Para + 1, 1}; break;
+        case ukDeletePara: r.Kind = ukParaBefore; break;
+        case ukReplace: std::swap(r.OldLen, r.NewLen); break;
+        }
+        return r;
+    }
+    void UndoRule(const TModelRecord& r) { RedoRule(Opposite(r)); }
 
     void Undo() {
         TGroup g = std::move(UndoGroups.back());
