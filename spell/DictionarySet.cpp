@@ -103,7 +103,6 @@ bool TDictionarySet::OpenMainDictionary(const std::string& fileName) {
 }
 
 bool TDictionarySet::IsWord(std::string_view word) {
-    RefreshUserHeaders();
     // A word ending in 'S is found when it is stored or when the word without
     // those two characters is found, and so on down. The shortest stem is
     // tried first: user dictionaries and older word lists hold the stem
@@ -111,14 +110,27 @@ bool TDictionarySet::IsWord(std::string_view word) {
     std::string_view stem = word;
     while (EndsInApostropheS(stem)) stem.remove_suffix(2);
     if (stem.size() < 2) return true;
-    for (std::size_t length = stem.size(); length <= word.size(); length += 2)
-        if (HoldsExactly(word.substr(0, length))) return true;
-    return false;
+    const auto found = [this, word, &stem](bool user) {
+        for (std::size_t length = stem.size(); length <= word.size(); length += 2)
+            if (SectionsHold(word.substr(0, length), user)) return true;
+        return false;
+    };
+    // The main dictionary, in memory, answers most words; the user
+    // dictionaries are read from their files, so they are refreshed and
+    // asked only for a word it does not hold.
+    if (found(false)) return true;
+    RefreshUserHeaders();
+    return found(true);
 }
 
 bool TDictionarySet::HoldsExactly(std::string_view word) const {
-    return std::any_of(sections_.begin(), sections_.end(),
-                       [word](const auto& section) { return SectionHolds(*section, word); });
+    return SectionsHold(word, false) || SectionsHold(word, true);
+}
+
+bool TDictionarySet::SectionsHold(std::string_view word, bool user) const {
+    return std::any_of(sections_.begin(), sections_.end(), [word, user](const auto& section) {
+        return (section->SectionKind == skUser) == user && SectionHolds(*section, word);
+    });
 }
 
 void TDictionarySet::RefreshUserHeaders() {

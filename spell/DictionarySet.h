@@ -102,6 +102,8 @@ public:
 
 private:
     std::int16_t AppendUserSection(int fd, const std::string& fileName);
+    // Whether a user section (user) or a main one (!user) stores word.
+    bool SectionsHold(std::string_view word, bool user) const;
     // A user section over the open file fd, which it owns from then on; null
     // when the file is no user dictionary.
     static std::unique_ptr<TDictSection> MakeUserSection(int fd, const std::string& fileName);
