@@ -86,7 +86,10 @@ int TTedCustomEditor::VerticalRange() const {
 void TTedCustomEditor::UpdateHorizontalScrollBar() {
     bool hasBar = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
     int range = HorizontalRange();
-    if (hasBar && (view_.ColumnsInView < range || scrollBarsAlways_))
+    // A view scrolled to the right keeps its bar until it is back at the
+    // start, however wide the window has grown: the bar is the only way
+    // back to the starts of the lines short of moving the caret.
+    if (hasBar && (view_.ColumnsInView < range || scrollBarsAlways_ || view_.HorizontalOffset > 0))
         Window().SetScrollRange(TTedScrollBar::Horizontal, 0, range);
     else
         Window().SetScrollRange(TTedScrollBar::Horizontal, 0, 0);
@@ -161,7 +164,11 @@ void TTedCustomEditor::ScrollBy(int deltaColumns, int deltaLines) {
     }
     if (newOffset != oldOffset) {
         view_.HorizontalOffset = newOffset;
-        Window().SetScrollPos(TTedScrollBar::Horizontal, view_.HorizontalOffset);
+        // Back at the start, a bar kept only for the way back goes.
+        if (newOffset == 0)
+            UpdateHorizontalScrollBar();
+        else
+            Window().SetScrollPos(TTedScrollBar::Horizontal, view_.HorizontalOffset);
     }
     try {
         TTedRect area{leftMargin_, 0, leftMargin_ + view_.ColumnsInView * view_.CharWidth,

@@ -84,3 +84,61 @@ TEST_F(TWidgetTest, WheelScrollsByTheSystemsLinesPerNotchAndAddsUpSmallSteps) {
     turn(240);
     EXPECT_EQ(Editor().TopLine(), 1);
 }
+
+TEST_F(TWidgetTest, HorizontalBarStaysWhileTheViewIsScrolledRight) {
+    // Lines wrap at column 60, wider than the window: the bar shows.
+    Editor().SetWordWrap(true);
+    Editor().SetWrapColumn(60);
+    SetText({std::string(60, 'w')});
+    QApplication::processEvents();
+    ASSERT_LT(Editor().ColumnsInView(), 60);
+    QScrollBar* bar = widget.horizontalScrollBar();
+    ASSERT_EQ(widget.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    for (int i = 0; i < 10; ++i) bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_EQ(Editor().HorizontalOffset(), 10);
+    // Wide enough for the whole range: the starts of the lines are still
+    // cut off, so the bar stays, and takes the view back.
+    widget.resize(widget.width() + 30 * Editor().CharWidth(), widget.height());
+    QApplication::processEvents();
+    ASSERT_GE(Editor().ColumnsInView(), 60);
+    EXPECT_EQ(widget.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(bar->value(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(widget.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn)
+            << "offset " << Editor().HorizontalOffset();
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QApplication::processEvents();
+    }
+    // Back at the start, the range needs no bar.
+    EXPECT_EQ(Editor().HorizontalOffset(), 0);
+    EXPECT_EQ(widget.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(HasInk(Grab(), 1, 1));
+    // The same way back by the thumb.
+    widget.resize(widget.width() - 30 * Editor().CharWidth(), widget.height());
+    QApplication::processEvents();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_GT(Editor().HorizontalOffset(), 0);
+    widget.resize(widget.width() + 30 * Editor().CharWidth(), widget.height());
+    QApplication::processEvents();
+    EXPECT_EQ(widget.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QApplication::processEvents();
+    EXPECT_EQ(Editor().HorizontalOffset(), 0);
+    EXPECT_EQ(widget.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST_F(TWidgetTest, LeftArrowBringsBackAViewScrolledFarPastTheRange) {
+    SetText({"a line"});
+    QScrollBar* bar = widget.horizontalScrollBar();
+    for (int i = 0; i < 600; ++i) bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_EQ(Editor().HorizontalOffset(), 600);
+    QApplication::processEvents();
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_EQ(widget.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn)
+            << "offset " << Editor().HorizontalOffset();
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Editor().HorizontalOffset(), 0);
+    EXPECT_TRUE(HasInk(Grab(), 1, 1));
+}
