@@ -187,7 +187,6 @@ bool TUtf8Decoder::Convert(const char* begin, const char* end, char*& to) {
     }
     // Locals, not members: every byte written could alias a member, which
     // would make the compiler load them again after each one.
-    const unsigned char* const bytes = Cp1252Bytes().data();
     const unsigned char* const pairs = PairBytes().data();
     char* out = to;
     // From here on `out` lags `begin` by at least as much as it did at the
@@ -218,17 +217,12 @@ bool TUtf8Decoder::Convert(const char* begin, const char* end, char*& to) {
             begin += 2;
             continue;
         }
-        char32_t codePoint = 0;
+        // Anything else, which is rare, through `to`: `out` must not be
+        // handed on, or it could no longer stay in a register.
         const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(*begin));
-        if (length == 0 || DecodeUtf8(std::string_view(begin, length), codePoint) != length) {
-            to = out;
-            return false;
-        }
-        const unsigned char byte = codePoint < ByteTableEnd ? bytes[codePoint] : 0;
-        if (byte != 0)
-            *out++ = static_cast<char>(byte);
-        else
-            PutUnfit(codePoint, out);
+        to = out;
+        if (length == 0 || !Take(std::string_view(begin, length), to)) return false;
+        out = to;
         begin += length;
     }
     to = out;
