@@ -25,6 +25,7 @@
 #include "app/FindCommands.h"
 #include "app/PrintCommands.h"
 #include "app/SaveChangeForm.h"
+#include "app/SpellCommands.h"
 #include "app/TSParent.h"
 #include "app/ToolIcons.h"
 #include "editor/qt/TedWidget.h"
@@ -72,6 +73,7 @@ TTSChild::TTSChild(TTSParent& frame) : frame_(frame) {
     BuildMenus();
     ConnectPrintCommands(*this);
     new TFindCommands(*this);
+    new TSpellCommands(*this);
     BuildToolBar(bar);
 }
 

@@ -29,6 +29,7 @@
 #include "app/TSChild.h"
 #include "app/Version.h"
 #include "editor/qt/TedWidget.h"
+#include "spell/qt/VellSpell.h"
 #include "text/TextFile.h"
 
 namespace {
@@ -98,6 +99,8 @@ TTSParent::TTSParent(QWidget* parent) : QMainWindow(parent) {
     connect(client_, &QMdiArea::subWindowActivated, this, &TTSParent::RebuildMenus);
     setCentralWidget(client_);
     setAcceptDrops(true);
+    VellSpell1 = new TVellSpell(this);
+    VellSpell1->Infrom = false;
     BuildMenus();
     FormCreate();
     RebuildMenus();
@@ -117,6 +120,12 @@ void TTSParent::FormCreate() {
     if (!error.isEmpty()) QMessageBox::warning(this, QApplication::applicationName(), error);
     if (FrameBounds.isValid()) setGeometry(FrameBounds);
     new TConfig(*this);
+    ApplyDictionaryPaths();
+}
+
+void TTSParent::ApplyDictionaryPaths() {
+    VellSpell1->DictionaryMain = MainDictionaryPath();
+    VellSpell1->DictionaryUser = UserDictionaryPath();
 }
 
 void TTSParent::FormDestroy() {

@@ -26,6 +26,7 @@
 class QAction;
 class QMenu;
 class TTSChild;
+class TVellSpell;
 
 class TTSParent : public QMainWindow, public TTSSettings {
     Q_OBJECT
@@ -47,12 +48,12 @@ public:
     // frame asks nothing more. Cleared when the close ends.
     bool NoToAll = false;
     // Grows each time the configuration picks another main dictionary or
-    // moves the user dictionary directory. The spell checker compares it,
-    // when a check starts, with the value its open dictionaries were opened
-    // under: when they differ it closes them and opens MainDictionaryPath()
-    // and UserDictionaryPath() afresh, so the choice takes effect at the next
-    // check and never in the middle of one.
+    // moves the user dictionary directory (and calls ApplyDictionaryPaths).
     int DictionaryGeneration = 0;
+    // The one spell checker of every document window, with its word lists
+    // and its suggestion dialog; the settings give it its dictionaries, and
+    // it shows no messages of its own (the document windows do).
+    TVellSpell* VellSpell1 = nullptr;
     // Top edge of the next document window in the client area.
     int NextChildTop = 0;
     // The printer and its setup, shared by every document window; while it
@@ -72,6 +73,12 @@ public:
     private:
         TTSParent& frame_;
     };
+
+    // Gives the spell checker the dictionaries the settings name. It opens
+    // them afresh at its next use when they name other files than the ones
+    // it has open, so a choice takes effect at the next check and never in
+    // the middle of one.
+    void ApplyDictionaryPaths();
 
     QMdiArea* Client() const { return client_; }
     // The document windows in the order they were created.

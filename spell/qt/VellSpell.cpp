@@ -307,11 +307,13 @@ void TVellSpell::TRun::Add(const std::string& word, const std::string& capitals)
 // --- TVellSpell -------------------------------------------------------------------------
 
 TVellSpell::TVellSpell(QWidget* dialogOwner)
-    : dictionaries_(std::make_unique<TDictionarySet>()), dialog_(new TSugDialog(dialogOwner)) {
+    : QObject(dialogOwner), dictionaries_(std::make_unique<TDictionarySet>()), dialog_(new TSugDialog(dialogOwner)) {
     dialog_->Dictionaries = dictionaries_.get();
 }
 
 TVellSpell::~TVellSpell() { delete dialog_; }
+
+TSugDialog& TVellSpell::Dialog() { return *dialog_; }
 
 void TVellSpell::CheckVell(TTedWidget& editor) {
     TTedTextFileEditor& text = editor.Editor();

@@ -53,8 +53,8 @@ enum TSpellResult : std::uint8_t {
 class TVellSpell : public QObject {
     Q_OBJECT
 public:
-    // The suggestion dialog stays above dialogOwner's window, which must
-    // outlive the component or be null.
+    // The suggestion dialog stays above dialogOwner's window; dialogOwner,
+    // when given, owns the component too.
     explicit TVellSpell(QWidget* dialogOwner = nullptr);
     ~TVellSpell() override;
 
@@ -103,7 +103,7 @@ public:
 
     // --- State ---------------------------------------------------------------------
     TDictionarySet& Dictionaries() { return *dictionaries_; }
-    TSugDialog& Dialog() { return *dialog_; }
+    TSugDialog& Dialog();
     bool MainOpen() const { return mainOpen_; }
     bool UserOpen() const { return userOpen_; }
     // The word being examined, or the last one a check examined.

@@ -1,0 +1,54 @@
+#include "app/SpellCommands.h"
+
+#include <QAction>
+#include <QPointer>
+
+#include <exception>
+
+#include "app/FindError.h"
+#include "app/TSChild.h"
+#include "app/TSParent.h"
+#include "editor/qt/TedWidget.h"
+#include "spell/qt/VellSpell.h"
+
+TSpellCommands::TSpellCommands(TTSChild& child) : QObject(&child), child_(child) {
+    setObjectName(QStringLiteral("SpellCommands"));
+    for (QAction* action : {child.TestDocument1, child.TestSpelling1}) {
+        connect(action, &QAction::triggered, this, [this] { TestDocument1Click(); });
+        action->setEnabled(true);
+    }
+}
+
+void TSpellCommands::TestDocument1Click() {
+    TTSParent& frame = child_.Frame();
+    if (frame.SpellCheckActive) return;
+    TVellSpell& spell = *frame.VellSpell1;
+    // The check lets the program run on; this window cannot close meanwhile,
+    // but should it go all the same (the program ending), nothing of it may
+    // be touched afterwards.
+    const QPointer<TSpellCommands> self(this);
+    try {
+        const TTSParent::TSpellCheckRun running(frame);
+        spell.SuggestType = frame.CloseMatch ? stCloseMatch : stPhoneme;
+        spell.MaxSuggestions = frame.MoreSuggestions ? 25 : 15;
+        if (child_.Editor().HasSelection())
+            spell.CheckVellSelection(child_.EditorWidget());
+        else
+            spell.CheckVell(child_.EditorWidget());
+    } catch (const std::exception& error) {
+        if (self) TTedWidget::ReportException(&child_.EditorWidget(), error);
+        return;
+    }
+    if (!self) return;
+    switch (spell.SpellResult()) {
+    case srNoChanges:
+    case srCancelledUnchanged: ShowSpellMessage(tr("No Changes Made")); break;
+    case srNoDictionary: ShowSpellMessage(tr("Could not find dictionary")); break;
+    case srChanged:
+    case srCancelledChanged: break;
+    }
+}
+
+void TSpellCommands::ShowSpellMessage(const QString& text) {
+    TFindError::Show(&child_.EditorWidget(), tr("Spelling Result"), text);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The spell-check command of one document window: Test Spelling in its
+// Spelling menu, its context menu and its tool bar. It checks the selection,
+// or the text from the top when nothing is selected, with the frame's one
+// spell checker, and then says "No Changes Made" or "Could not find
+// dictionary" in a "Spelling Result" message; a check that changed the text
+// says nothing. While it runs, the frame's SpellCheckActive is set (through
+// TTSParent::TSpellCheckRun), which keeps every document window open and
+// every window's Spelling commands disabled.
+
+#include <QObject>
+#include <QString>
+
+class TTSChild;
+
+class TSpellCommands : public QObject {
+    Q_OBJECT
+public:
+    // Connects the window's Test Spelling command and enables it.
+    explicit TSpellCommands(TTSChild& child);
+
+    void TestDocument1Click();
+    void ShowSpellMessage(const QString& text);
+
+private:
+    TTSChild& child_;
+};
