@@ -354,5 +354,8 @@ void TConfig::Apply() {
     frame_.MoreSuggestions = MoreCheck->isChecked();
     const bool dictionaryPicked = DictCombo->currentIndex() != startDictionary_ && DictCombo->currentIndex() >= 0;
     if (dictionaryPicked) frame_.MainDictFile = DictCombo->currentData().toString();
-    if (dictionaryPicked || userDictionaryMoved) ++frame_.DictionaryGeneration;
+    if (dictionaryPicked || userDictionaryMoved) {
+        ++frame_.DictionaryGeneration;
+        frame_.ApplyDictionaryPaths();
+    }
 }

@@ -337,6 +337,7 @@ void TVellSpell::CheckVellSelection(TTedWidget& editor) {
 
 void TVellSpell::CheckRange(TTedWidget& editor, int startLine, int startColumn, int endLine, int endColumn) {
     if (running_) return;
+    ForgetMovedDictionaries();
     TRun run(*this, editor);
     run.Check(startLine, startColumn, endLine, endColumn);
 }
@@ -363,11 +364,13 @@ void TVellSpell::ClearLists() {
 }
 
 std::int16_t TVellSpell::UserDictionaryId() {
+    ForgetMovedDictionaries();
     if (!userOpen_) {
         const std::string path = LocalName(DictionaryUser);
         userDictId_ = dictionaries_->OpenUserDictionary(path);
         if (userDictId_ < 0) userDictId_ = dictionaries_->CreateUserDictionary(path);
         userOpen_ = userDictId_ >= 0;
+        if (userOpen_) openedUser_ = DictionaryUser;
     }
     return userOpen_ ? userDictId_ : -1;
 }
@@ -385,10 +388,13 @@ std::vector<std::string> TVellSpell::GetUserDictionaryList() {
     return dictionaries_->ListUserWords(userDictId_);
 }
 
+void TVellSpell::ForgetMovedDictionaries() {
+    if (running_) return;
+    if ((mainOpen_ && openedMain_ != DictionaryMain) || (userOpen_ && openedUser_ != DictionaryUser))
+        CloseDictionaries();
+}
+
 bool TVellSpell::OpenMainDictionary() {
-    // Another file picked since the last check: the sections of the old
-    // one go (and the user dictionary, reopened next).
-    if (mainOpen_ && openedMain_ != DictionaryMain) CloseDictionaries();
     if (!mainOpen_) {
         mainOpen_ = dictionaries_->OpenMainDictionary(LocalName(DictionaryMain));
         if (mainOpen_) openedMain_ = DictionaryMain;

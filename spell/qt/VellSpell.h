@@ -60,8 +60,9 @@ public:
 
     // --- Properties ----------------------------------------------------------------
     TSuggestionType SuggestType = stCloseMatch;
-    // Paths of the main and the user dictionary. A check opens the main one
-    // anew when DictionaryMain names another file than the one open.
+    // Paths of the main and the user dictionary. When they name other files
+    // than the ones open, the next check or user dictionary operation opens
+    // them afresh; a check under way goes on with the ones it has.
     QString DictionaryMain = QStringLiteral("morna.dct");
     QString DictionaryUser = QStringLiteral("custom.dct");
     std::uint8_t MaxSuggestions = 10;
@@ -113,6 +114,8 @@ private:
     class TRun;
 
     bool OpenMainDictionary();
+    // Closes the dictionaries when the properties name other files now.
+    void ForgetMovedDictionaries();
     void CloseDictionaries();
 
     std::unique_ptr<TDictionarySet> dictionaries_;
@@ -120,8 +123,9 @@ private:
     bool mainOpen_ = false;
     bool userOpen_ = false;
     std::int16_t userDictId_ = -1;
-    // The file the open main dictionary came from.
+    // The files the open dictionaries came from.
     QString openedMain_;
+    QString openedUser_;
     std::string currentWord_;
     // Ignore All and Change All answers, keyed by the word in capitals, so
     // that letter case never matters.

@@ -16,6 +16,7 @@
 
 #include "app/Config.h"
 #include "editor/qt/TedFxFnt.h"
+#include "spell/qt/VellSpell.h"
 #include "tests/app/FrameFixture.h"
 
 namespace {
@@ -322,6 +323,7 @@ TEST_F(TConfigTest, TheDictionaryListShowsTheMainDictionariesByTheirRealNames) {
     EXPECT_EQ(frame.MainDictFile, QStringLiteral("british.dct"));
     EXPECT_EQ(frame.MainDictionaryPath(), dir + QStringLiteral("british.dct"));
     EXPECT_EQ(frame.DictionaryGeneration, generation + 1);
+    EXPECT_EQ(frame.VellSpell1->DictionaryMain, frame.MainDictionaryPath());
 }
 
 TEST_F(TConfigTest, NoMainDictionaryLeavesTheListEmptyAndTheSettingAlone) {
@@ -348,6 +350,7 @@ TEST_F(TConfigTest, ANewUserDictionaryDirectoryIsMadeAndTakenAtTheNextCheck) {
     EXPECT_EQ(frame.UserDictDir, fresh + QLatin1Char('/'));
     EXPECT_EQ(frame.UserDictionaryPath(), fresh + QStringLiteral("/CUSTOM.DCT"));
     EXPECT_EQ(frame.DictionaryGeneration, generation + 1);
+    EXPECT_EQ(frame.VellSpell1->DictionaryUser, frame.UserDictionaryPath());
 
     // The same directory again changes nothing the spell checker must see.
     Configure([](TConfig& config) { config.OKButton->click(); });

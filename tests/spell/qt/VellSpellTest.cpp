@@ -579,4 +579,28 @@ TEST_F(VellSpellTest, ASecondCheckDoesNothingWhileOneRuns) {
     EXPECT_EQ(asked.size(), 1u);
 }
 
+TEST_F(VellSpellTest, DictionariesNamedAnewAreOpenedAtTheNextUseNotDuringACheck) {
+    WriteMainDictionary(dir.PathOf("OTHER.DCT"), {"teh", "cat"});
+    const QString otherUser = QString::fromStdString(dir.PathOf("OTHER-CUSTOM.DCT"));
+    SetText({"teh cat zorp"});
+    script = {[this](TSugDialog& dialog) {
+                  // Named during the check: this check keeps its own.
+                  spell.DictionaryMain = QString::fromStdString(dir.PathOf("OTHER.DCT"));
+                  dialog.BtnIgnore->click();
+              },
+              Add};
+    spell.CheckVell(*widget);
+    EXPECT_EQ(asked, (std::vector<std::string>{"teh", "zorp"}));
+    EXPECT_EQ(spell.GetUserDictionaryList(), std::vector<std::string>{"ZORP"});
+
+    // The next check takes the other main dictionary, which knows "teh";
+    // another user dictionary, named between checks, is empty.
+    spell.DictionaryUser = otherUser;
+    EXPECT_TRUE(spell.GetUserDictionaryList().empty());
+    asked.clear();
+    script = {Ignore};
+    spell.CheckVell(*widget);
+    EXPECT_EQ(asked, std::vector<std::string>{"zorp"});
+}
+
 } // namespace
