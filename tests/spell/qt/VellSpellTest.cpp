@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -601,6 +602,56 @@ TEST_F(VellSpellTest, DictionariesNamedAnewAreOpenedAtTheNextUseNotDuringACheck)
     script = {Ignore};
     spell.CheckVell(*widget);
     EXPECT_EQ(asked, std::vector<std::string>{"zorp"});
+}
+
+TEST_F(VellSpellTest, KeepDialogOffLineMovesTheDialogOffTheLineOnlyWhenItCoversIt) {
+    TLines text;
+    for (int n = 1; n <= 60; ++n) text.push_back("line " + std::to_string(n));
+    SetText(text);
+    widget->move(0, 0);
+    widget->resize(500, 560);
+    TSugDialog& dialog = spell.Dialog();
+    dialog.adjustSize();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = widget->screen()->availableGeometry();
+    const QPoint client = widget->viewport()->mapToGlobal(QPoint(0, 0));
+    const int lineHeight = Editor().LineHeight();
+    // The line's band on the screen, for a line in view.
+    const auto band = [&](int line) {
+        const int bottom = (line - Editor().TopLine() + 1) * lineHeight + client.y();
+        return QRect(client.x(), bottom - lineHeight, widget->width(), lineHeight);
+    };
+    const struct {
+        const char* name;
+        QPoint at;
+        int line;
+        bool moves;
+    } cases[] = {
+        {"over a line near the top", QPoint(100, band(3).top() - 20), 3, true},
+        {"over a line near the bottom", QPoint(100, band(30).top() - 40), 30, true},
+        {"over the editor, not the line", QPoint(100, band(20).bottom() + 5), 3, false},
+        {"beside the editor", QPoint(client.x() + widget->width() + 10, band(3).top()), 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(band(c.line).bottom(), client.y() + widget->viewport()->height());
+        dialog.move(c.at);
+        QApplication::processEvents();
+        const QRect before = dialog.frameGeometry();
+        spell.KeepDialogOffLine(*widget, c.line);
+        QApplication::processEvents();
+        const QRect after = dialog.frameGeometry();
+        if (!c.moves) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_TRUE(before.intersects(band(c.line)));
+        EXPECT_FALSE(after.intersects(band(c.line)));
+        EXPECT_EQ(after.left(), before.left());
+        EXPECT_TRUE(screen.contains(after)) << after.top() << " " << after.height();
+    }
+    dialog.hide();
 }
 
 } // namespace
