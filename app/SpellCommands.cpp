@@ -9,6 +9,7 @@
 #include "app/TSChild.h"
 #include "app/TSParent.h"
 #include "editor/qt/TedWidget.h"
+#include "spell/qt/DictManager.h"
 #include "spell/qt/VellSpell.h"
 
 TSpellCommands::TSpellCommands(TTSChild& child) : QObject(&child), child_(child) {
@@ -17,6 +18,8 @@ TSpellCommands::TSpellCommands(TTSChild& child) : QObject(&child), child_(child)
         connect(action, &QAction::triggered, this, [this] { TestDocument1Click(); });
         action->setEnabled(true);
     }
+    connect(child.DictionaryManager1, &QAction::triggered, this, [this] { DictionaryManager1Click(); });
+    child.DictionaryManager1->setEnabled(true);
 }
 
 void TSpellCommands::TestDocument1Click() {
@@ -47,6 +50,16 @@ void TSpellCommands::TestDocument1Click() {
     case srChanged:
     case srCancelledChanged: break;
     }
+}
+
+void TSpellCommands::DictionaryManager1Click() {
+    TTSParent& frame = child_.Frame();
+    // A check may add words to the user dictionary as it goes; the manager,
+    // which rewrites the dictionary whole, waits until the check has ended.
+    if (frame.SpellCheckActive) return;
+    TVellSpell& spell = *frame.VellSpell1;
+    TDictManager form(spell.Dictionaries(), spell.UserDictionaryId(), &child_);
+    form.exec();
 }
 
 void TSpellCommands::ShowSpellMessage(const QString& text) {

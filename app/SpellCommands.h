@@ -1,7 +1,8 @@
 #pragma once
 
-// The spell-check command of one document window: Test Spelling in its
-// Spelling menu, its context menu and its tool bar. It checks the selection,
+// The spelling commands of one document window: Test Spelling in its
+// Spelling menu, its context menu and its tool bar, and the Dictionary
+// Manager, which shows the user dictionary of the frame's spell checker. It checks the selection,
 // or the text from the top when nothing is selected, with the frame's one
 // spell checker, and then says "No Changes Made" or "Could not find
 // dictionary" in a "Spelling Result" message; a check that changed the text
@@ -17,10 +18,11 @@ class TTSChild;
 class TSpellCommands : public QObject {
     Q_OBJECT
 public:
-    // Connects the window's Test Spelling command and enables it.
+    // Connects the window's spelling commands and enables them.
     explicit TSpellCommands(TTSChild& child);
 
     void TestDocument1Click();
+    void DictionaryManager1Click();
     void ShowSpellMessage(const QString& text);
 
 private:
