@@ -212,4 +212,16 @@ TEST_F(TSpellTest, TheSettingsChooseTheSuggestionsAndTheirNumber) {
     }
 }
 
+TEST_F(TSpellTest, TheSuggestionDialogIsModelessAboveTheFrameWithoutSystemButtons) {
+    TSugDialog& dialog = Dialog();
+    EXPECT_EQ(dialog.parentWidget(), &frame);
+    EXPECT_TRUE(dialog.isWindow());
+    EXPECT_FALSE(dialog.isModal());
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                  Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(flags.testFlag(button)) << button;
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+}
+
 } // namespace

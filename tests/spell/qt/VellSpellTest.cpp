@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -652,6 +653,22 @@ TEST_F(VellSpellTest, KeepDialogOffLineMovesTheDialogOffTheLineOnlyWhenItCoversI
         EXPECT_TRUE(screen.contains(after)) << after.top() << " " << after.height();
     }
     dialog.hide();
+}
+
+TEST_F(VellSpellTest, TheProgramQuittingEndsTheWaitAsCancel) {
+    // Quitting ends every event loop of the process for good, so it runs in
+    // a process of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SetText({"teh cat teh"});
+    EXPECT_EXIT(
+        {
+            script = {[](TSugDialog&) { QCoreApplication::exit(0); }};
+            spell.CheckVell(*widget);
+            const bool ended = spell.SpellResult() == srCancelledUnchanged && asked.size() == 1 &&
+                               spell.Dialog().isHidden() && !spell.Running();
+            std::_Exit(ended ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
