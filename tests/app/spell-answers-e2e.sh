@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The answers that outlast one word, end to end: the real program under Xvfb
+# opens a file, Ctrl+T starts the check, each question of the suggestion
+# dialog is answered with keys as X sends them, Ctrl+S saves, and the saved
+# bytes are compared; a question more or less than the answers fails. Each
+# case is a row: file bytes, the steps in order, expected bytes. A step is a
+# key pressed in the dialog (alt+i Ignore, alt+g Ignore All, alt+l Change
+# All, Return in "Change To" Change, Escape Cancel) or to:WORD, which puts
+# WORD into "Change To" and leaves the keyboard there.
+#
+#   tests/app/spell-answers-e2e.sh PROGRAM
+set -euo pipefail
+program=${1:?usage: spell-answers-e2e.sh PROGRAM}
+e2e_name=spell-answers-e2e
+source "$(dirname "$0")/../e2e-common.sh"
+on_xvfb "$@"
+
+work=$(mktemp -d)
+pid=''
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
+
+# name | file bytes (printf) | answers | expected bytes (printf)
+cases=(
+  'change all|wrold zzqv, wrold.\n|to:world alt+l alt+i|world zzqv, world.\n'
+  'ignore all|zzqv wrold zzqv\n|alt+g to:world Return|zzqv world zzqv\n'
+  'cancel after a change|Teh sat\nwrold\n|to:The Return Escape|The sat\nwrold\n'
+)
+
+dialog=''
+# The suggestion dialog while it waits for an answer (its caption is
+# "Suggestions: Scanning..." while the check scans). xdotool's name search
+# also reports the frame: each window's name is checked again.
+find_dialog() {
+  dialog=''
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" --name '^Suggestions$'); do
+    if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Suggestions ]; then
+      dialog=$w
+      return 0
+    fi
+  done
+  return 1
+}
+
+answer() {
+  local step=$1
+  wait_for find_dialog || fail "$name: no question for $step"
+  # Without a window manager the dialog does not take the keyboard by itself.
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.3
+  case $step in
+    to:*)
+      # Each question starts on Ignore; "Change To" is two fields back.
+      xdotool key shift+Tab shift+Tab ctrl+a
+      xdotool type --delay 50 "${step#to:}"
+      ;;
+    *)
+      xdotool key "$step"
+      # The next question shows in the same window: let the scan begin.
+      sleep 1
+      ;;
+  esac
+}
+
+for row in "${cases[@]}"; do
+  IFS='|' read -r name bytes answers expected <<<"$row"
+  file=$work/doc.txt
+  printf "$bytes" >"$file"
+  start_frame "$program" "$file" || fail "$name: no frame window"
+  sleep 2
+  click_editor
+  xdotool key ctrl+t
+  for step in $answers; do answer "$step"; done
+  for _ in $(seq 1 50); do find_dialog || break; sleep 0.1; done
+  find_dialog && fail "$name: a question was left unanswered"
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool key ctrl+s
+  sleep 1
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=''
+  if ! cmp -s "$file" <(printf "$expected"); then
+    fail "$name: saved $(od -An -c "$file"), expected $(printf "$expected" | od -An -c)"
+  fi
+  echo "spell-answers-e2e: $name passed"
+done
