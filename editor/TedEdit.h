@@ -255,6 +255,18 @@ public:
     // there was nothing to search for); -1 when nothing was found; an error
     // code, after ErrorNotify, when a replacement failed.
     virtual int FindAndReplace(const std::string& findWhat, const std::string& replaceWith, TEditorFindOptions options);
+    // FindAndReplace for the find and replace dialog, where an empty
+    // replacement deletes what it replaces. FindAndReplace keeps its rule
+    // for its other callers: an empty replacement replaces nothing.
+    int ReplaceOrDelete(const std::string& findWhat, const std::string& replaceWith, TEditorFindOptions options);
+    // How many replacements FindAndReplace with foReplaceAll and these
+    // options would make, changing nothing: the selected occurrence, then
+    // every occurrence in the scope. Exact unless a replacement's own
+    // characters decide whether an occurrence right after it is a whole word.
+    int CountReplacements(const std::string& findWhat, TEditorFindOptions options);
+    // Whether the undo buffer can keep every one of count replacements of
+    // findLength characters by replaceLength, so that all can be undone.
+    bool CanUndoReplacements(int count, int findLength, int replaceLength) const;
     // Whether the selection is an occurrence of the search text, as
     // replacing tests it (whole-word rules aside).
     bool SelectionIs(const TTedSearch& search) const;
@@ -325,7 +337,11 @@ private:
 
     // Search and mouse helpers (TedSearch.cpp, TedMouse.cpp).
     struct TSearchRun;
-    int RunSearch(std::string_view findWhat, std::string_view replaceWith, TEditorFindOptions options);
+    // Replacing as FindAndReplace does, with an empty replacement deleting,
+    // or only counting what Replace All would replace.
+    enum class TSearchMode { Replace, ReplaceOrDelete, Count };
+    int RunSearch(std::string_view findWhat, std::string_view replaceWith, TEditorFindOptions options,
+                  TSearchMode mode = TSearchMode::Replace);
     void SetSearchScope(TSearchRun& run, TEditorFindOptions options, TParaPos replacedAt) const;
     bool SearchFits(const TSearchRun& run, TParaNode* node, int para, int m) const;
     int ReplaceInScan(TSearchRun& run, int para, int m);

@@ -166,6 +166,25 @@ int TTedCustomEditor::FindAndReplace(const std::string& findWhat, const std::str
     return RunSearch(findWhat, std::string_view(replaceWith).substr(0, MaxSearchLength), options);
 }
 
+int TTedCustomEditor::ReplaceOrDelete(const std::string& findWhat, const std::string& replaceWith,
+                                      TEditorFindOptions options) {
+    return RunSearch(findWhat, std::string_view(replaceWith).substr(0, MaxSearchLength), options,
+                     TSearchMode::ReplaceOrDelete);
+}
+
+int TTedCustomEditor::CountReplacements(const std::string& findWhat, TEditorFindOptions options) {
+    const auto all = static_cast<TEditorFindOptions>((options & ~foReplace) | foReplaceAll);
+    return std::max(RunSearch(findWhat, {}, all, TSearchMode::Count), 0);
+}
+
+bool TTedCustomEditor::CanUndoReplacements(int count, int findLength, int replaceLength) const {
+    // Each replacement of the scan is one record; the selected occurrence,
+    // replaced first, takes one more for its deletion.
+    const long long bytes =
+        static_cast<long long>(count) * TUndoNode::ReplaceCost(findLength, replaceLength) + TUndoNode::HeaderSize;
+    return list_->UndoBuffer().Holds(bytes);
+}
+
 void TTedCustomEditor::SelectParaRange(TParaPos from, TParaPos to, bool caretAtEnd) {
     TLinePos start = list_->ParaToLine(from.Para, from.Offset);
     TLinePos end = list_->ParaToLine(to.Para, to.Offset);
@@ -187,6 +206,8 @@ struct TTedCustomEditor::TSearchRun {
     bool Backward = false;
     bool ReplaceAll = false;
     bool WholeWord = false;
+    // Only counting: nothing is replaced or selected.
+    bool Counting = false;
     // Where the scan begins, and the part of the text a match must lie in;
     // replacements move the ends behind them with the text.
     TParaPos Start{};
@@ -197,20 +218,23 @@ struct TTedCustomEditor::TSearchRun {
     bool Found = false;
 };
 
-int TTedCustomEditor::RunSearch(std::string_view findWhat, std::string_view replaceWith, TEditorFindOptions options) {
+int TTedCustomEditor::RunSearch(std::string_view findWhat, std::string_view replaceWith, TEditorFindOptions options,
+                                TSearchMode mode) {
     if (findWhat.empty()) return 0;
     // A paragraph never holds a line break or a NUL, and the replace-all
     // path puts the replacement straight into one: the replacement ends
     // before the first of them.
     replaceWith = replaceWith.substr(0, replaceWith.find_first_of(std::string_view("\r\n\0", 3)));
     const bool replacing = (options & (foReplace | foReplaceAll)) != 0;
+    const bool counting = mode == TSearchMode::Count;
     // Read-only text is never changed, so there is nothing to replace.
-    if (replacing && (replaceWith.empty() || ReadOnly())) return 0;
+    if (replacing && !counting && ((replaceWith.empty() && mode == TSearchMode::Replace) || ReadOnly())) return 0;
     const TTedSearch search(findWhat, (options & foMatchCase) != 0);
     TSearchRun run{search, replaceWith};
     run.Backward = (options & foBackward) != 0;
     run.ReplaceAll = (options & foReplaceAll) != 0;
     run.WholeWord = (options & foWholeWord) != 0;
+    run.Counting = counting;
 
     // The occurrence is already selected: replace it first.
     TParaPos replacedAt{};
@@ -218,8 +242,15 @@ int TTedCustomEditor::RunSearch(std::string_view findWhat, std::string_view repl
         replacedAt = sel_.Start;
         // Checked here, before the selection goes: a replacement the limits
         // refuse must leave the occurrence in place.
-        int code = list_->CheckLimits(sel_.Start.Para, 0, static_cast<int>(replaceWith.size()) - search.Length());
-        if (code == 0) code = InsertAtCaret(std::string(replaceWith));
+        int code = counting
+                       ? 0
+                       : list_->CheckLimits(sel_.Start.Para, 0, static_cast<int>(replaceWith.size()) - search.Length());
+        if (code == 0 && !counting) {
+            if (replaceWith.empty())
+                DeleteSelected();
+            else
+                code = InsertAtCaret(std::string(replaceWith));
+        }
         if (code != 0) {
             ErrorNotify(code);
             return code;
@@ -236,7 +267,7 @@ int TTedCustomEditor::RunSearch(std::string_view findWhat, std::string_view repl
             ScanBackward(run);
         else
             ScanForward(run);
-        if (run.ReplaceAll && run.Count > 0) FinishReplaceAll(run, selectedText, caretWasAtEnd);
+        if (run.ReplaceAll && run.Count > 0 && !counting) FinishReplaceAll(run, selectedText, caretWasAtEnd);
     }
 
     if (run.Error != 0) {
@@ -261,6 +292,9 @@ void TTedCustomEditor::SetSearchScope(TSearchRun& run, TEditorFindOptions option
     else if (run.Backward && replacedAt.Para != 0)
         // Searching upward goes on before the text just put in, not inside it.
         run.Start = replacedAt;
+    else if (run.Counting && replacedAt.Para != 0)
+        // Where the caret would stand after the replacement.
+        run.Start = sel_.End;
     else
         run.Start = ClampToPara(CaretPos());
 
@@ -290,6 +324,10 @@ bool TTedCustomEditor::SearchFits(const TSearchRun& run, TParaNode* node, int pa
 // One replacement during the scan: one undo record of its own, and the
 // scope's ends behind it move with the text.
 int TTedCustomEditor::ReplaceInScan(TSearchRun& run, int para, int m) {
+    if (run.Counting) {
+        ++run.Count;
+        return 0;
+    }
     const int n = run.Search.Length();
     const int replacementLength = static_cast<int>(run.Replacement.size());
     const int growth = replacementLength - n;
@@ -306,7 +344,8 @@ int TTedCustomEditor::ReplaceInScan(TSearchRun& run, int para, int m) {
 // replaces every one and goes on after the replacement.
 void TTedCustomEditor::ScanForward(TSearchRun& run) {
     const int n = run.Search.Length();
-    const int replacementLength = static_cast<int>(run.Replacement.size());
+    // Counting, the text stays: the scan goes on after the occurrence.
+    const int replacementLength = run.Counting ? n : static_cast<int>(run.Replacement.size());
     int para = run.Start.Para;
     TParaNode* node = list_->GetPara(para);
     int offset = run.Start.Offset;

@@ -220,7 +220,7 @@ TUndoBuffer::TRoom TUndoBuffer::MakeRoom(int m, bool keepCurrent) {
         return TRoom::Failed;
     }
     if (free_ >= m) return TRoom::Made;
-    const int target = std::max(size_ / 16, m);
+    const int target = std::max(size_ / RoomDivisor, m);
     int pos = 0;
     int dropped = 0;
     bool reachedCurrent = false;
@@ -320,7 +320,7 @@ bool TUndoBuffer::RecordReplace(bool modified, int para, int offset, const char*
     oldCount = std::max(oldCount, 0);
     newCount = std::max(newCount, 0);
     if (!groupOpen_ && TryMerge(ukReplace, para, offset, oldBytes, oldCount, newBytes, newCount)) return true;
-    const int pos = Append(oldCount + newCount + 2 + TUndoNode::HeaderSize);
+    const int pos = Append(TUndoNode::ReplaceCost(oldCount, newCount));
     if (pos < 0) return false;
     accessor_.FillReplace(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, modified, groupId_, para, offset,
                           oldBytes, oldCount, newBytes, newCount);

@@ -55,6 +55,8 @@ public:
     const char* Data(int pos) const;
     // DataLen + the header: what the record costs.
     int Cost(int pos) const { return DataLen(pos) + HeaderSize; }
+    // What a record of kind ukReplace costs.
+    static constexpr int ReplaceCost(int oldCount, int newCount) { return HeaderSize + oldCount + newCount + 2; }
     // The paragraph held by a record of kind ukParaBefore, ukParaAfter or
     // ukDeletePara.
     TParaNode* Held(int pos) const;
@@ -83,6 +85,14 @@ public:
     TUndoBuffer& operator=(const TUndoBuffer&) = delete;
 
     int Size() const { return size_; }
+    // Making room for a record frees at least this part of the buffer
+    // (1 / RoomDivisor), so that typing does not move the buffer every time.
+    static constexpr int RoomDivisor = 16;
+    // Whether changes whose records cost this many bytes in all, recorded
+    // one after another, all stay undoable: making room drops the older
+    // records first, and the newest ones only when the room it frees would
+    // be less than its share of the buffer.
+    bool Holds(long long bytes) const { return bytes <= size_ - size_ / RoomDivisor; }
     int Free() const { return free_; }
     int UndoCount() const { return undoCount_; }
     int RedoCount() const { return redoCount_; }

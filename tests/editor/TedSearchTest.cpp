@@ -518,6 +518,77 @@ TEST_F(TSearchTest, ReplaceAllThatRewrapsLeavesTheCaretOnItsLine) {
     EXPECT_EQ(editor.LengthOfLine(Caret().first), 4);
 }
 
+TEST_F(TSearchTest, CountingFollowsTheSelectedOccurrenceAndTheScopeAndChangesNothing) {
+    struct TCase {
+        const char* Name;
+        TParaPos From; // the selection, or the caret when From == To
+        TParaPos To;
+        bool CaretAtEnd;
+        TEditorFindOptions Options;
+    };
+    // Matches at 1, 5, 9 and 13 of the paragraph.
+    const std::vector<TCase> cases = {
+        {"CaretInTheMiddle", {1, 7}, {1, 7}, true, 0},
+        {"SelectedWithTheCaretAtItsStart", {1, 5}, {1, 8}, false, 0},
+        {"SelectedWithTheCaretAtItsEnd", {1, 5}, {1, 8}, true, 0},
+        {"SelectedUpwards", {1, 5}, {1, 8}, false, foBackward},
+        {"SelectedButNotAnOccurrence", {1, 4}, {1, 7}, true, 0},
+        {"WholeText", {1, 7}, {1, 7}, true, foEntireScope},
+        {"InsideTheSelection", {1, 3}, {1, 12}, true, foSelectedText},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({"abc abc abc abc"});
+        editor.SelectRange(c.From.Para, c.From.Offset, c.To.Para, c.To.Offset, c.CaretAtEnd);
+        const TSel before = Selection();
+        const int counted = editor.CountReplacements("abc", c.Options);
+        EXPECT_EQ(Selection(), before);
+        EXPECT_FALSE(editor.UndoAvailable());
+        const int replaced =
+            editor.FindAndReplace("abc", "x", static_cast<TEditorFindOptions>(c.Options | foReplaceAll));
+        EXPECT_EQ(counted, std::max(replaced, 0)) << Text();
+    }
+}
+
+TEST_F(TSearchTest, AnEmptyReplacementDeletesOnlyWhenAskedTo) {
+    SetText({"keep drop keep drop"});
+    editor.SelectRange(1, 6, 1, 10, true);
+    EXPECT_EQ(editor.FindAndReplace("drop", "", foReplace), 0);
+    EXPECT_EQ(Text(), "keep drop keep drop");
+    // The selected occurrence goes, and the next one is selected.
+    EXPECT_EQ(editor.ReplaceOrDelete("drop", "", foReplace), 1);
+    EXPECT_EQ(Text(), "keep  keep drop");
+    EXPECT_EQ(Selected(), "drop");
+    editor.UndoLast();
+    EXPECT_EQ(Text(), "keep drop keep drop");
+}
+
+// What the undo buffer says it can keep, it keeps, even when older records
+// fill it: each replacement of a replace-all is undone, one at a time.
+TEST_F(TSearchTest, ReplacementsTheUndoBufferAcceptsCanAllBeUndone) {
+    editor.SetUndoBufferSize(1024);
+    for (const auto& [find, replacement] : {std::pair<std::string, std::string>{"cat", "mouse"}, {"cat", ""}}) {
+        SCOPED_TRACE(replacement);
+        int most = 0;
+        while (
+            editor.CanUndoReplacements(most + 1, static_cast<int>(find.size()), static_cast<int>(replacement.size())))
+            ++most;
+        ASSERT_GT(most, 10);
+        for (int count : {most, 2 * most}) {
+            std::vector<std::string> paras(static_cast<std::size_t>(count), "a cat b");
+            paras.resize(paras.size() + 100, "dog");
+            SetText(paras);
+            ASSERT_EQ(editor.FindAndReplace("dog", "pup", foReplaceAll | foEntireScope), 100);
+            editor.SelectRange(1, 3, 1, 6, true);
+            ASSERT_EQ(editor.ReplaceOrDelete(find, replacement, foReplaceAll), count);
+            for (int k = 0; k < count && editor.UndoAvailable(); ++k) editor.UndoLast();
+            int restored = 0;
+            for (int para = 1; para <= count; ++para) restored += std::string(editor.ParaText(para)) == paras[0];
+            EXPECT_EQ(restored == count, count == most) << restored << " of " << count;
+        }
+    }
+}
+
 // Forward search from the start walks the same matches as a reference built
 // on std::string::find (going on after each match, or one character on when
 // a match is not a whole word); replace-all gives the reference's text and
@@ -581,6 +652,20 @@ TEST_F(TSearchTest, EngineAgreesWithAReferenceOnRandomTexts) {
             up &= ~foEntireScope;
         }
         ASSERT_EQ(seen, backward) << "seed " << seed << " round " << round;
+
+        SetText(paras);
+        ASSERT_EQ(editor.CountReplacements(what, static_cast<TEditorFindOptions>(options)),
+                  static_cast<int>(forward.size()))
+            << "seed " << seed << " round " << round;
+        std::vector<std::string> deleted = paras;
+        for (auto it = forward.rbegin(); it != forward.rend(); ++it)
+            deleted[static_cast<std::size_t>(it->Para - 1)].erase(static_cast<std::size_t>(it->Offset - 1),
+                                                                  what.size());
+        ASSERT_EQ(editor.ReplaceOrDelete(what, "", static_cast<TEditorFindOptions>(options | foReplaceAll)),
+                  forward.empty() ? -1 : static_cast<int>(forward.size()))
+            << "seed " << seed << " round " << round;
+        for (std::size_t p = 0; p < deleted.size(); ++p)
+            ASSERT_EQ(editor.ParaText(static_cast<int>(p + 1)), deleted[p]) << "seed " << seed << " round " << round;
 
         SetText(paras);
         std::vector<std::string> want = paras;
