@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -89,18 +92,15 @@ void TFindCommands::ReplaceDialogReplace(bool all) {
         TFindError::Show(&dialog, caption, tr("This document is read-only: it cannot be changed."));
         return;
     }
-    const int options = (all ? foReplaceAll : foReplace) | dialog.Options();
+    const auto options = static_cast<TEditorFindOptions>((all ? foReplaceAll : foReplace) | dialog.Options());
     try {
-        int result;
-        if (replaceWith->empty()) {
-            result = DeleteMatches(*findWhat, options, all);
-        } else {
-            result = editor.FindAndReplace(*findWhat, *replaceWith, static_cast<TEditorFindOptions>(options));
-            // Only selected: one press replaces one occurrence, so replace
-            // the one just found.
-            if (result == 0)
-                result = editor.FindAndReplace(*findWhat, *replaceWith, static_cast<TEditorFindOptions>(options));
-        }
+        if (all && !MayReplaceAll(*findWhat, *replaceWith, options)) return;
+        // An empty replacement deletes: the engine's FindAndReplace would
+        // leave the text alone, which the user would take for a replacement.
+        int result = editor.ReplaceOrDelete(*findWhat, *replaceWith, options);
+        // Only selected: one press replaces one occurrence, so replace the
+        // one just found.
+        if (result == 0) result = editor.ReplaceOrDelete(*findWhat, *replaceWith, options);
         if (result == -1)
             ShowTextNotFound();
         else if (all && result > 0)
@@ -111,32 +111,21 @@ void TFindCommands::ReplaceDialogReplace(bool all) {
     }
 }
 
-int TFindCommands::DeleteMatches(const std::string& findWhat, int options, bool all) {
+bool TFindCommands::MayReplaceAll(const std::string& findWhat, const std::string& replaceWith,
+                                  TEditorFindOptions options) {
     TTedTextFileEditor& editor = child_.Editor();
-    const auto findOptions = static_cast<TEditorFindOptions>(options);
-    const TTedSearch search(findWhat, (options & foMatchCase) != 0);
-    // As replacing does: a selected occurrence goes first, then the scan
-    // goes on from the caret.
-    int count = 0;
-    if (editor.SelectionIs(search)) {
-        editor.DeleteSelected();
-        ++count;
-    }
-    if (all) {
-        while (editor.LocateText(findWhat, findOptions)) {
-            editor.DeleteSelected();
-            ++count;
-        }
-        return count == 0 ? -1 : count;
-    }
-    if (count == 0) {
-        if (!editor.LocateText(findWhat, findOptions)) return -1;
-        editor.DeleteSelected();
-        count = 1;
-    }
-    // The next occurrence is selected for the next press.
-    editor.LocateText(findWhat, findOptions);
-    return count;
+    const int count = editor.CountReplacements(findWhat, options);
+    const auto length = [](const std::string& text) {
+        return static_cast<int>(std::min(text.size(), MaxSearchLength));
+    };
+    if (count == 0 || editor.CanUndoReplacements(count, length(findWhat), length(replaceWith))) return true;
+    const auto answer = QMessageBox::question(
+        replaceDialog_, tr("Replace All"),
+        tr("Replace All will replace %1 occurrences, more than the undo buffer can hold: the replacements cannot "
+           "be undone.\n\nReplace them all?")
+            .arg(count),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
 }
 
 void TFindCommands::ShowTextNotFound() { TFindError::Show(&child_.Frame(), tr("Search Error"), tr("Text Not Found")); }

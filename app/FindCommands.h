@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "editor/TedSearch.h"
+
 class TFindDialog;
 class TTSChild;
 
@@ -40,9 +42,9 @@ private:
     // The text as document bytes, or nothing after telling the user which
     // character a document cannot hold.
     std::optional<std::string> DocumentBytes(TFindDialog& dialog, const QString& text);
-    // An empty replacement deletes: the engine leaves the text alone when it
-    // has nothing to put in, which the user would take for a replacement.
-    int DeleteMatches(const std::string& findWhat, int options, bool all);
+    // Counts what Replace All would replace; when the undo buffer cannot
+    // keep it all, asks whether to go on all the same. True to go on.
+    bool MayReplaceAll(const std::string& findWhat, const std::string& replaceWith, TEditorFindOptions options);
     void ShowTextNotFound();
 
     TTSChild& child_;

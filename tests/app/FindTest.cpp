@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRadioButton>
 
 #include <string>
@@ -79,6 +80,29 @@ protected:
         dialog.WholeWord->setChecked(wholeWord);
         dialog.MatchCase->setChecked(matchCase);
         return dialog;
+    }
+
+    // What Replace All showed: the question about undoing, answered with
+    // `goOn`, and the message that followed.
+    struct TReplaceAllRun {
+        QString Question;
+        QString Message;
+    };
+    TReplaceAllRun PressReplaceAll(TFindDialog& dialog, bool goOn) {
+        TReplaceAllRun run;
+        std::function<void(QDialog&)> answer = [&](QDialog& shown) {
+            if (auto* box = qobject_cast<QMessageBox*>(&shown)) {
+                run.Question = box->text();
+                if (goOn) Answer(answer);
+                box->button(goOn ? QMessageBox::Yes : QMessageBox::No)->click();
+                return;
+            }
+            for (QLabel* label : shown.findChildren<QLabel*>()) run.Message += label->text();
+            shown.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        };
+        Answer(answer);
+        dialog.ReplaceAll->click();
+        return run;
     }
 
     TFindDialog& ReplaceDialog(TTSChild& child, const QString& text, const QString& replacement) {
@@ -185,6 +209,39 @@ TEST_F(TFindTest, ReplaceAllTellsHowManyItReplaced) {
         EXPECT_EQ(PressExpectingMessage(dialog.ReplaceAll), NotFound);
         child->CloseAgreed();
     }
+}
+
+TEST_F(TFindTest, ReplaceAllAsksFirstWhenItCouldNotBeUndone) {
+    QByteArray text;
+    for (int k = 0; k < 400; ++k) text += "cat\n";
+    TTSChild* child = Open(Write("many.txt", text));
+    child->Editor().SetUndoBufferSize(1024);
+    const std::string before = Text(*child);
+    TFindDialog& dialog = ReplaceDialog(*child, QStringLiteral("cat"), QStringLiteral("dog"));
+
+    TReplaceAllRun refused = PressReplaceAll(dialog, false);
+    EXPECT_TRUE(refused.Question.contains(QStringLiteral("400"))) << refused.Question.toStdString();
+    EXPECT_TRUE(refused.Question.contains(QStringLiteral("cannot be undone"))) << refused.Question.toStdString();
+    EXPECT_TRUE(refused.Message.isEmpty());
+    EXPECT_EQ(Text(*child), before);
+
+    TReplaceAllRun accepted = PressReplaceAll(dialog, true);
+    EXPECT_EQ(accepted.Question, refused.Question);
+    EXPECT_EQ(accepted.Message, QStringLiteral("Replaced 400 occurrences."));
+    EXPECT_EQ(Text(*child).find("cat"), std::string::npos);
+
+    // What the buffer keeps needs no question.
+    child->Editor().SetUndoBufferSize(65535);
+    dialog.FindWhat->setText(QStringLiteral("dog"));
+    dialog.ReplaceWith->setText(QString());
+    TReplaceAllRun deleted = PressReplaceAll(dialog, true);
+    EXPECT_TRUE(deleted.Question.isEmpty()) << deleted.Question.toStdString();
+    EXPECT_EQ(deleted.Message, QStringLiteral("Replaced 400 occurrences."));
+    while (child->Editor().UndoAvailable()) child->Editor().UndoLast();
+    // Every deletion comes back.
+    std::string dogs = before;
+    for (std::size_t at; (at = dogs.find("cat")) != std::string::npos;) dogs.replace(at, 3, "dog");
+    EXPECT_EQ(Text(*child), dogs);
 }
 
 TEST_F(TFindTest, AnEmptyReplacementDeletesTheMatchAndCanBeUndone) {
