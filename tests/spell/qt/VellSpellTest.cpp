@@ -9,10 +9,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cctype>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "spell/DictionarySet.h"
 #include "spell/qt/SugDialog.h"
 #include "spell/qt/VellSpell.h"
+#include "tests/RandomRun.h"
 
 namespace {
 
@@ -44,6 +49,10 @@ TAction EnterIn(const char* text) {
         QTest::keyClick(dialog.WordEdit, Qt::Key_Return);
     };
 }
+// The words of the fixture's main dictionary.
+const std::vector<std::string> MainWords{"the",   "cat",      "sat",   "on",    "mat",   "dog", "hello",
+                                         "world", "spelling", "don't", "there", "these", "then"};
+
 const TAction Ignore = Click(&TSugDialog::BtnIgnore);
 const TAction IgnoreAll = Click(&TSugDialog::BtnIgnoreAll);
 const TAction Add = Click(&TSugDialog::BtnAdd);
@@ -57,8 +66,7 @@ protected:
     VellSpellTest() {
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             qputenv(name, QByteArray::fromStdString(dir.PathOf(name)));
-        WriteMainDictionary(dir.PathOf("MAIN.DCT"), {"the", "cat", "sat", "on", "mat", "dog", "hello", "world",
-                                                     "spelling", "don't", "there", "these", "then"});
+        WriteMainDictionary(dir.PathOf("MAIN.DCT"), MainWords);
         spell.DictionaryMain = QString::fromStdString(dir.PathOf("MAIN.DCT"));
         spell.DictionaryUser = QString::fromStdString(dir.PathOf("CUSTOM.DCT"));
         spell.Infrom = false;
@@ -669,6 +677,145 @@ TEST_F(VellSpellTest, TheProgramQuittingEndsTheWaitAsCancel) {
             std::_Exit(ended ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Random texts checked with random answers, one check after another, against
+// a model: the words in order, the answers held across checks, the text as
+// the answers leave it.
+TEST_F(VellSpellTest, RandomChecksMatchAModelOfTheirAnswers) {
+    const std::vector<std::string> known{"the", "cat", "sat", "on", "mat", "dog", "The", "CAT"};
+    const std::vector<std::string> gaps{" ", ", ", "-", " 42 ", ". ", " a "};
+    std::mt19937_64 random(RunSeed(20261215));
+    const auto pick = [&random](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+    };
+    const auto chance = [&random](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const auto upper = [](std::string word) {
+        for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return word;
+    };
+    Editor().SetWordWrap(false);
+
+    // What the checker holds across checks, as the model sees it.
+    std::set<std::string> ignored, added;
+    std::map<std::string, std::string> changes;
+    struct TGiven {
+        std::string word;
+        TSugAnswer answer;
+        std::string changeTo;
+    };
+    std::vector<TGiven> given;
+    // The fixture's own answerer has nothing to say here.
+    QObject::disconnect(&spell.Dialog(), &TSugDialog::WaitingForAnswer, nullptr, nullptr);
+    QObject::connect(&spell.Dialog(), &TSugDialog::WaitingForAnswer, [&] {
+        TSugDialog& dialog = spell.Dialog();
+        const std::string word = Cp1252FromTyped(dialog.NotWord->text());
+        const int roll = std::uniform_int_distribution<int>(0, 99)(random);
+        TGiven answer{word,
+                      roll < 25   ? TSugAnswer::Ignore
+                      : roll < 40 ? TSugAnswer::IgnoreAll
+                      : roll < 65 ? TSugAnswer::Change
+                      : roll < 80 ? TSugAnswer::ChangeAll
+                      : roll < 97 ? TSugAnswer::Add
+                                  : TSugAnswer::Cancel,
+                      pick(known)};
+        given.push_back(answer);
+        dialog.WordEdit->setText(QString::fromStdString(answer.changeTo));
+        dialog.SetAnswer(answer.answer);
+    });
+
+    // Words not found: made up as the checks go, each used in a few checks
+    // around its own, in any case.
+    std::vector<std::string> unknown;
+    const auto madeUp = [&] {
+        std::string word;
+        const int length = std::uniform_int_distribution<int>(2, 6)(random);
+        for (int k = 0; k < length; ++k) word.push_back(static_cast<char>('a' + random() % 26));
+        if (chance(20)) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+        return std::any_of(MainWords.begin(), MainWords.end(),
+                           [&](const std::string& k) { return upper(k) == upper(word); })
+                   ? word + "q"
+                   : word;
+    };
+    const std::uint64_t checks = RunLength(1) * 40;
+    std::uint64_t questions = 0;
+    for (std::uint64_t check = 0; check < checks; ++check) {
+        unknown.push_back(madeUp());
+        unknown.push_back(madeUp());
+        if (unknown.size() > 6) unknown.erase(unknown.begin(), unknown.begin() + 2);
+        TLines text;
+        const int lines = std::uniform_int_distribution<int>(1, 4)(random);
+        for (int line = 0; line < lines; ++line) {
+            std::string para;
+            const int words = chance(10) ? 0 : std::uniform_int_distribution<int>(1, 6)(random);
+            for (int k = 0; k < words; ++k) para += (k ? pick(gaps) : "") + (chance(50) ? pick(known) : pick(unknown));
+            text.push_back(para);
+        }
+        SCOPED_TRACE("check " + std::to_string(check) + ": " + ::testing::PrintToString(text));
+        SetText(text);
+        given.clear();
+        spell.CheckVell(*widget);
+
+        // The model walks the same text with the answers given.
+        TLines expected = text;
+        std::size_t next = 0;
+        bool changed = false;
+        bool cancelled = false;
+        for (std::string& para : expected) {
+            for (std::size_t at = 0; at < para.size() && !cancelled;) {
+                if (!std::isalpha(static_cast<unsigned char>(para[at]))) {
+                    ++at;
+                    continue;
+                }
+                std::size_t end = at;
+                while (end < para.size() && std::isalpha(static_cast<unsigned char>(para[end]))) ++end;
+                const std::string word = para.substr(at, end - at);
+                const std::string capitals = upper(word);
+                const bool isKnown =
+                    word.size() < 2 || added.contains(capitals) ||
+                    std::any_of(known.begin(), known.end(), [&](const std::string& k) { return upper(k) == capitals; });
+                std::string replacement;
+                bool replace = false;
+                if (!isKnown && !ignored.contains(capitals)) {
+                    if (const auto change = changes.find(capitals); change != changes.end()) {
+                        replace = true;
+                        replacement = change->second;
+                    } else {
+                        ASSERT_LT(next, given.size()) << "the check did not ask about " << word;
+                        const TGiven& answer = given[next++];
+                        EXPECT_EQ(answer.word, word);
+                        switch (answer.answer) {
+                        case TSugAnswer::Cancel: cancelled = true; break;
+                        case TSugAnswer::IgnoreAll: ignored.insert(capitals); break;
+                        case TSugAnswer::Add: added.insert(capitals); break;
+                        case TSugAnswer::ChangeAll: changes.emplace(capitals, answer.changeTo); [[fallthrough]];
+                        case TSugAnswer::Change:
+                            replace = true;
+                            replacement = answer.changeTo;
+                            break;
+                        default: break;
+                        }
+                    }
+                }
+                if (replace) {
+                    para.replace(at, word.size(), replacement);
+                    end = at + replacement.size();
+                    changed = true;
+                }
+                at = end;
+            }
+        }
+        EXPECT_EQ(next, given.size()) << "the check asked more than the model";
+        questions += given.size();
+        EXPECT_EQ(Text(), expected);
+        const TSpellResult result =
+            cancelled ? (changed ? srCancelledChanged : srCancelledUnchanged) : (changed ? srChanged : srNoChanges);
+        EXPECT_EQ(spell.SpellResult(), result);
+        if (::testing::Test::HasFailure()) break;
+    }
+    // The answers held across checks leave fewer questions as it goes, but
+    // never none.
+    EXPECT_GT(questions, checks / 2);
 }
 
 } // namespace
