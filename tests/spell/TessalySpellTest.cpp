@@ -144,15 +144,10 @@ TEST_F(TessalySpell, PipeModeOffsetsCountFromTheLineStartIncludingTheEscape) {
 
     const TRun run = Run("-a " + Dicts(), "^zzzz quick 12zzz\nthe-zzzz\n");
     const std::vector<std::string> lines = run.Lines();
-    ASSERT_EQ(lines.size(), 8u) << run.Out;
+    ASSERT_FALSE(lines.empty()) << run.Out;
     // Z tries X and Z only, and the fixture has neither: no suggestions.
-    EXPECT_EQ(lines[1], "# zzzz 1");
-    EXPECT_EQ(lines[2], "*");
-    EXPECT_EQ(lines[3], "# zzz 14");
-    EXPECT_EQ(lines[4], "");
-    EXPECT_EQ(lines[5], "*");
-    EXPECT_EQ(lines[6], "# zzzz 4");
-    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+              (std::vector<std::string>{"# zzzz 1", "*", "# zzz 14", "", "*", "# zzzz 4", ""}));
 }
 
 TEST_F(TessalySpell, PipeModeCommandsAddAcceptSwitchTerseModeAndEscape) {
