@@ -11,6 +11,7 @@
 // BM_ReplaceAllLines/N: N lines, N replacements; ns_per_replacement stays
 // the same for every N when each step costs the same wherever it is.
 
+#include "bench/editor/ReplaceAllText.h"
 #include "editor/TedEdit.h"
 
 #include <benchmark/benchmark.h>
@@ -23,60 +24,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
-constexpr int LineBytes = 80;
+using replace_all_text::LineBytes;
+using replace_all_text::WriteTextFile;
+
 constexpr long long SedFileBytes = 100LL << 20;
 constexpr double SedLimit = 3.0;
 // The largest undo buffer, as document windows have.
 constexpr int UndoBufferBytes = 65535;
-
-// Lines of common words with "lorem" once in each, at a place that varies.
-std::string MakeText(long long lines) {
-    static const char* const words[] = {
-        "the",  "of",     "and",   "to",     "in",     "is",     "that",   "for",   "it",    "as",    "was",   "with",
-        "be",   "by",     "on",    "not",    "this",   "are",    "from",   "at",    "which", "ipsum", "dolor", "sit",
-        "amet", "editor", "paper", "letter", "window", "people", "little", "other", "time",  "about"};
-    std::mt19937 random(1);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
-    std::string text;
-    text.reserve(static_cast<std::size_t>(lines * LineBytes));
-    std::string line;
-    for (long long i = 0; i < lines; ++i) {
-        // "lorem" goes at the first word boundary from `at`, so it always
-        // ends well inside the line.
-        const std::size_t at = random() % 60;
-        bool placed = false;
-        line.clear();
-        while (line.size() < LineBytes - 1) {
-            if (!placed && line.size() >= at) {
-                line += "lorem ";
-                placed = true;
-            }
-            line += words[pick(random)];
-            line += ' ';
-        }
-        line.resize(LineBytes - 1);
-        text += line;
-        text += '\n';
-    }
-    return text;
-}
-
-std::filesystem::path WriteTextFile(long long lines) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("tessaly-replace-all-" + std::to_string(lines) + "-" + std::to_string(getpid()) + ".txt");
-    std::ofstream out(path, std::ios::binary);
-    const std::string text = MakeText(lines);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-    return path;
-}
 
 double ThreadSeconds() {
     timespec now;
