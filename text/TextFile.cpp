@@ -522,6 +522,8 @@ TBlockWriter::TBlockWriter(int fd) : Fd(fd), Buffer(WriteBlockSize, '\0') {}
 TBlockWriter::TBlockWriter(std::string& memory) : Memory(&memory) {}
 
 void TBlockWriter::Write(const char* bytes, std::size_t count) {
+    // An empty piece may come with no buffer at all, which memcpy must not see.
+    if (count == 0) return;
     if (Memory) {
         Memory->append(bytes, count);
         return;
