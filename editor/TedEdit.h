@@ -477,6 +477,10 @@ public:
     // False, changing nothing, while the document is read-only for holding
     // characters Windows-1252 has no byte for.
     bool SetEncoding(TTextEncoding value);
+    // Puts back the whole format a document had, its byte-order mark
+    // included: for a document restored from the copy kept against a crash.
+    // Ignored while the document is read-only, whose file decides its bytes.
+    void SetTextFormat(const TTextFormat& value);
     // The loaded file's breaks were not all of the first one's kind; saving
     // writes that kind everywhere.
     bool MixedLineEnds() const { return mixedLineEnds_; }

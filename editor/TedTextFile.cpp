@@ -128,6 +128,12 @@ bool TTedCustomTextFileEditor::SetEncoding(TTextEncoding value) {
     return true;
 }
 
+void TTedCustomTextFileEditor::SetTextFormat(const TTextFormat& value) {
+    if (!readOnlyReason_.empty() || value == textFormat_) return;
+    textFormat_ = value;
+    SetDirty(true);
+}
+
 void TTedCustomTextFileEditor::SetFileName(const std::string& value) { SetFileNameAsIs(NormaliseFileName(value)); }
 
 void TTedCustomTextFileEditor::SetFileNameAsIs(const std::string& value) {

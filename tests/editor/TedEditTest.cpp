@@ -307,6 +307,22 @@ TEST_F(TEditorFileTest, TheUserChangesLineEndAndEncodingForTheNextSave) {
     EXPECT_FALSE(editor.ReadOnly());
 }
 
+TEST_F(TEditorFileTest, AWholeFormatComesBackWithItsByteOrderMark) {
+    LoadTextFile(editor, temp.PathOf("new.txt"));
+    editor.SetTextFormat({TLineEnd::CrLf, TTextEncoding::Utf8, true});
+    EXPECT_TRUE(editor.Dirty());
+    SetText({"caf\xE9", "b"});
+    editor.SaveFile(temp.PathOf("new.txt"));
+    EXPECT_EQ(Read(temp.PathOf("new.txt")), "\xEF\xBB\xBF"
+                                            "caf\xC3\xA9\r\nb\r\n");
+    // A document that cannot hold its file keeps the format of its bytes.
+    LoadTextFile(editor, Write("greek.txt", "\xCE\xB1\n"));
+    const TTextFormat format = editor.TextFormat();
+    editor.SetTextFormat({TLineEnd::Cr, TTextEncoding::Windows1252, false});
+    EXPECT_EQ(editor.TextFormat(), format);
+    EXPECT_FALSE(editor.Dirty());
+}
+
 TEST_F(TEditorFileTest, MissingFileGivesEmptyDocumentWithItsName) {
     std::string path = (dir / "none.txt").string();
     SetText({"old"});
