@@ -99,6 +99,10 @@ QString UserDataDirectory() {
     return directory + u'/';
 }
 
+QString StateDirectory() {
+    return XdgDirectory("XDG_STATE_HOME", QStringLiteral(".local/state")) + QStringLiteral("/tessaly/");
+}
+
 QString ProgramDataDirectory(const QString& executableDir) {
     const QDir here(executableDir);
     if (!here.entryList({QStringLiteral("*.DCT")}, QDir::Files).isEmpty()) return WithSlash(here.absolutePath());

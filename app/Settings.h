@@ -103,6 +103,11 @@ QString SettingsFileName();
 // program's own directory is not writable for users.
 QString UserDataDirectory();
 
+// $XDG_STATE_HOME/tessaly/ (~/.local/state when the variable is unset or not
+// absolute), not made: what the program keeps between runs that is neither
+// a setting nor the user's data, such as the copies kept against a crash.
+QString StateDirectory();
+
 // Where the main dictionaries and the help file are: the executable's
 // directory when it holds a *.DCT file (the build tree), else
 // ../share/tessaly/ beside it (an installed copy). Ends with "/".
