@@ -22,6 +22,7 @@
 
 #include <algorithm>
 
+#include "app/DiskWatch.h"
 #include "app/FindCommands.h"
 #include "app/PrintCommands.h"
 #include "app/SaveChangeForm.h"
@@ -40,6 +41,8 @@ constexpr int DocumentUndoBufferSize = 65535;
 constexpr char DeleteLineKey = 25;
 
 std::string LocalName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+QString FromLocal(const std::string& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
 
 bool ClipboardHasText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -61,11 +64,13 @@ TTSChild::TTSChild(TTSParent& frame) : frame_(frame) {
     bar->setObjectName(QStringLiteral("Panel1"));
     editorWidget_ = new TTedWidget(body);
     editorWidget_->setObjectName(QStringLiteral("Editor"));
+    diskWatch_ = std::make_unique<TDiskWatch>(*this);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(NewNoticeBar(body));
+    layout->addWidget(diskWatch_->Bar());
     layout->addWidget(editorWidget_, 1);
     body->setFocusProxy(editorWidget_);
     setWidget(body);
@@ -354,7 +359,48 @@ void TTSChild::SetCaption(const QString& caption) {
 void TTSChild::SetDocPath(const QString& path) {
     docPath_ = path;
     Editor().SetFileNameAsIs(LocalName(path));
+    diskWatch_->Follow(path);
     SetCaption(QFileInfo(path).fileName());
+}
+
+TTextReadStatus TTSChild::LoadDocument(const QString& path, QString& why) {
+    const std::string local = LocalName(path);
+    TTextReadResult result;
+    try {
+        result = LoadTextFile(Editor(), local);
+        why = FromLocal(TextReadProblem(result, local));
+    } catch (const std::exception& error) {
+        // The text's limits stopped the loading; the loader says where.
+        result.Status = TTextReadStatus::LimitReached;
+        why = QString::fromLocal8Bit(error.what());
+    }
+    if (result.Status == TTextReadStatus::Complete) {
+        SetDocPath(path);
+        ShowFileNotices();
+        return result.Status;
+    }
+    // What was read is kept to be looked at or saved elsewhere, but bound to
+    // no file: a Save would replace the whole file by a part.
+    docPath_.clear();
+    diskWatch_->Follow(QString());
+    SetCaption(tr("%1 (part)").arg(QFileInfo(path).fileName()));
+    if (result.Status == TTextReadStatus::LimitReached)
+        why += QLatin1Char('\n') + tr("The part that was read is open without the file's name, so that saving "
+                                      "cannot replace the file with it.");
+    return result.Status;
+}
+
+void TTSChild::ReloadFromDisk() {
+    int column;
+    const int line = Editor().GetCaretLineCol(column);
+    const QString path = docPath_;
+    QString why;
+    const TTextReadStatus status = LoadDocument(path, why);
+    UpdateModifiedMark();
+    if (status == TTextReadStatus::Complete)
+        Editor().SetCaretLineCol(std::min(line, Editor().CountLines()), 1);
+    else
+        frame_.ShowOpenError(path, why);
 }
 
 void TTSChild::UpdateModifiedMark() {
@@ -437,7 +483,7 @@ bool TTSChild::MakeBackupCopy(const QString& fileName) {
 
 bool TTSChild::Save1Click() {
     if (docPath_.isEmpty()) return SaveAs1Click();
-    if (!MakeBackupCopy(docPath_)) return false;
+    if (!diskWatch_->ConfirmOverwrite() || !MakeBackupCopy(docPath_)) return false;
     try {
         Editor().SaveFile(LocalName(docPath_));
     } catch (const std::exception& error) {
@@ -445,6 +491,7 @@ bool TTSChild::Save1Click() {
         TTedWidget::ReportException(this, error);
         return false;
     }
+    diskWatch_->Follow(docPath_);
     frame_.AddToHistory(docPath_);
     Editor().SetDirty(false);
     UpdateModifiedMark();
@@ -464,7 +511,9 @@ bool TTSChild::SaveAs1Click() {
 
 bool TTSChild::SaveAsName(const QString& name) {
     const QString path = QFileInfo(name).absoluteFilePath();
-    if (!MakeBackupCopy(path)) return false;
+    // Another file the dialog asked about already; this one's own file may
+    // have been changed by another program since.
+    if ((path == docPath_ && !diskWatch_->ConfirmOverwrite()) || !MakeBackupCopy(path)) return false;
     try {
         Editor().SaveFile(LocalName(path));
     } catch (const std::exception& error) {

@@ -28,14 +28,17 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "editor/TedEdit.h"
+#include "text/TextFile.h"
 
 class QAction;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QToolButton;
+class TDiskWatch;
 class TTSParent;
 class TTedWidget;
 
@@ -65,6 +68,11 @@ public:
     const QString& DocPath() const { return docPath_; }
     // Binds the window to a file it shows: path, editor file name, caption.
     void SetDocPath(const QString& path);
+    // Reads the file into the window and binds the window to it when the
+    // whole file was read (Complete). Otherwise `why` says what went wrong,
+    // the window is bound to no file, and the part that was read stays
+    // (LimitReached) with "(part)" in the caption.
+    TTextReadStatus LoadDocument(const QString& path, QString& why);
     // The caption without the modified mark.
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
@@ -98,6 +106,12 @@ public:
     void ApplyEditorFont();
     // Closes the window without the close query: the frame asked it already.
     void CloseAgreed();
+
+    // --- Another program's changes ---------------------------------------------
+    // The watch on the document's file and its notice bar (DiskWatch.h).
+    TDiskWatch& DiskWatch() const { return *diskWatch_; }
+    // Reads the file again, the caret staying on its line.
+    void ReloadFromDisk();
 
     // The status line's labels, named as the menus and tests find them.
     QLabel* LabelLine = nullptr;
@@ -200,6 +214,9 @@ private:
 
     TTSParent& frame_;
     TTedWidget* editorWidget_ = nullptr;
+    // A member, not a child object: it uses the editor as it goes, and child
+    // objects outlive the child widgets.
+    std::unique_ptr<TDiskWatch> diskWatch_;
     QString docPath_;
     QString caption_;
     bool closeAgreed_ = false;

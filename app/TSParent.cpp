@@ -37,10 +37,6 @@ namespace {
 // A history entry is shown in at most this many characters.
 constexpr int ShortPathLength = 35;
 
-std::string LocalName(const QString& name) { return QFile::encodeName(name).toStdString(); }
-
-QString FromLocal(const std::string& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
-
 bool ClipboardHasText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasText();
@@ -309,30 +305,12 @@ TTSChild* TTSParent::NewChild() {
 
 TTSChild* TTSParent::OpenInNewChild(const QString& path) {
     TTSChild* child = AddChild();
-    const std::string local = LocalName(path);
-    TTextReadResult result;
     QString why;
-    try {
-        result = LoadTextFile(child->Editor(), local);
-        why = FromLocal(TextReadProblem(result, local));
-    } catch (const std::exception& error) {
-        // The text's limits stopped the loading; the loader says where.
-        result.Status = TTextReadStatus::LimitReached;
-        why = QString::fromLocal8Bit(error.what());
-    }
-    switch (result.Status) {
-    case TTextReadStatus::Complete:
-        child->SetDocPath(path);
-        child->ShowFileNotices();
-        AddToHistory(path);
-        return child;
+    switch (child->LoadDocument(path, why)) {
+    case TTextReadStatus::Complete: AddToHistory(path); return child;
     case TTextReadStatus::LimitReached:
-        // What was read stays open to be looked at or saved elsewhere, but
-        // bound to no file: a Save would replace the whole file by a part.
-        child->SetCaption(tr("%1 (part)").arg(QFileInfo(path).fileName()));
-        ShowOpenError(path, why + QLatin1Char('\n') +
-                                tr("The part that was read is open without the file's name, so that saving cannot "
-                                   "replace the file with it."));
+        // What was read stays open to be looked at or saved elsewhere.
+        ShowOpenError(path, why);
         return child;
     case TTextReadStatus::NulByte:
     case TTextReadStatus::ReadFailed: break;
