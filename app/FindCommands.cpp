@@ -95,6 +95,8 @@ void TFindCommands::ReplaceDialogReplace(bool all) {
     const auto options = static_cast<TEditorFindOptions>((all ? foReplaceAll : foReplace) | dialog.Options());
     try {
         if (all && !MayReplaceAll(*findWhat, *replaceWith, options)) return;
+        // A long run over the text, with no timer in between.
+        if (all) child_.WriteRecoveryNow();
         // An empty replacement deletes: the engine's FindAndReplace would
         // leave the text alone, which the user would take for a replacement.
         int result = editor.ReplaceOrDelete(*findWhat, *replaceWith, options);

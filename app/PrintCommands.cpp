@@ -17,7 +17,11 @@ void ConnectPrintCommands(TTSChild& child) {
     };
     connect(child.PrintSetup1, [&child, &frame, &printing] { printing.PrintSetup1Click(&child, frame); });
     connect(child.PageSetup1, [&child, &frame, &printing] { printing.PageSetup1Click(&child, frame); });
-    connect(child.Print1, [&child, &frame, &printing, source] { printing.Print1Click(&child, source(), frame); });
+    connect(child.Print1, [&child, &frame, &printing, source] {
+        // Printing holds the window up for as long as the printer takes.
+        child.WriteRecoveryNow();
+        printing.Print1Click(&child, source(), frame);
+    });
 
     // The two commands of our own follow Print in the File menu.
     QMenu* menu = child.File1;

@@ -25,6 +25,7 @@
 #include "app/DiskWatch.h"
 #include "app/FindCommands.h"
 #include "app/PrintCommands.h"
+#include "app/Recovery.h"
 #include "app/SaveChangeForm.h"
 #include "app/SpellCommands.h"
 #include "app/TSParent.h"
@@ -65,6 +66,7 @@ TTSChild::TTSChild(TTSParent& frame) : frame_(frame) {
     editorWidget_ = new TTedWidget(body);
     editorWidget_->setObjectName(QStringLiteral("Editor"));
     diskWatch_ = std::make_unique<TDiskWatch>(*this);
+    recovery_ = std::make_unique<TRecoveryWriter>(*this, frame.Recovery());
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -403,9 +405,12 @@ void TTSChild::ReloadFromDisk() {
         frame_.ShowOpenError(path, why);
 }
 
+void TTSChild::WriteRecoveryNow() { recovery_->WriteNow(); }
+
 void TTSChild::UpdateModifiedMark() {
     bool dirty = Editor().Dirty();
     if (dirty != isWindowModified()) setWindowModified(dirty);
+    recovery_->Follow();
 }
 
 void TTSChild::File1Click() {
@@ -562,6 +567,8 @@ void TTSChild::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Saved, or its changes not wanted.
+    recovery_->Discard();
     QMdiSubWindow::closeEvent(event);
 }
 

@@ -39,8 +39,10 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class TDiskWatch;
+class TRecoveryWriter;
 class TTSParent;
 class TTedWidget;
+struct TRecoveredDocument;
 
 class TTSChild : public QMdiSubWindow {
     Q_OBJECT
@@ -107,11 +109,18 @@ public:
     // Closes the window without the close query: the frame asked it already.
     void CloseAgreed();
 
-    // --- Another program's changes ---------------------------------------------
+    // --- Another program's changes, and the copy kept against a crash ---------
     // The watch on the document's file and its notice bar (DiskWatch.h).
     TDiskWatch& DiskWatch() const { return *diskWatch_; }
     // Reads the file again, the caret staying on its line.
     void ReloadFromDisk();
+    // Writes the copy kept against a crash now, when the document has
+    // changes: before a long operation (Replace All, a spell check,
+    // printing), which holds up the timer that otherwise writes it.
+    void WriteRecoveryNow();
+    // Fills this new window with a document a crashed copy left: changed,
+    // bound to its file if it had one; false when the copy is damaged.
+    bool RestoreRecovered(const TRecoveredDocument& document);
 
     // The status line's labels, named as the menus and tests find them.
     QLabel* LabelLine = nullptr;
@@ -214,9 +223,10 @@ private:
 
     TTSParent& frame_;
     TTedWidget* editorWidget_ = nullptr;
-    // A member, not a child object: it uses the editor as it goes, and child
+    // Members, not child objects: they use the editor as they go, and child
     // objects outlive the child widgets.
     std::unique_ptr<TDiskWatch> diskWatch_;
+    std::unique_ptr<TRecoveryWriter> recovery_;
     QString docPath_;
     QString caption_;
     bool closeAgreed_ = false;

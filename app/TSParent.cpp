@@ -26,6 +26,7 @@
 #include "app/Config.h"
 #include "app/FileError.h"
 #include "app/HelpWindow.h"
+#include "app/Recovery.h"
 #include "app/TSChild.h"
 #include "app/Version.h"
 #include "editor/qt/TedWidget.h"
@@ -85,7 +86,7 @@ TTSParent::TSpellCheckRun::~TSpellCheckRun() {
     emit frame_.SpellCheckChanged();
 }
 
-TTSParent::TTSParent(QWidget* parent) : QMainWindow(parent) {
+TTSParent::TTSParent(QWidget* parent) : QMainWindow(parent), recovery_(std::make_unique<TRecoverySession>()) {
     setObjectName(QStringLiteral("TSParent"));
     setWindowTitle(QStringLiteral("Tessaly v%1").arg(QString::fromLatin1(ProgramVersion)));
     client_ = new TClientArea(this);
@@ -125,6 +126,8 @@ void TTSParent::ApplyDictionaryPaths() {
 }
 
 void TTSParent::FormDestroy() {
+    // Every document was saved or its changes let go.
+    recovery_->EndCleanly();
     FrameBounds = normalGeometry();
     const QString error = SaveSettings(*this, SettingsFileName());
     if (!error.isEmpty()) QMessageBox::warning(this, QApplication::applicationName(), error);

@@ -19,12 +19,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "app/Print.h"
 #include "app/Settings.h"
 
 class QAction;
 class QMenu;
+class TRecoverySession;
 class TTSChild;
 class TVellSpell;
 
@@ -79,6 +81,9 @@ public:
     // it has open, so a choice takes effect at the next check and never in
     // the middle of one.
     void ApplyDictionaryPaths();
+    // This copy's directory of the copies of changed documents kept
+    // against a crash (Recovery.h).
+    TRecoverySession& Recovery() const { return *recovery_; }
 
     QMdiArea* Client() const { return client_; }
     // The document windows in the order they were created.
@@ -176,6 +181,8 @@ private:
     TTSChild* AddChild();
     void ActivateChild(TTSChild& child);
 
+    // Made first and gone last: every document window writes there.
+    std::unique_ptr<TRecoverySession> recovery_;
     QMdiArea* client_ = nullptr;
     QStringList commandLine_;
     // The actions of the Window menu that list the document windows.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/Recovery.h"
 #include "app/TSParent.h"
 #include "app/Version.h"
 
@@ -57,5 +58,8 @@ int main(int argc, char* argv[]) {
     TTSParent frame;
     frame.SetCommandLineFiles(files);
     frame.show();
+    // After the files of the command line, which open once the frame shows.
+    QMetaObject::invokeMethod(
+        &frame, [&frame] { OfferRecovery(frame); }, Qt::QueuedConnection);
     return app.exec();
 }

@@ -1,0 +1,428 @@
+#include "app/Recovery.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QUrl>
+
+#include <algorithm>
+#include <charconv>
+
+#include "app/RecoveryForm.h"
+#include "app/Settings.h"
+#include "app/TSChild.h"
+#include "app/TSParent.h"
+#include "editor/TedEdit.h"
+#include "text/ParaList.h"
+#include "text/TextFile.h"
+
+namespace {
+
+constexpr std::string_view Magic = "Tessaly recovery 1";
+constexpr std::string_view BodyEnd = "end\n";
+constexpr char LockName[] = "lock";
+constexpr char Suffix[] = ".rec";
+
+std::string LocalName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// Paths and captions may hold any character, an LF included.
+std::string Encoded(const QString& text) { return QUrl::toPercentEncoding(text).toStdString(); }
+QString Decoded(const std::string& text) { return QUrl::fromPercentEncoding(QByteArray::fromStdString(text)); }
+
+struct TLineEndKey {
+    TLineEnd LineEnd;
+    std::string_view Key;
+};
+constexpr TLineEndKey LineEndKeys[] = {{TLineEnd::Lf, "lf"}, {TLineEnd::CrLf, "crlf"}, {TLineEnd::Cr, "cr"}};
+
+std::optional<int> ParseInt(std::string_view text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Removes what a directory holds but its lock file.
+void EmptyDirectory(const QString& directory) {
+    QDir dir(directory);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name != QLatin1String(LockName)) dir.remove(name);
+}
+
+} // namespace
+
+// --- The file's form -------------------------------------------------------------------
+
+std::string RecoveryHeaderText(const TRecoveryHeader& header) {
+    std::string out(Magic);
+    out += "\npath=" + Encoded(header.Path);
+    out += "\ncaption=" + Encoded(header.Caption);
+    for (const TLineEndKey& key : LineEndKeys)
+        if (key.LineEnd == header.Format.LineEnd) out += "\nlineend=" + std::string(key.Key);
+    out += header.Format.Encoding == TTextEncoding::Utf8 ? "\nencoding=utf-8" : "\nencoding=windows-1252";
+    out += header.Format.Bom ? "\nbom=1" : "\nbom=0";
+    out += "\ncaret=" + std::to_string(header.CaretLine);
+    out += "\nstamp=" + header.Stamp.Text();
+    out += "\n\n";
+    return out;
+}
+
+std::optional<TRecoveredDocument> ReadRecoveryFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    std::string bytes = file.readAll().toStdString();
+    TRecoveredDocument document;
+    document.FileName = fileName;
+    TRecoveryHeader& header = document.Header;
+    std::size_t at = 0;
+    bool first = true;
+    bool lineEnd = false;
+    bool stamp = false;
+    for (;;) {
+        const std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) return std::nullopt;
+        const std::string line = bytes.substr(at, end - at);
+        at = end + 1;
+        if (first) {
+            if (line != Magic) return std::nullopt;
+            first = false;
+            continue;
+        }
+        if (line.empty()) break;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) return std::nullopt;
+        const std::string name = line.substr(0, equals);
+        const std::string value = line.substr(equals + 1);
+        if (name == "path") {
+            header.Path = Decoded(value);
+        } else if (name == "caption") {
+            header.Caption = Decoded(value);
+        } else if (name == "lineend") {
+            for (const TLineEndKey& key : LineEndKeys)
+                if (key.Key == value) header.Format.LineEnd = key.LineEnd, lineEnd = true;
+        } else if (name == "encoding") {
+            header.Format.Encoding = value == "utf-8" ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
+        } else if (name == "bom") {
+            header.Format.Bom = value == "1";
+        } else if (name == "caret") {
+            header.CaretLine = ParseInt(value).value_or(1);
+        } else if (name == "stamp") {
+            const std::optional<TDiskStamp> read = TDiskStamp::FromText(value);
+            if (read) header.Stamp = *read;
+            stamp = read.has_value();
+        }
+        // Names a later version adds are passed over.
+    }
+    if (!lineEnd || !stamp) return std::nullopt;
+    document.Body = bytes.substr(at);
+    return document;
+}
+
+void AppendRecoveryPara(std::string& out, const char* bytes, int length) {
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, length);
+    out.append(digits, end);
+    out += ' ';
+    out.append(bytes, static_cast<std::size_t>(length));
+    out += '\n';
+}
+
+void EndRecoveryBody(std::string& out) { out += BodyEnd; }
+
+bool AppendRecoveryBody(TParaList& store, const std::string& body) {
+    // A store ends with a paragraph the loader appends before: the last one
+    // read goes into it.
+    if (!std::string_view(body).ends_with(BodyEnd)) return false;
+    const char* at = body.data();
+    const char* const end = body.data() + body.size() - BodyEnd.size();
+    while (at < end) {
+        int length = 0;
+        const auto [digitsEnd, error] = std::from_chars(at, end, length);
+        if (error != std::errc() || length < 0 || digitsEnd == end || *digitsEnd != ' ') return false;
+        const char* text = digitsEnd + 1;
+        if (end - text <= length || text[length] != '\n') return false;
+        at = text + length + 1;
+        const int code = at == end ? store.InsertText(nullptr, store.ParaCount(), 1, text, length)
+                                   : AppendParaToStore(store, text, static_cast<std::size_t>(length), false);
+        if (code != 0) return false;
+    }
+    store.ClearUndo();
+    return true;
+}
+
+// --- The directory of this copy ------------------------------------------------------------
+
+QString TRecoverySession::RootDirectory() { return StateDirectory() + QStringLiteral("recovery"); }
+
+TRecoverySession::TRecoverySession() {
+    worker_.setMaxThreadCount(1);
+    const QString root = RootDirectory();
+    if (!QDir().mkpath(root)) return;
+    // The process id names the directory for whoever looks; the time and a
+    // count keep it apart from one a dead process of the same id left.
+    static int count = 0;
+    const QString name = QStringLiteral("%1-%2-%3")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QDateTime::currentMSecsSinceEpoch())
+                             .arg(++count);
+    // The texts are the user's: for the user's eyes only.
+    if (!QDir(root).mkdir(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) return;
+    const QString directory = root + u'/' + name;
+    lock_ = std::make_unique<QLockFile>(directory + u'/' + QLatin1String(LockName));
+    // Only a dead owner makes a lock stale, never its age: a copy may run
+    // for weeks.
+    lock_->setStaleLockTime(0);
+    if (!lock_->tryLock(0)) {
+        lock_.reset();
+        QDir(root).rmdir(name);
+        return;
+    }
+    directory_ = directory;
+}
+
+TRecoverySession::~TRecoverySession() { Wait(); }
+
+QString TRecoverySession::NewFileName() {
+    if (directory_.isEmpty()) return QString();
+    return directory_ + QStringLiteral("/%1").arg(nextFile_++, 6, 10, QLatin1Char('0')) + QLatin1String(Suffix);
+}
+
+void TRecoverySession::Write(const QString& fileName, std::shared_ptr<const std::string> bytes, QObject* context,
+                             std::function<void(const QString& why)> onError) {
+    if (fileName.isEmpty()) return;
+    QPointer<QObject> guard(context);
+    worker_.start([fileName, bytes = std::move(bytes), guard, onError = std::move(onError)] {
+        try {
+            WriteFileSafely(
+                LocalName(fileName), [&bytes](TBlockWriter& writer) { writer.Write(*bytes); }, 0600);
+        } catch (const std::exception& error) {
+            const QString why = QString::fromLocal8Bit(error.what());
+            QMetaObject::invokeMethod(
+                qApp,
+                [guard, onError, why] {
+                    if (guard) onError(why);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void TRecoverySession::Remove(const QString& fileName) {
+    if (fileName.isEmpty()) return;
+    worker_.start([fileName] { QFile::remove(fileName); });
+}
+
+void TRecoverySession::Wait() { worker_.waitForDone(); }
+
+std::vector<TRecoveredDocument> TRecoverySession::LeftOver() {
+    std::vector<TRecoveredDocument> found;
+    const QDir root(RootDirectory());
+    for (const QFileInfo& info : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString directory = info.absoluteFilePath();
+        if (directory == directory_) continue;
+        auto lock = std::make_unique<QLockFile>(directory + u'/' + QLatin1String(LockName));
+        lock->setStaleLockTime(0);
+        // Held by a copy that runs: its files are its own.
+        if (!lock->tryLock(0)) continue;
+        for (const QFileInfo& file :
+             QDir(directory).entryInfoList({QStringLiteral("*") + QLatin1String(Suffix)}, QDir::Files, QDir::Name))
+            if (std::optional<TRecoveredDocument> document = ReadRecoveryFile(file.absoluteFilePath()))
+                found.push_back(std::move(*document));
+        leftLocks_.push_back({directory, std::move(lock)});
+    }
+    return found;
+}
+
+void TRecoverySession::Settle(const QStringList& keep) {
+    for (TLeftDirectory& left : leftLocks_) {
+        QDir directory(left.Directory);
+        bool empty = true;
+        for (const QFileInfo& file : directory.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (file.fileName() == QLatin1String(LockName)) continue;
+            // A temporary file of a write the crash cut short goes too.
+            if (keep.contains(file.absoluteFilePath()))
+                empty = false;
+            else
+                directory.remove(file.fileName());
+        }
+        left.Lock.reset();
+        if (empty) QDir().rmdir(left.Directory);
+    }
+    leftLocks_.clear();
+}
+
+void TRecoverySession::EndCleanly() {
+    if (directory_.isEmpty()) return;
+    Wait();
+    EmptyDirectory(directory_);
+    lock_.reset();
+    QDir().rmdir(directory_);
+    directory_.clear();
+}
+
+// --- One document's file --------------------------------------------------------------------
+
+TRecoveryWriter::TRecoveryWriter(TTSChild& child, TRecoverySession& session) : child_(child), session_(session) {
+    delay_.setSingleShot(true);
+    delay_.setInterval(DelayMilliseconds);
+    connect(&delay_, &QTimer::timeout, this, &TRecoveryWriter::StartCopy);
+    slice_.setInterval(0);
+    connect(&slice_, &QTimer::timeout, this, [this] {
+        QElapsedTimer clock;
+        clock.start();
+        if (!CopySlice(&clock)) return;
+        slice_.stop();
+        Send();
+    });
+    AttachToStore();
+}
+
+TRecoveryWriter::~TRecoveryWriter() {
+    if (store_ == &child_.Editor().Store()) store_->Detach(this);
+}
+
+void TRecoveryWriter::AttachToStore() {
+    TParaList* store = &child_.Editor().Store();
+    if (store == store_) return;
+    // The old store went with the editor's emptying; what was being copied
+    // from it is of no use.
+    store_ = store;
+    store_->Attach(this);
+    slice_.stop();
+}
+
+void TRecoveryWriter::Changed() {
+    // A copy under way may hold paragraphs that are no longer so, and its
+    // place in the store may be gone: the next write starts it over.
+    slice_.stop();
+    if (!delay_.isActive()) delay_.start();
+}
+
+void TRecoveryWriter::Follow() {
+    AttachToStore();
+    if (child_.Editor().Dirty())
+        Changed();
+    else
+        Discard();
+}
+
+void TRecoveryWriter::StartCopy() {
+    AttachToStore();
+    if (!child_.Editor().Dirty()) {
+        Discard();
+        return;
+    }
+    TTedTextFileEditor& editor = child_.Editor();
+    int column;
+    const TRecoveryHeader header{child_.DocPath(), child_.Caption(), editor.TextFormat(),
+                                 editor.GetCaretLineCol(column), child_.DiskWatch().Stamp()};
+    copy_ = RecoveryHeaderText(header);
+    copy_.reserve(copy_.size() + static_cast<std::size_t>(store_->ByteCount()) +
+                  static_cast<std::size_t>(store_->ParaCount()) * 8);
+    nextPara_ = 1;
+    slice_.start();
+}
+
+bool TRecoveryWriter::CopySlice(const QElapsedTimer* clock) {
+    // Looked up once a slice: the store finds the paragraph after the last
+    // one looked up at once, and the copy runs along the links.
+    TParaNode* node = store_->GetPara(nextPara_);
+    for (; node; node = node->Next()) {
+        const int length = node->Length();
+        AppendRecoveryPara(copy_, node->Span(0, length), length);
+        ++nextPara_;
+        if (clock && (nextPara_ & 0xFF) == 0 && clock->elapsed() >= SliceMilliseconds) return !node->Next();
+    }
+    return true;
+}
+
+void TRecoveryWriter::Send() {
+    EndRecoveryBody(copy_);
+    auto bytes = std::make_shared<const std::string>(std::move(copy_));
+    copy_ = std::string();
+    if (fileName_.isEmpty()) fileName_ = session_.NewFileName();
+    session_.Write(fileName_, std::move(bytes), this, [this](const QString& why) {
+        child_.LabelMessage->setText(tr("The copy kept against a crash could not be written: %1").arg(why));
+    });
+    written_ = true;
+}
+
+void TRecoveryWriter::WriteNow() {
+    AttachToStore();
+    if (!child_.Editor().Dirty()) return;
+    delay_.stop();
+    StartCopy();
+    slice_.stop();
+    CopySlice(nullptr);
+    Send();
+}
+
+void TRecoveryWriter::Discard() {
+    delay_.stop();
+    slice_.stop();
+    copy_ = std::string();
+    if (!written_) return;
+    session_.Remove(fileName_);
+    written_ = false;
+}
+
+// --- Offering them back -----------------------------------------------------------------------
+
+bool TTSChild::RestoreRecovered(const TRecoveredDocument& document) {
+    TTedTextFileEditor& editor = Editor();
+    editor.ClearAll(false);
+    if (!AppendRecoveryBody(editor.Store(), document.Body)) {
+        editor.ClearAll(true);
+        return false;
+    }
+    editor.Relayout(true);
+    const TRecoveryHeader& header = document.Header;
+    if (!header.Path.isEmpty()) {
+        SetDocPath(header.Path);
+        diskWatch_->Follow(header.Path, header.Stamp);
+    }
+    editor.SetTextFormat(header.Format);
+    editor.SetDirty(true);
+    editor.SetCaretLineCol(std::clamp(header.CaretLine, 1, editor.CountLines()), 1);
+    ShowFileNotices();
+    UpdateModifiedMark();
+    // In this copy's own directory before the left one goes.
+    recovery_->WriteNow();
+    return true;
+}
+
+void OfferRecovery(TTSParent& frame) {
+    TRecoverySession& session = frame.Recovery();
+    const std::vector<TRecoveredDocument> documents = session.LeftOver();
+    QStringList keep;
+    if (!documents.empty()) {
+        TRecoveryForm form(&frame, documents);
+        const TRecoveryForm::TAnswer answer = form.Ask();
+        QStringList failed;
+        for (std::size_t k = 0; k < documents.size(); ++k) {
+            const TRecoveredDocument& document = documents[k];
+            if (answer == TRecoveryForm::TAnswer::Later) {
+                keep << document.FileName;
+            } else if (answer == TRecoveryForm::TAnswer::Recover && form.Checked(static_cast<int>(k))) {
+                TTSChild* child = frame.NewChild();
+                if (child->RestoreRecovered(document)) continue;
+                delete child;
+                // Kept for the next start, where a newer version may read it.
+                keep << document.FileName;
+                failed << TRecoveryForm::DisplayName(document);
+            }
+        }
+        if (!failed.isEmpty())
+            frame.ShowOpenError(failed.join(QStringLiteral(", ")),
+                                QObject::tr("The copy kept against a crash is damaged or too large to restore."));
+        // The restored documents are in this copy's directory before the
+        // left files go.
+        session.Wait();
+    }
+    session.Settle(keep);
+}

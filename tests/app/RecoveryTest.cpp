@@ -1,0 +1,204 @@
+// The copies of changed documents kept against a crash: written a little
+// after a change and at once on demand, gone when the document is saved or
+// its changes let go, found after a copy of the program died, offered,
+// restored byte for byte, and never taken from a copy that still runs.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+
+#include <memory>
+#include <vector>
+
+#include "app/Recovery.h"
+#include "app/RecoveryForm.h"
+#include "tests/app/FrameFixture.h"
+#include "text/ParaList.h"
+
+namespace {
+
+class TRecoveryTest : public TFrameTest {
+protected:
+    QStringList RecoveryFiles(const QString& directory) const {
+        QStringList names;
+        for (const QFileInfo& info : QDir(directory).entryInfoList({QStringLiteral("*.rec")}, QDir::Files))
+            names << info.absoluteFilePath();
+        return names;
+    }
+
+    // What a copy that was killed leaves: its files in a directory whose
+    // lock names no running process. A copy of this frame's directory
+    // stands in for it, while the frame itself stays alive and locked.
+    QString SimulateKill() {
+        frame.Recovery().Wait();
+        const QString dead = TRecoverySession::RootDirectory() + QStringLiteral("/killed");
+        EXPECT_TRUE(QDir().mkpath(dead));
+        for (const QString& file : RecoveryFiles(frame.Recovery().Directory()))
+            EXPECT_TRUE(QFile::copy(file, dead + u'/' + QFileInfo(file).fileName()));
+        QFile lock(dead + QStringLiteral("/lock"));
+        EXPECT_TRUE(lock.open(QIODevice::WriteOnly));
+        // A process id above the kernel's limit runs nowhere.
+        lock.write("99999999\ntessaly\n\n");
+        return dead;
+    }
+
+    // What the editor would save, written beside the document's file.
+    QByteArray SavedBytes(TTSChild& child) {
+        const QString side = files.filePath(QStringLiteral("side-%1").arg(++sideFiles));
+        child.Editor().SaveFile(QFile::encodeName(side).toStdString());
+        child.Editor().SetDirty(true);
+        return Read(side);
+    }
+
+    // Types text, each LF as the Enter key.
+    static void TypeLines(TTSChild& child, const QString& text) {
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            if (k > 0) QTest::keyClick(&child.EditorWidget(), Qt::Key_Return);
+            Type(child, lines[k]);
+        }
+    }
+
+    int sideFiles = 0;
+};
+
+TEST_F(TRecoveryTest, TheFileFormKeepsEveryByteAndTheHeader) {
+    const TRecoveryHeader header{QStringLiteral("/tmp/a\nb=c%.txt"), QStringLiteral("Untitled 3"),
+                                 TTextFormat{TLineEnd::Cr, TTextEncoding::Utf8, true}, 7,
+                                 TDiskStamp{true, 12, 1'700'000'000'123'456'789, 2049, 77}};
+    // Bytes a paragraph may hold: CR, high bytes, digits and blanks where
+    // the lengths are, trailing blanks, nothing at all.
+    const std::vector<std::string> paras = {"12 3\r", "", "caf\xE9\x81  ", "\t9 ", ""};
+    std::string bytes = RecoveryHeaderText(header);
+    for (const std::string& para : paras) AppendRecoveryPara(bytes, para.data(), static_cast<int>(para.size()));
+    EndRecoveryBody(bytes);
+    const QString name = files.filePath(QStringLiteral("one.rec"));
+    Write(QStringLiteral("one.rec"), QByteArray::fromStdString(bytes));
+
+    const std::optional<TRecoveredDocument> read = ReadRecoveryFile(name);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Header.Path, header.Path);
+    EXPECT_EQ(read->Header.Caption, header.Caption);
+    EXPECT_EQ(read->Header.Format, header.Format);
+    EXPECT_EQ(read->Header.CaretLine, header.CaretLine);
+    EXPECT_EQ(read->Header.Stamp, header.Stamp);
+    TParaList store;
+    ASSERT_TRUE(AppendRecoveryBody(store, read->Body));
+    ASSERT_EQ(store.ParaCount(), static_cast<int>(paras.size()));
+    for (int k = 0; k < store.ParaCount(); ++k) EXPECT_EQ(store.GetPara(k + 1)->Text(), paras[k]) << k;
+
+    // A file cut short, or another file, is not taken.
+    for (const QByteArray& damaged : {QByteArray::fromStdString(bytes.substr(0, bytes.size() - 3)),
+                                      QByteArray::fromStdString(bytes.substr(0, 20)), QByteArray("text\n\n1 a\n")}) {
+        Write(QStringLiteral("bad.rec"), damaged);
+        const std::optional<TRecoveredDocument> bad = ReadRecoveryFile(files.filePath(QStringLiteral("bad.rec")));
+        TParaList other;
+        EXPECT_TRUE(!bad || !AppendRecoveryBody(other, bad->Body)) << damaged.toStdString();
+    }
+}
+
+TEST_F(TRecoveryTest, ChangedDocumentsComeBackByteForByteAfterAKill) {
+    struct TCase {
+        QByteArray File; // empty: an untitled document
+        QString Typed;
+    };
+    const std::vector<TCase> cases = {
+        {"caf\xE9\r\nsecond\r\n", QStringLiteral("X")},
+        {"\xEF\xBB\xBFna\xC3\xAFve\rline\r", QStringLiteral("Y\n")},
+        {QByteArray(), QStringLiteral("hello\nworld  ")},
+    };
+    std::vector<QByteArray> expected;
+    std::vector<QString> paths;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const TCase& c = cases[k];
+        const QString path = c.File.isEmpty() ? QString() : Write(QStringLiteral("doc%1.txt").arg(k), c.File);
+        TTSChild* child = path.isEmpty() ? frame.NewChild() : Open(path);
+        TypeLines(*child, c.Typed);
+        ASSERT_TRUE(child->Editor().Dirty());
+        child->WriteRecoveryNow();
+        expected.push_back(SavedBytes(*child));
+        paths.push_back(path);
+    }
+    // A document without changes keeps no copy.
+    Open(Write(QStringLiteral("clean.txt"), "clean\n"))->WriteRecoveryNow();
+    const QString dead = SimulateKill();
+    ASSERT_EQ(RecoveryFiles(dead).size(), static_cast<qsizetype>(cases.size()));
+
+    TTSParent second;
+    second.show();
+    QString offered;
+    Answer([&offered](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("ListDocuments"));
+        for (int k = 0; k < list->count(); ++k) offered += list->item(k)->text() + u'|';
+        dialog.findChild<QPushButton*>(QStringLiteral("BtnRecover"))->click();
+    });
+    OfferRecovery(second);
+    const QList<TTSChild*> restored = second.Children();
+    ASSERT_EQ(restored.size(), static_cast<qsizetype>(cases.size())) << offered.toStdString();
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        TTSChild& child = *restored[static_cast<qsizetype>(k)];
+        EXPECT_TRUE(child.Editor().Dirty()) << k;
+        EXPECT_TRUE(child.isWindowModified()) << k;
+        EXPECT_EQ(child.DocPath(), paths[k]) << k;
+        if (!paths[k].isEmpty()) {
+            EXPECT_TRUE(offered.contains(paths[k])) << offered.toStdString();
+        }
+        const QString target = paths[k].isEmpty() ? files.filePath(QStringLiteral("untitled.txt")) : paths[k];
+        ASSERT_TRUE(paths[k].isEmpty() ? child.SaveAsName(target) : child.Save1Click()) << k;
+        EXPECT_EQ(Read(target), expected[k]) << k;
+    }
+    second.Recovery().Wait();
+    // The killed copy's directory is gone; the running copy's is its own,
+    // and the restored documents, once saved, keep no copies either.
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_EQ(RecoveryFiles(frame.Recovery().Directory()).size(), static_cast<qsizetype>(cases.size()));
+    EXPECT_TRUE(RecoveryFiles(second.Recovery().Directory()).isEmpty());
+}
+
+TEST_F(TRecoveryTest, LaterKeepsTheFilesForTheNextStartAndDiscardDropsThem) {
+    Type(*frame.NewChild(), QStringLiteral("kept"));
+    frame.ActiveChild()->WriteRecoveryNow();
+    const QString dead = SimulateKill();
+    TTSParent second;
+    Click("BtnLater");
+    OfferRecovery(second);
+    EXPECT_TRUE(second.Children().isEmpty());
+    EXPECT_EQ(RecoveryFiles(dead).size(), 1);
+    Click("BtnDiscard");
+    OfferRecovery(second);
+    EXPECT_TRUE(second.Children().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    // Nothing left: no offer at all.
+    OfferRecovery(second);
+}
+
+TEST_F(TRecoveryTest, TheCopyFollowsChangesAndGoesWithSaveOrClose) {
+    const QString path = Write(QStringLiteral("doc.txt"), "text\n");
+    TTSChild* saved = Open(path);
+    TTSChild* dropped = frame.NewChild();
+    const QString directory = frame.Recovery().Directory();
+    Type(*saved, QStringLiteral("a"));
+    Type(*dropped, QStringLiteral("b"));
+    // Written by the timer, a few seconds after the change.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return RecoveryFiles(directory).size() == 2; }, TRecoveryWriter::DelayMilliseconds * 4));
+    ASSERT_TRUE(saved->Save1Click());
+    frame.Recovery().Wait();
+    EXPECT_EQ(RecoveryFiles(directory).size(), 1);
+    Click("BtnNo");
+    dropped->close();
+    frame.Recovery().Wait();
+    EXPECT_TRUE(RecoveryFiles(directory).isEmpty());
+}
+
+TEST_F(TRecoveryTest, AFrameThatClosesCleanlyLeavesNoDirectory) {
+    const QString directory = frame.Recovery().Directory();
+    ASSERT_TRUE(QFileInfo(directory).isDir());
+    Type(*frame.NewChild(), QStringLiteral("x"));
+    frame.ActiveChild()->WriteRecoveryNow();
+    Click("BtnNo");
+    frame.close();
+    EXPECT_FALSE(QFileInfo::exists(directory));
+}
+
+} // namespace
