@@ -30,6 +30,8 @@ void TSpellCommands::TestDocument1Click() {
     // but should it go all the same (the program ending), nothing of it may
     // be touched afterwards.
     const QPointer<TSpellCommands> self(this);
+    // The check waits in its dialog for as long as the user takes.
+    child_.WriteRecoveryNow();
     try {
         const TTSParent::TSpellCheckRun running(frame);
         spell.SuggestType = frame.CloseMatch ? stCloseMatch : stPhoneme;
