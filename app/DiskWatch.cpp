@@ -19,6 +19,7 @@
 
 #include "app/TSChild.h"
 #include "editor/TedEdit.h"
+#include "editor/qt/TedWidget.h"
 
 namespace {
 
@@ -140,6 +141,9 @@ TDiskWatch::TDiskWatch(TTSChild& child) : child_(child) {
     BtnReload = new QPushButton(tr("&Reload"), bar_);
     BtnKeepMine = new QPushButton(tr("&Keep Mine"), bar_);
     BtnLater = new QPushButton(tr("Compare &Later"), bar_);
+    BtnReload->setToolTip(tr("Read the file again; changes of this window are lost"));
+    BtnKeepMine->setToolTip(tr("Keep this text; the next save replaces the other program's"));
+    BtnLater->setToolTip(tr("Leave both as they are; a save asks first"));
     BtnReload->setObjectName(QStringLiteral("BtnReload"));
     BtnKeepMine->setObjectName(QStringLiteral("BtnKeepMine"));
     BtnLater->setObjectName(QStringLiteral("BtnLater"));
@@ -153,11 +157,21 @@ TDiskWatch::TDiskWatch(TTSChild& child) : child_(child) {
     }
     connect(BtnReload, &QPushButton::clicked, this, [this] { child_.ReloadFromDisk(); });
     connect(BtnKeepMine, &QPushButton::clicked, this, &TDiskWatch::KeepMine);
-    connect(BtnLater, &QPushButton::clicked, bar_, &QWidget::hide);
+    connect(BtnLater, &QPushButton::clicked, this, [this] { SetBarVisible(false); });
     bar_->hide();
 }
 
 TDiskWatch::~TDiskWatch() { Unwatch(); }
+
+void TDiskWatch::SetBarVisible(bool visible) {
+    if (bar_->isHidden() != visible) return;
+    bar_->setVisible(visible);
+    // The editor below moves once the layout has settled, and paints only
+    // what it knows changed: the whole of it is painted again then.
+    QMetaObject::invokeMethod(
+        &child_.EditorWidget(), [editor = &child_.EditorWidget()] { editor->viewport()->update(); },
+        Qt::QueuedConnection);
+}
 
 QWidget* TDiskWatch::Bar() const { return bar_; }
 
@@ -178,7 +192,7 @@ void TDiskWatch::Follow(const QString& path, const TDiskStamp& stamp) {
     if (!path_.isEmpty()) TSharedWatcher::Instance().Rewatch(path_);
     stamp_ = stamp;
     told_ = stamp;
-    bar_->hide();
+    SetBarVisible(false);
 }
 
 TDiskWatch::TChange TDiskWatch::ChangeOnDisk() const {
@@ -195,7 +209,7 @@ void TDiskWatch::Check() {
     if (now == stamp_) {
         // Put back as it was (an undone change, a file moved back).
         told_ = now;
-        bar_->hide();
+        SetBarVisible(false);
         return;
     }
     // Told once per change: the directory's watch fires for every file in it.
@@ -210,10 +224,7 @@ void TDiskWatch::ShowBar(TChange change) {
     if (change == TChange::Deleted) {
         LabelDisk->setText(tr("%1 was deleted or moved by another program. Saving writes it again.").arg(name));
     } else if (changed) {
-        LabelDisk->setText(tr("%1 was changed by another program, and this window has changes of its own. Reload "
-                              "drops yours; Keep Mine lets the next save replace the other program's; Compare Later "
-                              "leaves both, and a save asks first.")
-                               .arg(name));
+        LabelDisk->setText(tr("%1 was changed by another program; this window has changes of its own.").arg(name));
     } else {
         LabelDisk->setText(tr("%1 was changed by another program.").arg(name));
     }
@@ -221,14 +232,14 @@ void TDiskWatch::ShowBar(TChange change) {
     BtnKeepMine->setVisible(change == TChange::Modified);
     BtnKeepMine->setText(changed ? tr("&Keep Mine") : tr("&Ignore"));
     BtnLater->setText(change == TChange::Modified && changed ? tr("Compare &Later") : tr("&Close"));
-    bar_->show();
+    SetBarVisible(true);
 }
 
 void TDiskWatch::KeepMine() {
     // The file as it is now is what the user has seen and chose to replace.
     stamp_ = TDiskStamp::Of(path_);
     told_ = stamp_;
-    bar_->hide();
+    SetBarVisible(false);
 }
 
 bool TDiskWatch::ConfirmOverwrite() {

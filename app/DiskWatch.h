@@ -86,6 +86,7 @@ public:
 
 private:
     void ShowBar(TChange change);
+    void SetBarVisible(bool visible);
     void KeepMine();
     void Unwatch();
 
