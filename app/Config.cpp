@@ -243,8 +243,10 @@ void TConfig::Fill() {
     }
     DictCombo->setCurrentIndex(startDictionary_);
 
-    FontNameLabel->setText(frame_.EditorFontName);
-    font_ = QFont(frame_.EditorFontName);
+    // The setting may name an alias; the label and the font dialog show the
+    // family the editors draw with.
+    font_ = QFont(FontFamilyOf(frame_.EditorFontName));
+    FontNameLabel->setText(font_.family());
     font_.setPointSize(frame_.EditorFontSize);
     UDictEdit->setText(frame_.UserDictDir);
     OtherEdit->setText(frame_.CustomMask);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -114,6 +115,8 @@ QString FindMainDictFile(const QString& directory) {
         if (QFileInfo::exists(directory + QLatin1String(name))) return QLatin1String(name);
     return QStringLiteral("US_LARGE.DCT");
 }
+
+QString FontFamilyOf(const QString& name) { return QFontInfo(QFont(name)).family(); }
 
 QStringList MainDictionaryFiles(const QString& directory) {
     QDir dir(directory);

@@ -149,6 +149,10 @@ QString SaveSettings(const TTSSettings& settings, const QString& fileName);
 // by its real name, in the order of their names.
 QStringList MainDictionaryFiles(const QString& directory);
 
+// The family a font name stands for: an alias such as "monospace" as the
+// family it resolves to, the name the fixed-pitch font list holds.
+QString FontFamilyOf(const QString& name);
+
 // Remakes OpenFilter and DefaultSaveExt from MaskChoice and CustomMask: the
 // chosen entry first, then the others in their order; "DOC" for the doc
 // mask, else "TXT".

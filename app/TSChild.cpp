@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,8 +136,7 @@ void TTSChild::FormCreate() {
 }
 
 void TTSChild::ApplyEditorFont() {
-    // A family alias ("monospace") is taken as the family it stands for.
-    editorWidget_->FixedFont().SetName(QFontInfo(QFont(frame_.EditorFontName)).family());
+    editorWidget_->FixedFont().SetName(FontFamilyOf(frame_.EditorFontName));
     editorWidget_->FixedFont().SetSize(frame_.EditorFontSize);
 }
 

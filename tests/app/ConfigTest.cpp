@@ -269,6 +269,16 @@ TEST_F(TConfigTest, AFontChangeRewrapsADocumentThatFitsItsWindow) {
     EXPECT_EQ(child->Editor().WrapColumn(), child->Editor().ColumnsInView() - 1);
 }
 
+TEST_F(TConfigTest, AFontAliasShowsAsTheFamilyItStandsFor) {
+    frame.EditorFontName = QStringLiteral("monospace");
+    TTSChild* child = frame.NewChild();
+    Configure([child](TConfig& config) {
+        EXPECT_EQ(config.FontNameLabel->text(), child->EditorWidget().FixedFont().Name());
+        EXPECT_TRUE(TTedFixedFont::FixedPitchFamilies().contains(config.FontNameLabel->text()));
+        config.CancelButton->click();
+    });
+}
+
 TEST_F(TConfigTest, AFontThatIsNotFixedPitchOrHasNoSizeKeepsWhatItCannotGive) {
     frame.EditorFontName = Mono;
     frame.EditorFontSize = 12;
