@@ -116,16 +116,17 @@ void TFindCommands::ReplaceDialogReplace(bool all) {
 bool TFindCommands::MayReplaceAll(const std::string& findWhat, const std::string& replaceWith,
                                   TEditorFindOptions options) {
     TTedTextFileEditor& editor = child_.Editor();
-    const int count = editor.CountReplacements(findWhat, options);
     const auto length = [](const std::string& text) {
         return static_cast<int>(std::min(text.size(), MaxSearchLength));
     };
-    if (count == 0 || editor.CanUndoReplacements(count, length(findWhat), length(replaceWith))) return true;
+    const int most = editor.UndoableReplacements(length(findWhat), length(replaceWith));
+    // Counting stops past what the buffer keeps: the answer is known there.
+    if (editor.CountReplacements(findWhat, options, most) <= most) return true;
     const auto answer = QMessageBox::question(
         replaceDialog_, tr("Replace All"),
-        tr("Replace All will replace %1 occurrences, more than the undo buffer can hold: the replacements cannot "
-           "be undone.\n\nReplace them all?")
-            .arg(count),
+        tr("Replace All will replace more than %1 occurrences, more than the undo buffer can hold: the "
+           "replacements cannot be undone.\n\nReplace them all?")
+            .arg(most),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }

@@ -9,6 +9,7 @@
 // this header, each named after what it does.
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -263,10 +264,12 @@ public:
     // options would make, changing nothing: the selected occurrence, then
     // every occurrence in the scope. Exact unless a replacement's own
     // characters decide whether an occurrence right after it is a whole word.
-    int CountReplacements(const std::string& findWhat, TEditorFindOptions options);
-    // Whether the undo buffer can keep every one of count replacements of
-    // findLength characters by replaceLength, so that all can be undone.
-    bool CanUndoReplacements(int count, int findLength, int replaceLength) const;
+    // The count stops once it passes most.
+    int CountReplacements(const std::string& findWhat, TEditorFindOptions options,
+                          int most = std::numeric_limits<int>::max());
+    // How many replacements of findLength characters by replaceLength the
+    // undo buffer can keep, so that all of them can be undone.
+    int UndoableReplacements(int findLength, int replaceLength) const;
     // Whether the selection is an occurrence of the search text, as
     // replacing tests it (whole-word rules aside).
     bool SelectionIs(const TTedSearch& search) const;
@@ -341,7 +344,7 @@ private:
     // or only counting what Replace All would replace.
     enum class TSearchMode { Replace, ReplaceOrDelete, Count };
     int RunSearch(std::string_view findWhat, std::string_view replaceWith, TEditorFindOptions options,
-                  TSearchMode mode = TSearchMode::Replace);
+                  TSearchMode mode = TSearchMode::Replace, int most = 0);
     void SetSearchScope(TSearchRun& run, TEditorFindOptions options, TParaPos replacedAt) const;
     bool SearchFits(const TSearchRun& run, TParaNode* node, int para, int m) const;
     int ReplaceInScan(TSearchRun& run, int para, int m);

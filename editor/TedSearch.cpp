@@ -172,17 +172,19 @@ int TTedCustomEditor::ReplaceOrDelete(const std::string& findWhat, const std::st
                      TSearchMode::ReplaceOrDelete);
 }
 
-int TTedCustomEditor::CountReplacements(const std::string& findWhat, TEditorFindOptions options) {
+int TTedCustomEditor::CountReplacements(const std::string& findWhat, TEditorFindOptions options, int most) {
     const auto all = static_cast<TEditorFindOptions>((options & ~foReplace) | foReplaceAll);
-    return std::max(RunSearch(findWhat, {}, all, TSearchMode::Count), 0);
+    return std::max(RunSearch(findWhat, {}, all, TSearchMode::Count, most), 0);
 }
 
-bool TTedCustomEditor::CanUndoReplacements(int count, int findLength, int replaceLength) const {
+int TTedCustomEditor::UndoableReplacements(int findLength, int replaceLength) const {
     // Each replacement of the scan is one record; the selected occurrence,
     // replaced first, takes one more for its deletion.
-    const long long bytes =
-        static_cast<long long>(count) * TUndoNode::ReplaceCost(findLength, replaceLength) + TUndoNode::HeaderSize;
-    return list_->UndoBuffer().Holds(bytes);
+    const int each = TUndoNode::ReplaceCost(findLength, replaceLength);
+    int count = std::max(list_->UndoBufferSize() / each, 0);
+    while (count > 0 && !list_->UndoBuffer().Holds(static_cast<long long>(count) * each + TUndoNode::HeaderSize))
+        --count;
+    return count;
 }
 
 void TTedCustomEditor::SelectParaRange(TParaPos from, TParaPos to, bool caretAtEnd) {
@@ -206,8 +208,10 @@ struct TTedCustomEditor::TSearchRun {
     bool Backward = false;
     bool ReplaceAll = false;
     bool WholeWord = false;
-    // Only counting: nothing is replaced or selected.
+    // Only counting: nothing is replaced or selected, and the scan stops
+    // once the count passes CountLimit.
     bool Counting = false;
+    int CountLimit = 0;
     // Where the scan begins, and the part of the text a match must lie in;
     // replacements move the ends behind them with the text.
     TParaPos Start{};
@@ -219,7 +223,7 @@ struct TTedCustomEditor::TSearchRun {
 };
 
 int TTedCustomEditor::RunSearch(std::string_view findWhat, std::string_view replaceWith, TEditorFindOptions options,
-                                TSearchMode mode) {
+                                TSearchMode mode, int most) {
     if (findWhat.empty()) return 0;
     // A paragraph never holds a line break or a NUL, and the replace-all
     // path puts the replacement straight into one: the replacement ends
@@ -235,6 +239,7 @@ int TTedCustomEditor::RunSearch(std::string_view findWhat, std::string_view repl
     run.ReplaceAll = (options & foReplaceAll) != 0;
     run.WholeWord = (options & foWholeWord) != 0;
     run.Counting = counting;
+    run.CountLimit = most;
 
     // The occurrence is already selected: replace it first.
     TParaPos replacedAt{};
@@ -325,7 +330,8 @@ bool TTedCustomEditor::SearchFits(const TSearchRun& run, TParaNode* node, int pa
 // scope's ends behind it move with the text.
 int TTedCustomEditor::ReplaceInScan(TSearchRun& run, int para, int m) {
     if (run.Counting) {
-        ++run.Count;
+        // Counted far enough: the scan ends as it does at a match found.
+        if (++run.Count > run.CountLimit) run.Found = true;
         return 0;
     }
     const int n = run.Search.Length();

@@ -220,7 +220,6 @@ TEST_F(TFindTest, ReplaceAllAsksFirstWhenItCouldNotBeUndone) {
     TFindDialog& dialog = ReplaceDialog(*child, QStringLiteral("cat"), QStringLiteral("dog"));
 
     TReplaceAllRun refused = PressReplaceAll(dialog, false);
-    EXPECT_TRUE(refused.Question.contains(QStringLiteral("400"))) << refused.Question.toStdString();
     EXPECT_TRUE(refused.Question.contains(QStringLiteral("cannot be undone"))) << refused.Question.toStdString();
     EXPECT_TRUE(refused.Message.isEmpty());
     EXPECT_EQ(Text(*child), before);

@@ -542,6 +542,7 @@ TEST_F(TSearchTest, CountingFollowsTheSelectedOccurrenceAndTheScopeAndChangesNot
         editor.SelectRange(c.From.Para, c.From.Offset, c.To.Para, c.To.Offset, c.CaretAtEnd);
         const TSel before = Selection();
         const int counted = editor.CountReplacements("abc", c.Options);
+        EXPECT_EQ(editor.CountReplacements("abc", c.Options, 1), std::min(counted, 2));
         EXPECT_EQ(Selection(), before);
         EXPECT_FALSE(editor.UndoAvailable());
         const int replaced =
@@ -569,10 +570,8 @@ TEST_F(TSearchTest, ReplacementsTheUndoBufferAcceptsCanAllBeUndone) {
     editor.SetUndoBufferSize(1024);
     for (const auto& [find, replacement] : {std::pair<std::string, std::string>{"cat", "mouse"}, {"cat", ""}}) {
         SCOPED_TRACE(replacement);
-        int most = 0;
-        while (
-            editor.CanUndoReplacements(most + 1, static_cast<int>(find.size()), static_cast<int>(replacement.size())))
-            ++most;
+        const int most =
+            editor.UndoableReplacements(static_cast<int>(find.size()), static_cast<int>(replacement.size()));
         ASSERT_GT(most, 10);
         for (int count : {most, 2 * most}) {
             std::vector<std::string> paras(static_cast<std::size_t>(count), "a cat b");
