@@ -125,10 +125,10 @@ private:
     std::unique_ptr<TTSParent> frame_;
 };
 
-TBench& Bench() {
-    static TBench bench;
-    return bench;
-}
+// Made in main, so that the frame goes before the application object.
+TBench* TheBench = nullptr;
+
+TBench& Bench() { return *TheBench; }
 
 // The engine alone, as the editor benchmark runs it.
 double EngineReplaceAll(const std::filesystem::path& path, long long lines) {
@@ -179,6 +179,8 @@ BENCHMARK(BM_DialogDeleteLines)->Arg(10'000)->Arg(40'000)->Arg(160'000)->Unit(be
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    TBench bench;
+    TheBench = &bench;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
