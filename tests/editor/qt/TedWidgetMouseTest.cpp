@@ -13,7 +13,7 @@ std::string Selected(TTedTextFileEditor& editor) {
 }
 } // namespace
 
-class TMouseTest : public TWidgetTest {
+class TWidgetMouseTest : public TWidgetTest {
 protected:
     QPoint Cell(int row, int col) const { return {CellLeft(col) + 1, RowTop(row) + widget.Editor().LineHeight() / 2}; }
     QPoint Margin(int row) const { return {2, RowTop(row) + widget.Editor().LineHeight() / 2}; }
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(TMouseTest, ClickPastTheEndOfALinePutsTheCaretAfterItsLastCharacter) {
+TEST_F(TWidgetMouseTest, ClickPastTheEndOfALinePutsTheCaretAfterItsLastCharacter) {
     SetText({"short", "a longer line"});
     QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, Cell(1, 20));
     EXPECT_EQ(Caret(), std::pair(1, 6));
@@ -32,7 +32,7 @@ TEST_F(TMouseTest, ClickPastTheEndOfALinePutsTheCaretAfterItsLastCharacter) {
     EXPECT_EQ(Caret(), std::pair(2, 4));
 }
 
-TEST_F(TMouseTest, ClickInThePartialRowPicksTheLastWholeRow) {
+TEST_F(TWidgetMouseTest, ClickInThePartialRowPicksTheLastWholeRow) {
     std::vector<std::string> paras;
     for (int i = 1; i <= 40; ++i) paras.push_back("line " + std::to_string(i));
     SetText(paras);
@@ -45,7 +45,7 @@ TEST_F(TMouseTest, ClickInThePartialRowPicksTheLastWholeRow) {
     EXPECT_EQ(Editor().TopLine(), 1);
 }
 
-TEST_F(TMouseTest, ShiftClickExtendsTheSelectionFromTheCaret) {
+TEST_F(TWidgetMouseTest, ShiftClickExtendsTheSelectionFromTheCaret) {
     SetText({"first line", "second line"});
     QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, Cell(1, 7));
     QTest::mouseClick(widget.viewport(), Qt::LeftButton, Qt::ShiftModifier, Cell(2, 7));
@@ -54,7 +54,7 @@ TEST_F(TMouseTest, ShiftClickExtendsTheSelectionFromTheCaret) {
     EXPECT_EQ(std::tuple(l1, c1, l2, c2), std::tuple(1, 7, 2, 7));
 }
 
-TEST_F(TMouseTest, DragInTheMarginSelectsWholeLines) {
+TEST_F(TWidgetMouseTest, DragInTheMarginSelectsWholeLines) {
     SetText({"one", "two", "three", "four", "five", "six"});
     QTest::mousePress(widget.viewport(), Qt::LeftButton, {}, Margin(2));
     QTest::mouseMove(widget.viewport(), Margin(3));
@@ -66,7 +66,7 @@ TEST_F(TMouseTest, DragInTheMarginSelectsWholeLines) {
     EXPECT_FALSE(Editor().MouseCaptured());
 }
 
-TEST_F(TMouseTest, DoubleClickSelectsTheWordWithItsTrailingBlanks) {
+TEST_F(TWidgetMouseTest, DoubleClickSelectsTheWordWithItsTrailingBlanks) {
     struct TCase {
         int Col;
         std::string Word;
@@ -78,7 +78,7 @@ TEST_F(TMouseTest, DoubleClickSelectsTheWordWithItsTrailingBlanks) {
     }
 }
 
-TEST_F(TMouseTest, DoubleClickInTheMarginSelectsTheWholeWrappedParagraph) {
+TEST_F(TWidgetMouseTest, DoubleClickInTheMarginSelectsTheWholeWrappedParagraph) {
     Editor().SetWordWrap(true);
     Editor().SetWrapColumn(10);
     SetText({"start", "aaaa bbbb cccc dddd eeee", "end"});
@@ -88,7 +88,7 @@ TEST_F(TMouseTest, DoubleClickInTheMarginSelectsTheWholeWrappedParagraph) {
     EXPECT_EQ(Editor().SelEnd(), (TParaPos{2, 25}));
 }
 
-TEST_F(TMouseTest, DragHeldBelowTheWindowScrollsUntilTheButtonIsReleased) {
+TEST_F(TWidgetMouseTest, DragHeldBelowTheWindowScrollsUntilTheButtonIsReleased) {
     std::vector<std::string> paras;
     for (int i = 1; i <= 300; ++i) paras.push_back("line " + std::to_string(i));
     SetText(paras);
