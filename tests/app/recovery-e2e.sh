@@ -9,11 +9,9 @@
 #   tests/app/recovery-e2e.sh PROGRAM
 set -euo pipefail
 program=${1:?usage: recovery-e2e.sh PROGRAM}
-if [ "${2:-}" != --on-xvfb ]; then
-  exec xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$program" --on-xvfb
-fi
-# The test command runs the other Qt tests offscreen; this one needs X.
-export QT_QPA_PLATFORM=xcb
+e2e_name=recovery-e2e
+source "$(dirname "$0")/../e2e-common.sh"
+on_xvfb "$@"
 
 work=$(mktemp -d)
 pid=''
@@ -22,20 +20,6 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$wor
 recovery=$XDG_STATE_HOME/tessaly/recovery
 printf 'first file\r\n' >"$work/one.txt"
 printf 'second file\n' >"$work/two.txt"
-
-fail() {
-  echo "recovery-e2e: $*" >&2
-  exit 1
-}
-
-# Waits until the command succeeds, for at most 20 seconds.
-wait_for() {
-  for _ in $(seq 1 200); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 
 kept_copies() {
   [ "$(find "$recovery" -name '*.rec' 2>/dev/null | wc -l)" -eq "$1" ]
