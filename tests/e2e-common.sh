@@ -13,6 +13,18 @@ on_xvfb() {
   export QT_QPA_PLATFORM=xcb
 }
 
+# Makes the scratch directory of the run, $work, and points the program's
+# settings, data and state there, so no run touches the real home. At exit
+# the program that start_frame started is ended (with SIGNAL, TERM unless
+# given) and the directory goes.
+e2e_workdir() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/tessaly-$e2e_name.XXXXXX")
+  pid=''
+  e2e_signal=${1:-TERM}
+  trap 'if [ -n "$pid" ]; then kill -s "$e2e_signal" "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+  export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
+}
+
 fail() {
   echo "$e2e_name: $*" >&2
   exit 1

@@ -13,10 +13,7 @@ e2e_name=dictmanager-e2e
 source "$(dirname "$0")/../e2e-common.sh"
 on_xvfb "$@"
 
-work=$(mktemp -d)
-pid=''
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
+e2e_workdir
 user=$XDG_DATA_HOME/tessaly/CUSTOM.DCT
 mkdir -p "$(dirname "$user")"
 # The ispell protocol's "*" adds a word to the user dictionary.

@@ -12,9 +12,7 @@ e2e_name=frame-e2e
 source "$(dirname "$0")/../e2e-common.sh"
 on_xvfb "$@"
 
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
+e2e_workdir
 printf 'first file\r\n' >"$work/one.txt"
 printf 'second file\r\n' >"$work/two.txt"
 

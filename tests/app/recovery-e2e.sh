@@ -13,10 +13,7 @@ e2e_name=recovery-e2e
 source "$(dirname "$0")/../e2e-common.sh"
 on_xvfb "$@"
 
-work=$(mktemp -d)
-pid=''
-trap 'kill -9 "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
+e2e_workdir KILL
 recovery=$XDG_STATE_HOME/tessaly/recovery
 printf 'first file\r\n' >"$work/one.txt"
 printf 'second file\n' >"$work/two.txt"

@@ -14,9 +14,7 @@ e2e_name=spell-e2e
 source "$(dirname "$0")/../e2e-common.sh"
 on_xvfb "$@"
 
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
+e2e_workdir
 {
   for n in $(seq 1 16); do printf 'Line %s of the text.\n' "$n"; done
   printf 'Teh cat sat on teh mat.\nThe dgo barked at zorp.\n'

@@ -11,10 +11,7 @@ e2e_name=textfile-e2e
 source "$(dirname "$0")/../e2e-common.sh"
 on_xvfb "$@"
 
-work=$(mktemp -d)
-pid=''
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
+e2e_workdir
 
 # name | file bytes (printf) | expected bytes (printf)
 cases=(
