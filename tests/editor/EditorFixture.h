@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorText.h"
 #include "FakeWindow.h"
 #include "editor/TedBase.h"
 #include "editor/TedEdit.h"
@@ -23,23 +24,7 @@ protected:
         editor.SetWindow(&window);
     }
 
-    // Replaces the text by these paragraphs (no undo history, not dirty),
-    // caret at line 1, column 1.
-    void SetText(const std::vector<std::string>& paras) {
-        editor.ClearAll(false);
-        std::string joined;
-        for (std::size_t i = 0; i < paras.size(); ++i) {
-            if (i > 0) joined += "\r\n";
-            joined += paras[i];
-        }
-        int para = 1;
-        int offset = 1;
-        editor.Store().InsertMultiLine(nullptr, para, offset, joined.c_str());
-        editor.Store().ClearUndo();
-        editor.Store().SetModified(false);
-        editor.Relayout(false);
-        editor.SetCaretLineCol(1, 1);
-    }
+    void SetText(const std::vector<std::string>& paras) { SetEditorText(editor, paras); }
 
     // The paragraphs joined with "|", so a failure shows the whole text.
     std::string Text() const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/qt/TedWidget.h"
+#include "tests/editor/EditorText.h"
 
 // An editor widget of a fixed size on the offscreen platform, with its text
 // set directly in the store, and helpers to look at its pixels cell by cell.
@@ -32,17 +33,7 @@ protected:
 
     TTedTextFileEditor& Editor() { return widget.Editor(); }
 
-    void SetText(const std::vector<std::string>& paras) {
-        Editor().ClearAll(false);
-        std::string joined;
-        for (std::size_t i = 0; i < paras.size(); ++i) joined += (i ? "\r\n" : "") + paras[i];
-        int para = 1;
-        int offset = 1;
-        Editor().Store().InsertMultiLine(nullptr, para, offset, joined.c_str());
-        Editor().Store().ClearUndo();
-        Editor().Relayout(false);
-        Editor().SetCaretLineCol(1, 1);
-    }
+    void SetText(const std::vector<std::string>& paras) { SetEditorText(Editor(), paras); }
 
     QImage Grab() { return widget.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 

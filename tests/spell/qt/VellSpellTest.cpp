@@ -27,6 +27,7 @@
 #include "spell/qt/SugDialog.h"
 #include "spell/qt/VellSpell.h"
 #include "tests/RandomRun.h"
+#include "tests/editor/EditorText.h"
 
 namespace {
 
@@ -84,17 +85,7 @@ protected:
 
     TTedTextFileEditor& Editor() { return widget->Editor(); }
 
-    void SetText(const TLines& paras) {
-        Editor().ClearAll(false);
-        std::string joined;
-        for (std::size_t i = 0; i < paras.size(); ++i) joined += (i ? "\r\n" : "") + paras[i];
-        int para = 1;
-        int offset = 1;
-        Editor().Store().InsertMultiLine(nullptr, para, offset, joined.c_str());
-        Editor().Store().ClearUndo();
-        Editor().Relayout(false);
-        Editor().SetCaretLineCol(1, 1);
-    }
+    void SetText(const TLines& paras) { SetEditorText(Editor(), paras); }
 
     TLines Text() {
         TLines paras;
