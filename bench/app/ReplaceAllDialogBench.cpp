@@ -23,8 +23,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -42,14 +40,8 @@ namespace {
 
 constexpr long long DocumentBytes = 100LL << 20;
 constexpr double Limit = 1.5;
-// The undo buffer of a document window.
-constexpr int UndoBufferBytes = 65535;
-
-double ThreadSeconds() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using replace_all_text::ThreadSeconds;
+using replace_all_text::UndoBufferBytes;
 
 // Answers every dialog the action shows as soon as its loop runs: Yes to
 // the question, OK to the message; stops once the action is over.
@@ -134,13 +126,7 @@ TBench& Bench() { return *TheBench; }
 double EngineReplaceAll(const std::filesystem::path& path, long long lines) {
     TTedTextFileEditor editor;
     editor.SetUndoBufferSize(UndoBufferBytes);
-    LoadTextFile(editor, path.string());
-    editor.SetCaretLineCol(1, 1);
-    const double t0 = ThreadSeconds();
-    const int count = editor.FindAndReplace("lorem", "LOREM", foReplaceAll | foMatchCase);
-    const double t1 = ThreadSeconds();
-    if (count != lines) throw std::runtime_error("replaced " + std::to_string(count) + " of " + std::to_string(lines));
-    return t1 - t0;
+    return replace_all_text::EngineReplaceAll(editor, path, lines);
 }
 
 void BM_DialogBesideEngine(benchmark::State& state) {

@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,37 +28,19 @@
 
 namespace {
 
+using replace_all_text::EngineReplaceAll;
 using replace_all_text::LineBytes;
+using replace_all_text::UndoBufferBytes;
 using replace_all_text::WriteTextFile;
 
 constexpr long long SedFileBytes = 100LL << 20;
 constexpr double SedLimit = 3.0;
-// The largest undo buffer, as document windows have.
-constexpr int UndoBufferBytes = 65535;
-
-double ThreadSeconds() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 double ChildSeconds() {
     rusage usage;
     getrusage(RUSAGE_CHILDREN, &usage);
     auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Loads the file afresh and replaces every "lorem"; returns the CPU seconds
-// of the Replace All alone.
-double ReplaceAll(TTedTextFileEditor& editor, const std::filesystem::path& path, long long lines) {
-    LoadTextFile(editor, path.string());
-    editor.SetCaretLineCol(1, 1);
-    const double t0 = ThreadSeconds();
-    const int count = editor.FindAndReplace("lorem", "LOREM", foReplaceAll | foMatchCase);
-    const double t1 = ThreadSeconds();
-    if (count != lines) throw std::runtime_error("replaced " + std::to_string(count) + " of " + std::to_string(lines));
-    return t1 - t0;
 }
 
 struct TBenchEditor {
@@ -79,7 +60,7 @@ void BM_ReplaceAllBesideSed(benchmark::State& state) {
     double bestEditor = 1e9;
     double bestSed = 1e9;
     for (auto _ : state) {
-        bestEditor = std::min(bestEditor, ReplaceAll(Editor(), path, lines));
+        bestEditor = std::min(bestEditor, EngineReplaceAll(Editor(), path, lines));
         const double c0 = ChildSeconds();
         if (std::system(sed.c_str()) != 0) state.SkipWithError("sed failed");
         bestSed = std::min(bestSed, ChildSeconds() - c0);
@@ -96,7 +77,7 @@ void BM_ReplaceAllLines(benchmark::State& state) {
     const long long lines = state.range(0);
     const auto path = WriteTextFile(lines);
     double best = 1e9;
-    for (auto _ : state) best = std::min(best, ReplaceAll(Editor(), path, lines));
+    for (auto _ : state) best = std::min(best, EngineReplaceAll(Editor(), path, lines));
     std::filesystem::remove(path);
     state.counters["replace_all_s"] = best;
     state.counters["ns_per_replacement"] = best * 1e9 / static_cast<double>(lines);

@@ -2,8 +2,10 @@
 
 // The text of the Replace All benchmarks: lines of LineBytes bytes (79
 // characters and a line feed) of common words with "lorem" once in each,
-// at a place that varies, so every line holds one replacement.
+// at a place that varies, so every line holds one replacement; and the
+// editor engine's own Replace All over it, which both benchmarks time.
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,9 +15,21 @@
 #include <stdexcept>
 #include <string>
 
+#include "editor/TedEdit.h"
+
 namespace replace_all_text {
 
 constexpr int LineBytes = 80;
+// The largest undo buffer, as document windows have.
+constexpr int UndoBufferBytes = 65535;
+
+// CPU seconds of the calling thread: other work on a shared machine does
+// not count.
+inline double ThreadSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 inline std::string MakeText(long long lines) {
     static const char* const words[] = {
@@ -57,6 +71,18 @@ inline std::filesystem::path WriteTextFile(long long lines) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
     return path;
+}
+
+// Loads the file afresh into the editor and replaces every "lorem" by
+// "LOREM"; returns the CPU seconds of the Replace All alone.
+inline double EngineReplaceAll(TTedTextFileEditor& editor, const std::filesystem::path& path, long long lines) {
+    LoadTextFile(editor, path.string());
+    editor.SetCaretLineCol(1, 1);
+    const double t0 = ThreadSeconds();
+    const int count = editor.FindAndReplace("lorem", "LOREM", foReplaceAll | foMatchCase);
+    const double t1 = ThreadSeconds();
+    if (count != lines) throw std::runtime_error("replaced " + std::to_string(count) + " of " + std::to_string(lines));
+    return t1 - t0;
 }
 
 } // namespace replace_all_text
