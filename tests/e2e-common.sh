@@ -48,6 +48,37 @@ start_frame() {
   win=$(xdotool search --pid "$pid" --name '^Tessaly' | head -1)
 }
 
+# Sets dialog to the program's shown window named exactly NAME, or returns
+# 1 when there is none. xdotool's name search takes a pattern and also
+# reports the frame, so each window's name is checked again.
+find_window() {
+  dialog=''
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" --name "^$1\$"); do
+    if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]; then
+      dialog=$w
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Gives the frame the keyboard, saves the active document with Ctrl+S and
+# ends the program; fails, naming LABEL, unless FILE then holds the bytes
+# that printf makes of EXPECTED.
+save_and_compare() {
+  local file=$1 expected=$2 label=$3
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  xdotool key ctrl+s
+  sleep 1
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=''
+  if ! cmp -s "$file" <(printf "$expected"); then
+    fail "$label: saved $(od -An -c "$file"), expected $(printf "$expected" | od -An -c)"
+  fi
+}
+
 # No window manager runs: the frame gets the keyboard from xdotool, and a
 # click puts it in the active document's editor.
 click_editor() {

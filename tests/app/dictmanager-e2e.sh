@@ -29,21 +29,7 @@ xdotool key alt+p
 sleep 0.3
 xdotool key d
 
-dialog=''
-# xdotool's name search also reports the frame: each window's name is
-# checked again.
-find_dialog() {
-  dialog=''
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$pid" --name '^Dictionary Manager$'); do
-    if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = 'Dictionary Manager' ]; then
-      dialog=$w
-      return 0
-    fi
-  done
-  return 1
-}
-wait_for find_dialog || fail "no dictionary manager"
+wait_for find_window 'Dictionary Manager' || fail "no dictionary manager"
 # Without a window manager the dialog does not take the keyboard by itself.
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 sleep 0.3
@@ -57,7 +43,7 @@ xdotool type --delay 50 plonq
 xdotool key Return
 sleep 0.3
 xdotool key alt+o
-closed_dialog() { ! find_dialog; }
+closed_dialog() { ! find_window 'Dictionary Manager'; }
 wait_for closed_dialog || fail "OK did not close the manager"
 [ "$(unknown)" = 'quaxe ' ] || fail "after OK the unknown words are: $(unknown)"
 echo "dictmanager-e2e: passed"

@@ -24,25 +24,11 @@ cases=(
   'cancel after a change|Teh sat\nwrold\n|to:The Return Escape|The sat\nwrold\n'
 )
 
-dialog=''
-# The suggestion dialog while it waits for an answer (its caption is
-# "Suggestions: Scanning..." while the check scans). xdotool's name search
-# also reports the frame: each window's name is checked again.
-find_dialog() {
-  dialog=''
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$pid" --name '^Suggestions$'); do
-    if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Suggestions ]; then
-      dialog=$w
-      return 0
-    fi
-  done
-  return 1
-}
-
+# The suggestion dialog is named "Suggestions" only while it waits for an
+# answer ("Suggestions: Scanning..." while the check scans).
 answer() {
   local step=$1
-  wait_for find_dialog || fail "$name: no question for $step"
+  wait_for find_window Suggestions || fail "$name: no question for $step"
   # Without a window manager the dialog does not take the keyboard by itself.
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.3
@@ -69,16 +55,8 @@ for row in "${cases[@]}"; do
   click_editor
   xdotool key ctrl+t
   for step in $answers; do answer "$step"; done
-  for _ in $(seq 1 50); do find_dialog || break; sleep 0.1; done
-  find_dialog && fail "$name: a question was left unanswered"
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
-  xdotool key ctrl+s
-  sleep 1
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  pid=''
-  if ! cmp -s "$file" <(printf "$expected"); then
-    fail "$name: saved $(od -An -c "$file"), expected $(printf "$expected" | od -An -c)"
-  fi
+  for _ in $(seq 1 50); do find_window Suggestions || break; sleep 0.1; done
+  find_window Suggestions && fail "$name: a question was left unanswered"
+  save_and_compare "$file" "$expected" "$name"
   echo "spell-answers-e2e: $name passed"
 done

@@ -25,32 +25,18 @@ sleep 2
 click_editor
 xdotool key ctrl+t
 
-dialog=""
-# xdotool's name search also reports the frame, so each window's name is
-# checked again.
-find_dialog() {
-  dialog=''
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$pid" --name '^Suggestions$'); do
-    if [ "$(xdotool getwindowname "$w")" = Suggestions ]; then
-      dialog=$w
-      return 0
-    fi
-  done
-  return 1
-}
 # The word the dialog asks about shows in its title only as "Suggestions";
 # which word it is shows in the saved text. Each answer: the focus to the
 # dialog (no window manager gives it), then the keys.
 answer() {
-  wait_for find_dialog || fail "no question for the answer $*"
+  wait_for find_window Suggestions || fail "no question for the answer $*"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.3
   xdotool "$@"
   # The run takes the answer and goes on: wait until it scans or asks anew.
   sleep 0.8
 }
-wait_for find_dialog || fail "the check asked nothing"
+wait_for find_window Suggestions || fail "the check asked nothing"
 if [ -n "${TESSALY_SHOT:-}" ]; then
   sleep 0.5
   import -window root "$TESSALY_SHOT"
@@ -62,8 +48,8 @@ answer key --delay 50 shift+Tab shift+Tab ctrl+a d o g Return
 answer key alt+i
 # The run has ended when the dialog is gone; a check that changed the text
 # shows no message.
-for _ in $(seq 1 50); do find_dialog || break; sleep 0.1; done
-find_dialog && fail "the dialog still shows after the last answer"
+for _ in $(seq 1 50); do find_window Suggestions || break; sleep 0.1; done
+find_window Suggestions && fail "the dialog still shows after the last answer"
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key ctrl+s
 sleep 1

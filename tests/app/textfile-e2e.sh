@@ -30,13 +30,6 @@ for row in "${cases[@]}"; do
   xdotool key ctrl+Home
   xdotool type --delay 50 'é'
   sleep 0.3
-  xdotool key ctrl+s
-  sleep 1
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  pid=''
-  if ! cmp -s "$file" <(printf "$expected"); then
-    fail "$name: saved $(od -An -c "$file"), expected $(printf "$expected" | od -An -c)"
-  fi
+  save_and_compare "$file" "$expected" "$name"
   echo "textfile-e2e: $name passed"
 done
