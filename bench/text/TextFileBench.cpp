@@ -1,5 +1,5 @@
-// Loading and saving big text files (Windows-1252 with CR LF, UTF-8 with LF,
-// one long line), each beside its floor measured in the same iteration:
+// Loading and saving big text files (Windows-1252 with CR LF, UTF-8 with LF
+// with two-byte and with three-byte characters, one long line), each beside its floor measured in the same iteration:
 // - load floor: read the file in the loader's block size and find every line
 //   break with memchr;
 // - save floor: write the same bytes with one write call.
@@ -73,6 +73,31 @@ std::string ManyUtf8Lines() {
     return bytes;
 }
 
+// English prose in UTF-8, as word processors write it: curly quotes,
+// dashes, ellipses and the euro sign, a few to a line and all of them held
+// by Windows-1252, with LF: 100 MB. Each of these characters is a
+// three-byte sequence.
+std::string ManyProseLines() {
+    std::string bytes;
+    bytes.reserve(100'000'000);
+    const std::string sentences[] = {
+        "\xE2\x80\x9CIt\xE2\x80\x99s not the price,\xE2\x80\x9D she said, \xE2\x80\x9Cit\xE2\x80\x99s the "
+        "principle.\xE2\x80\x9D\n",
+        "The tickets cost \xE2\x82\xAC"
+        "45 each \xE2\x80\x93 about twice what we\xE2\x80\x99"
+        "d paid last "
+        "year.\n",
+        "He paused\xE2\x80\xA6 then read the sign aloud: \xE2\x80\x98No entry after dark\xE2\x80\x99.\n",
+        "Between 1990\xE2\x80\x93"
+        "2005 the town grew quickly \xE2\x80\x94 too quickly, some would say.\n",
+        "Nobody asked why the old mill had closed, or who had bought the land beside the river.\n",
+        "\xE2\x80\x9CWe\xE2\x80\x99ll see,\xE2\x80\x9D he answered, and didn\xE2\x80\x99t say another "
+        "word.\n",
+    };
+    for (std::size_t line = 0; bytes.size() < 100'000'000; ++line) bytes += sentences[line % std::size(sentences)];
+    return bytes;
+}
+
 // One line of 50 MB, words and blanks, without a break.
 std::string OneLongLine() {
     std::string bytes;
@@ -124,6 +149,13 @@ const TBenchFile& Utf8LinesFile() {
     static const TBenchFile file = MakeBenchFile("utf8.txt", ManyUtf8Lines());
     if (file.Format.Encoding != TTextEncoding::Utf8)
         throw std::logic_error("the UTF-8 bench file did not load as UTF-8");
+    return file;
+}
+
+const TBenchFile& ProseLinesFile() {
+    static const TBenchFile file = MakeBenchFile("prose.txt", ManyProseLines());
+    if (file.Format.Encoding != TTextEncoding::Utf8 || file.Loaded->ParaCount() < 2)
+        throw std::logic_error("the prose bench file did not load as UTF-8");
     return file;
 }
 
@@ -242,22 +274,28 @@ void SaveBench(benchmark::State& state, const TBenchFile& file) {
 
 void BM_Load100MBOfLines(benchmark::State& state) { LoadBench(state, LinesFile()); }
 void BM_Load100MBOfUtf8Lines(benchmark::State& state) { LoadBench(state, Utf8LinesFile()); }
+void BM_Load100MBOfUtf8Prose(benchmark::State& state) { LoadBench(state, ProseLinesFile()); }
 void BM_LoadOne50MBLine(benchmark::State& state) { LoadBench(state, LongLineFile()); }
 void BM_Read100MBOfLines(benchmark::State& state) { ReadBench(state, LinesFile()); }
 void BM_Read100MBOfUtf8Lines(benchmark::State& state) { ReadBench(state, Utf8LinesFile()); }
+void BM_Read100MBOfUtf8Prose(benchmark::State& state) { ReadBench(state, ProseLinesFile()); }
 void BM_ReadOne50MBLine(benchmark::State& state) { ReadBench(state, LongLineFile()); }
 void BM_Save100MBOfLines(benchmark::State& state) { SaveBench(state, LinesFile()); }
 void BM_Save100MBOfUtf8Lines(benchmark::State& state) { SaveBench(state, Utf8LinesFile()); }
+void BM_Save100MBOfUtf8Prose(benchmark::State& state) { SaveBench(state, ProseLinesFile()); }
 void BM_SaveOne50MBLine(benchmark::State& state) { SaveBench(state, LongLineFile()); }
 
 BENCHMARK(BM_Load100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Load100MBOfUtf8Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Load100MBOfUtf8Prose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Read100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Read100MBOfUtf8Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Read100MBOfUtf8Prose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Save100MBOfLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Save100MBOfUtf8Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Save100MBOfUtf8Prose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveOne50MBLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
@@ -266,6 +304,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const char* name : {"lines.txt", "utf8.txt", "longline.txt"})
+    for (const char* name : {"lines.txt", "utf8.txt", "prose.txt", "longline.txt"})
         ::unlink((BenchDir() + "/tessaly-bench-" + name).c_str());
 }
