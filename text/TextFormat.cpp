@@ -118,25 +118,52 @@ void CopyAscii(const char* from, std::size_t count, char*& to) {
     to += count;
 }
 
-// Converts a group of GroupSize bytes that holds only ASCII and two-byte
-// sequences of characters Windows-1252 has, as western text mostly does;
-// `high` marks its bytes that are not ASCII. Each sequence is found from the
-// marks, so no step waits for the one before. Returns how many bytes it took
-// (one more than the group when its last sequence ends past it), or 0 with
-// `out` left alone when some byte is anything else.
-std::size_t ConvertGroup(const char* group, std::uint64_t high, const unsigned char* pairs, char*& out) {
+// The lead byte of the three-byte sequences of U+2000 .. U+2FFF, where the
+// code page's typographic characters lie: dashes, curly quotes, the
+// ellipsis, the euro and trade mark signs.
+constexpr unsigned char PunctuationLead = 0xE2;
+
+// The Windows-1252 byte of the three-byte sequence at p, which begins with
+// PunctuationLead; 0 when it is no valid sequence or its character has no
+// byte. A lead of E2 is never overlong nor a surrogate, so valid
+// continuation bytes are all the check there is.
+unsigned char PunctuationByte(const char* p, const unsigned char* bytes) {
+    const auto second = static_cast<unsigned char>(p[1]);
+    const auto third = static_cast<unsigned char>(p[2]);
+    if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return 0;
+    const char32_t codePoint = 0x2000 | (second & 0x3Fu) << 6 | (third & 0x3Fu);
+    return codePoint < ByteTableEnd ? bytes[codePoint] : 0;
+}
+
+// Converts a group of GroupSize bytes that holds only ASCII, two-byte
+// sequences of characters Windows-1252 has, as western text mostly does, and
+// three-byte sequences of its punctuation; `high` marks its bytes that are
+// not ASCII. Each sequence is found from the marks, so no step waits for the
+// one before. Returns how many bytes it took (up to two more than the group
+// when its last sequence ends past it), or 0 with `out` left alone when some
+// byte is anything else.
+std::size_t ConvertGroup(const char* group, std::uint64_t high, const unsigned char* pairs, const unsigned char* bytes,
+                         char*& out) {
     char* to = out;
     std::size_t pos = 0;
     while (high != 0) {
         const auto at = static_cast<std::size_t>(std::countr_zero(high));
-        // The lead byte and, in a valid pair, the continuation byte after it.
+        // The lead byte and, in a valid sequence, the continuation bytes after it.
         high &= high - 1;
         high &= high - 1;
         CopyAscii(group + pos, at - pos, to);
-        const unsigned char byte = pairs[PairAt(group + at)];
-        if (byte == 0) return 0;
-        *to++ = static_cast<char>(byte);
+        unsigned char byte = pairs[PairAt(group + at)];
         pos = at + 2;
+        // The pairs are looked at first: in text that has both, they are
+        // the more common, and text without punctuation pays nothing more.
+        if (byte == 0) {
+            if (static_cast<unsigned char>(group[at]) != PunctuationLead) return 0;
+            byte = PunctuationByte(group + at, bytes);
+            if (byte == 0) return 0;
+            high &= high - 1;
+            pos = at + 3;
+        }
+        *to++ = static_cast<char>(byte);
     }
     if (pos < GroupSize) {
         CopyAscii(group + pos, GroupSize - pos, to);
@@ -188,6 +215,7 @@ bool TUtf8Decoder::Convert(const char* begin, const char* end, char*& to) {
     // Locals, not members: every byte written could alias a member, which
     // would make the compiler load them again after each one.
     const unsigned char* const pairs = PairBytes().data();
+    const unsigned char* const bytes = Cp1252Bytes().data();
     char* out = to;
     // From here on `out` lags `begin` by at least as much as it did at the
     // start, so a copy ahead of it has as much room as the block has bytes
@@ -197,7 +225,7 @@ bool TUtf8Decoder::Convert(const char* begin, const char* end, char*& to) {
     while (end - begin >= 16) {
         if (begin >= wordsUntil && end - begin >= GroupRoom) {
             const std::uint64_t high = HighBytesOfGroup(begin);
-            if (const std::size_t taken = ConvertGroup(begin, high, pairs, out)) {
+            if (const std::size_t taken = ConvertGroup(begin, high, pairs, bytes, out)) {
                 begin += taken;
                 continue;
             }

@@ -1,6 +1,7 @@
 #include "text/TextFile.h"
 
 #include "platform/Cp1252Table.h"
+#include "platform/Utf8.h"
 #include "tests/RandomRun.h"
 #include "tests/TempDir.h"
 #include "text/ParaList.h"
@@ -435,13 +436,28 @@ TEST_F(TextFileTest, RandomFilesDecodeLikeTheWholeTextRules) {
     const int rounds = static_cast<int>(RunLength(16));
     std::mt19937 random(seed);
     const std::size_t block = std::size_t{1} << 18;
+    // The typographic characters of the code page (dashes, curly quotes, the
+    // euro and trade mark signs) are three-byte sequences, all led by E2, as
+    // are neighbours of theirs the code page lacks.
     const std::vector<std::string> pieces = {
-        "plain words ", "a",        "\r\n",     "\n",           "\r",           "\t",           "\xC3\xA9",
-        "\xC3\xBF",     "\xC5\x93", "\xC2\x81", "\xE2\x82\xAC", "\xE2\x80\xA6", "\xE2\x84\xA2", "\xC6\x92",
+        "plain words ", "a",
+        "\r\n",         "\n",
+        "\r",           "\t",
+        "\xC3\xA9",     "\xC3\xBF",
+        "\xC5\x93",     "\xC2\x81",
+        "\xE2\x82\xAC", "\xE2\x80\xA6",
+        "\xE2\x84\xA2", "\xC6\x92",
+        "\xE2\x80\x93", "\xE2\x80\x94",
+        "\xE2\x80\x98", "\xE2\x80\x99",
+        "\xE2\x80\x9C", "\xE2\x80\x9D",
+        "\xE2\x80\xBA",
     };
-    const std::vector<std::string> unfit = {"\xCE\xB1", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF", "\xC2\x80"};
-    const std::vector<std::string> invalid = {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                                              "\xFF", "\xC3",     "\xE2\x82",     "\xF0\x9F\x98"};
+    const std::vector<std::string> unfit = {"\xCE\xB1",     "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF",
+                                            "\xC2\x80",     "\xE2\x80\x90", "\xE2\x82\xAB",     "\xE2\x84\xA1",
+                                            "\xE2\x86\x92", "\xE2\x9C\x93"};
+    const std::vector<std::string> invalid = {"\x80",         "\xC0\xAF",     "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                              "\xFF",         "\xC3",         "\xE2\x82",     "\xF0\x9F\x98",
+                                              "\xE2\x80\x20", "\xE2\xC0\x80", "\xE2\x80\xC0", "\xE2\x80"};
     const std::vector<std::string> straddling = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\r\n"};
     const auto pick = [&random](const std::vector<std::string>& from) { return from[random() % from.size()]; };
     for (int round = 0; round < rounds; ++round) {
@@ -482,6 +498,39 @@ TEST_F(TextFileTest, RandomFilesDecodeLikeTheWholeTextRules) {
         EXPECT_EQ(result.Unfit, expected.Unfit) << where;
         EXPECT_EQ(result.FirstUnfit, expected.FirstUnfit) << where;
         EXPECT_TRUE(result.OriginalBytes == (expected.Unfit ? bytes : "")) << where;
+    }
+}
+
+// The decoder takes most text in groups of bytes and a sequence it does not
+// expect word by word: every three-byte sequence the code page holds, some
+// it does not and some that are not UTF-8, at every place of a group and
+// across its end, after a two-byte character that starts the decoding.
+TEST(Utf8DecoderTest, ThreeByteSequencesDecodeAtEveryPlaceOfAGroup) {
+    std::vector<std::string> sequences = {"\xE2\x80\x90", "\xE2\x86\x92", "\xE2\x80\x20", "\xE2\x20\x80",
+                                          "\xE2\xC0\x80", "\xE2\x80\xC0", "\xE2\x80\xE2", "\xE0\x80\x80"};
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        std::string form;
+        AppendUtf8(form, UnicodeFromCp1252(static_cast<unsigned char>(byte)));
+        if (form.size() == 3) sequences.push_back(form);
+    }
+    for (const std::string& sequence : sequences) {
+        for (std::size_t at = 0; at < 140; ++at) {
+            const std::string bytes = "\xC3\xA9" + std::string(at, 'a') + sequence + std::string(160, 'b');
+            TUtf8Decoder decoder;
+            std::string converted(bytes.size(), '\0');
+            char* to = converted.data();
+            const bool valid = decoder.Convert(bytes.data(), bytes.data() + bytes.size(), to);
+            const TDecodedText expected = ReferenceDecode(bytes);
+            const bool utf8 = expected.Format.Encoding == TTextEncoding::Utf8;
+            const std::string where =
+                "sequence " + std::to_string(&sequence - sequences.data()) + " at " + std::to_string(at);
+            ASSERT_EQ(valid, utf8) << where;
+            if (!utf8) continue;
+            converted.resize(static_cast<std::size_t>(to - converted.data()));
+            ASSERT_EQ(converted, expected.Text) << where;
+            EXPECT_EQ(decoder.Unfit(), expected.Unfit) << where;
+            EXPECT_EQ(decoder.FirstUnfit(), expected.FirstUnfit) << where;
+        }
     }
 }
 
