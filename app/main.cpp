@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     QApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
+    // Desktops match the running program to its entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessaly"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tessaly.svg")));
 
     // What Qt left of the arguments: files, and options it does not know.
     QStringList files;
