@@ -1,6 +1,8 @@
 // The ranked suggestion method: candidates from the sound-alike walk of the
 // other two methods and from the words within two edits of the typed word,
-// ordered by a small model of how people misspell.
+// ordered by a small model of how people misspell. The walks cost each word
+// by the model as they go, so that a branch whose words all cost too much is
+// left at once.
 
 #include <algorithm>
 #include <array>
@@ -8,7 +10,6 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "spell/DictionarySet.h"
@@ -49,9 +50,6 @@ constexpr int RareWordExtra = 100;
 // candidate that sounds like what was typed is likelier than its spelling
 // alone says.
 constexpr int PhonemeEditCost = 10;
-
-constexpr int CheapestEdit =
-    std::min({EditCost, DoubledLetterCost, TransposeCost, VowelCost, SoundAlikeCost, KeyNeighbourCost, ApostropheCost});
 
 // Words longer than the other methods look at are cut the same way, and
 // candidates are held to the same length.
@@ -99,71 +97,83 @@ TCostMatrix BuildSubstitutionCosts() {
     return costs;
 }
 
-// The weighted distance from a typed word to candidates (capitals): the
-// edits that change the typed word into the candidate, each costed by the
-// model above. Damerau's restricted form: a swapped pair is not edited again.
-class TErrorModel {
+// The weighted distance from the typed word to the words of a trie walk,
+// one row per letter of the walk's prefix: entry j of row d is the cost of
+// the edits that change the first j letters typed into the first d letters
+// of the prefix, each costed by the model above. Damerau's restricted form:
+// a swapped pair is not edited again. A walk that steps back to a shorter
+// prefix overwrites the rows past it, so each letter of the walk costs one
+// row, whatever the number of words that share it.
+class TErrorRows {
 public:
-    explicit TErrorModel(std::string_view typed) : typed_(typed) {
-        for (std::size_t k = 0; k < typed.size(); ++k) {
-            deleteCosts_[k] = OmitCost(typed, k);
-            ++typedLetters_[static_cast<std::uint8_t>(typed[k])];
+    explicit TErrorRows(std::string_view typed) : typed_(typed) {
+        for (std::size_t j = 0; j < typed.size(); ++j) {
+            deleteCosts_[j] = OmitCost(typed, j);
+            rows_[0][j + 1] = rows_[0][j] + deleteCosts_[j];
         }
     }
 
-    // The distance to candidate, or some value above limit once it is sure
-    // to pass it.
-    int Distance(std::string_view candidate, int limit) const {
-        if (LowerBound(candidate) > limit) return limit + 1;
+    // Makes letter the letter depth (from 0) of the prefix and computes the
+    // row of the first depth + 1 letters.
+    void Push(std::size_t depth, char letter) {
         static const TCostMatrix substitution = BuildSubstitutionCosts();
-        const std::size_t n = typed_.size(), m = candidate.size();
-        std::array<int, MaxCandidateLength + 1> insertCosts{};
-        for (std::size_t j = 0; j < m; ++j) insertCosts[j] = OmitCost(candidate, j);
-        // Three rows: the one before last for swaps.
-        std::array<std::array<int, MaxCandidateLength + 1>, 3> rows{};
-        rows[0][0] = 0;
-        for (std::size_t j = 1; j <= m; ++j) rows[0][j] = rows[0][j - 1] + insertCosts[j - 1];
-        int aboveSmallest = 0;
-        for (std::size_t i = 1; i <= n; ++i) {
-            auto& current = rows[i % 3];
-            const auto& above = rows[(i - 1) % 3];
-            const auto& twoAbove = rows[(i + 1) % 3];
-            const std::uint8_t a = static_cast<std::uint8_t>(typed_[i - 1]);
-            current[0] = above[0] + deleteCosts_[i - 1];
-            int smallest = current[0];
-            for (std::size_t j = 1; j <= m; ++j) {
-                const std::uint8_t b = static_cast<std::uint8_t>(candidate[j - 1]);
-                int best = above[j - 1];
-                if (a != b) best += substitution[a][b] + (i == 1 || j == 1 ? FirstLetterExtra : 0);
-                best = std::min(best, above[j] + deleteCosts_[i - 1]);
-                best = std::min(best, current[j - 1] + insertCosts[j - 1]);
-                if (i > 1 && j > 1 && a != b && a == static_cast<std::uint8_t>(candidate[j - 2]) &&
-                    typed_[i - 2] == candidate[j - 1])
-                    best = std::min(best, twoAbove[j - 2] + TransposeCost);
-                current[j] = best;
-                smallest = std::min(smallest, best);
+        prefix_[depth] = letter;
+        const std::size_t d = depth + 1;
+        valid_ = d;
+        auto& row = rows_[d];
+        const auto& above = rows_[d - 1];
+        const std::uint8_t b = static_cast<std::uint8_t>(letter);
+        // The costs are the same both ways: the row of the prefix letter.
+        const auto& substitute = substitution[b];
+        const int insertCost = InsertCost(depth);
+        const int firstExtra = d == 1 ? FirstLetterExtra : 0;
+        const std::size_t n = typed_.size();
+        row[0] = above[0] + insertCost;
+        int smallest = row[0];
+        for (std::size_t j = 1; j <= n; ++j) {
+            const std::uint8_t a = static_cast<std::uint8_t>(typed_[j - 1]);
+            int best = above[j - 1];
+            if (a != b) {
+                best += substitute[a] + (j == 1 ? FirstLetterExtra : firstExtra);
+                if (d > 1 && j > 1 && a == static_cast<std::uint8_t>(prefix_[d - 2]) &&
+                    static_cast<std::uint8_t>(typed_[j - 2]) == b)
+                    best = std::min(best, rows_[d - 2][j - 2] + TransposeCost);
             }
-            // Every later entry comes from this row or the one before, at no
-            // smaller cost.
-            if (smallest > limit && aboveSmallest > limit) return limit + 1;
-            aboveSmallest = smallest;
+            best = std::min(best, row[j - 1] + deleteCosts_[j - 1]);
+            best = std::min(best, above[j] + insertCost);
+            row[j] = best;
+            smallest = std::min(smallest, best);
         }
-        return rows[n % 3][m];
+        smallest_[d] = smallest;
+    }
+
+    std::string_view Prefix(std::size_t length) const { return {prefix_.data(), length}; }
+
+    // The distance from the typed word to the prefix of this length.
+    int Cost(std::size_t length) const { return rows_[length][typed_.size()]; }
+
+    // Whether every word that begins with the prefix of this length is
+    // further than limit: every later row comes from this row or the one
+    // before it, at no smaller cost.
+    bool OutOfReach(std::size_t length, int limit) const {
+        return smallest_[length] > limit && (length == 0 || smallest_[length - 1] > limit);
+    }
+
+    // The distance from the typed word to candidate, or some value above
+    // limit once it is sure to pass it. The rows of the letters candidate
+    // shares with the last prefix are kept.
+    int Distance(std::string_view candidate, int limit) {
+        std::size_t k = 0;
+        while (k < valid_ && k < candidate.size() && prefix_[k] == candidate[k]) ++k;
+        for (; k < candidate.size(); ++k) {
+            Push(k, candidate[k]);
+            if (OutOfReach(k + 1, limit)) return limit + 1;
+        }
+        return Cost(candidate.size());
     }
 
 private:
-    // No edit costs less than CheapestEdit, and each changes the letters the
-    // two words hold by at most one on either side; swaps change nothing.
-    int LowerBound(std::string_view candidate) const {
-        std::array<int, 256> surplus = typedLetters_;
-        int missing = 0;
-        for (const char c : candidate) missing += surplus[static_cast<std::uint8_t>(c)]-- <= 0;
-        const int extra = static_cast<int>(typed_.size()) - (static_cast<int>(candidate.size()) - missing);
-        return CheapestEdit * std::max(missing, extra);
-    }
-
-    // The cost of word[k] being one letter too many (in the typed word) or
-    // one left out (in a candidate).
+    // The cost of word[k] being one letter too many in the typed word.
     static int OmitCost(std::string_view word, std::size_t k) {
         if (word[k] == '\'') return ApostropheCost;
         if ((k > 0 && word[k - 1] == word[k]) || (k + 1 < word.size() && word[k + 1] == word[k]))
@@ -171,9 +181,22 @@ private:
         return EditCost + (k == 0 ? FirstLetterExtra : 0);
     }
 
+    // The cost of letter k of the prefix being left out of the typed word.
+    // Only the letter before it is known during the walk, so of a doubled
+    // pair it is the second that is cheap to leave out; the distance takes
+    // the cheaper way anyway.
+    int InsertCost(std::size_t k) const {
+        if (prefix_[k] == '\'') return ApostropheCost;
+        if (k > 0 && prefix_[k - 1] == prefix_[k]) return DoubledLetterCost;
+        return EditCost + (k == 0 ? FirstLetterExtra : 0);
+    }
+
     std::string_view typed_;
     std::array<int, MaxWordLength> deleteCosts_{};
-    std::array<int, 256> typedLetters_{}; // how often each letter comes in the typed word
+    std::array<char, MaxCandidateLength> prefix_{};
+    std::size_t valid_ = 0; // the rows of prefix_[0..valid_) hold
+    std::array<std::array<int, MaxWordLength + 1>, MaxCandidateLength + 1> rows_{};
+    std::array<int, MaxCandidateLength + 1> smallest_{};
 };
 
 // Plain edit distance between two phoneme strings.
@@ -192,75 +215,6 @@ int PhonemeEdits(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-// Finds the dictionary words within MaxEdits plain edits (insertions,
-// deletions, substitutions, swaps of neighbours) of a word, walking each
-// trie once: a branch is left as soon as no word below it can come within
-// reach.
-class TEditSearch {
-public:
-    TEditSearch(TDictionarySet& set, std::string_view word, std::vector<std::string>& found)
-        : set_(set), word_(word), found_(found), nodeReadsLeft_(SuggestionNodeBudget(set)) {}
-
-    void Run() {
-        // Entries outside the band of a row are never written: out of reach.
-        for (auto& row : rows_) row.fill(MaxEdits + 1);
-        for (std::size_t j = 0; j <= std::min<std::size_t>(word_.size(), MaxEdits); ++j)
-            rows_[0][j] = static_cast<std::uint8_t>(j);
-        for (std::size_t s = 0; s < set_.SectionCount(); ++s) WalkList(set_.Section(s), 1, 0);
-    }
-
-private:
-    void WalkList(TDictSection& section, int index, std::size_t depth) {
-        for (int i = index; section.HasNode(i) && nodeReadsLeft_ > 0; ++i) {
-            --nodeReadsLeft_;
-            const TDictNode node = section.ReadNode(i);
-            const char letter = static_cast<char>(LetterAlphabet[node.Letter()]);
-            prefix_[depth] = letter;
-            // People get the first letter right, and the sound-alike walk
-            // tries the letters typed for one another in its place: from the
-            // root only the words that begin with the first or the second
-            // letter typed (the first left out or swapped) are searched.
-            const bool searched = depth > 0 || letter == word_[0] || (word_.size() > 1 && letter == word_[1]);
-            if (searched && FillRow(depth + 1) <= MaxEdits) {
-                if (node.IsWordEnd() && rows_[depth + 1][word_.size()] <= MaxEdits)
-                    found_.emplace_back(prefix_.data(), depth + 1);
-                if (node.Child != 0 && depth + 1 < MaxCandidateLength && section.HasNode(node.Child))
-                    WalkList(section, node.Child, depth + 1);
-            }
-            if (node.IsLast()) break;
-        }
-    }
-
-    // Computes the row of the prefix of length depth (its last letter just
-    // set) and returns its smallest entry. Only the entries within MaxEdits
-    // of the diagonal can be in reach; the others stay at MaxEdits + 1.
-    int FillRow(std::size_t depth) {
-        auto& row = rows_[depth];
-        const auto& above = rows_[depth - 1];
-        const char c = prefix_[depth - 1];
-        const std::size_t from = depth > MaxEdits ? depth - MaxEdits : 0;
-        const std::size_t to = std::min(word_.size(), depth + MaxEdits);
-        if (from == 0) row[0] = static_cast<std::uint8_t>(std::min<std::size_t>(depth, MaxEdits + 1));
-        int smallest = MaxEdits + 1;
-        if (from == 0) smallest = row[0];
-        for (std::size_t j = std::max<std::size_t>(from, 1); j <= to; ++j) {
-            int best = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + (word_[j - 1] == c ? 0 : 1)});
-            if (depth > 1 && j > 1 && word_[j - 1] == prefix_[depth - 2] && word_[j - 2] == c)
-                best = std::min(best, rows_[depth - 2][j - 2] + 1);
-            row[j] = static_cast<std::uint8_t>(std::min(best, MaxEdits + 1));
-            smallest = std::min(smallest, best);
-        }
-        return smallest;
-    }
-
-    TDictionarySet& set_;
-    std::string_view word_;
-    std::vector<std::string>& found_;
-    long nodeReadsLeft_;
-    std::array<char, MaxCandidateLength> prefix_{};
-    std::array<std::array<std::uint8_t, MaxWordLength + 1>, MaxCandidateLength + 1> rows_{};
-};
-
 struct TRanked {
     std::string Word;
     int Cost = 0;
@@ -269,45 +223,157 @@ struct TRanked {
 
 bool Better(const TRanked& a, const TRanked& b) { return a.Cost != b.Cost ? a.Cost < b.Cost : a.Order < b.Order; }
 
+// The best candidates by spelling. They come from two walks over the tries:
+// the words within MaxEdits plain edits (insertions, deletions,
+// substitutions, swaps of neighbours) of the typed word, and the words of
+// the sound-alike walk of the other two methods; then from the typed word
+// split in two. Both walks cost each word as they go, a row per letter, and
+// leave a branch as soon as no word below it can join the short list.
+class TRankedSearch {
+public:
+    TRankedSearch(TDictionarySet& set, std::string_view word)
+        : set_(set), word_(word), rows_(word), nodeReadsLeft_(SuggestionNodeBudget(set)) {}
+
+    std::vector<TRanked> Run() {
+        // Entries outside the band of a plain row are never written: out of
+        // reach.
+        for (auto& row : plainRows_) row.fill(MaxEdits + 1);
+        for (std::size_t j = 0; j <= std::min<std::size_t>(word_.size(), MaxEdits); ++j)
+            plainRows_[0][j] = static_cast<std::uint8_t>(j);
+        for (std::size_t s = 0; s < set_.SectionCount(); ++s) WalkNear(set_.Section(s), 1, 0);
+
+        TSoundKeyBuilder key;
+        for (const char c : word_) key.Add(static_cast<std::uint8_t>(c));
+        targetKey_ = key.Completed({}, true);
+        for (const char first : FirstLetterAlternatives(static_cast<std::uint8_t>(word_[0]))) {
+            targetKey_[0] = first;
+            for (std::size_t s = 0; s < set_.SectionCount(); ++s)
+                WalkSoundAlike(set_.Section(s), 1, TSoundKeyBuilder{}, 0);
+        }
+
+        for (const std::string& split : TwoWordSplits(set_, word_))
+            if (const int cost = rows_.Distance(split, Limit()) + SplitExtra; cost <= Limit()) Offer(split, cost);
+        return std::move(ranked_);
+    }
+
+private:
+    void WalkNear(TDictSection& section, int index, std::size_t depth) {
+        for (int i = index; section.HasNode(i) && nodeReadsLeft_ > 0; ++i) {
+            --nodeReadsLeft_;
+            const TDictNode node = section.ReadNode(i);
+            const char letter = static_cast<char>(LetterAlphabet[node.Letter()]);
+            // People get the first letter right, and the sound-alike walk
+            // tries the letters typed for one another in its place: from the
+            // root only the words that begin with the first or the second
+            // letter typed (the first left out or swapped) are searched.
+            const bool searched = depth > 0 || letter == word_[0] || (word_.size() > 1 && letter == word_[1]);
+            if (searched && FillPlainRow(depth, letter) <= MaxEdits) {
+                if (node.IsWordEnd() && plainRows_[depth + 1][word_.size()] <= MaxEdits) {
+                    const std::string_view word(plainPrefix_.data(), depth + 1);
+                    const int limit = Limit();
+                    if (const int cost = rows_.Distance(word, limit); cost <= limit) Offer(word, cost);
+                }
+                if (node.Child != 0 && depth + 1 < MaxCandidateLength && section.HasNode(node.Child))
+                    WalkNear(section, node.Child, depth + 1);
+            }
+            if (node.IsLast()) break;
+        }
+    }
+
+    // Computes the plain row of the prefix of length depth + 1, whose last
+    // letter is letter, and returns its smallest entry. Only the entries
+    // within MaxEdits of the diagonal can be in reach; the others stay at
+    // MaxEdits + 1.
+    int FillPlainRow(std::size_t depth, char letter) {
+        const std::size_t d = depth + 1;
+        plainPrefix_[depth] = letter;
+        auto& row = plainRows_[d];
+        const auto& above = plainRows_[d - 1];
+        const std::size_t from = d > MaxEdits ? d - MaxEdits : 0;
+        const std::size_t to = std::min(word_.size(), d + MaxEdits);
+        if (from == 0) row[0] = static_cast<std::uint8_t>(std::min<std::size_t>(d, MaxEdits + 1));
+        int smallest = MaxEdits + 1;
+        if (from == 0) smallest = row[0];
+        for (std::size_t j = std::max<std::size_t>(from, 1); j <= to; ++j) {
+            int best = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + (word_[j - 1] == letter ? 0 : 1)});
+            if (d > 1 && j > 1 && word_[j - 1] == plainPrefix_[d - 2] && word_[j - 2] == letter)
+                best = std::min(best, plainRows_[d - 2][j - 2] + 1);
+            row[j] = static_cast<std::uint8_t>(std::min(best, MaxEdits + 1));
+            smallest = std::min(smallest, best);
+        }
+        return smallest;
+    }
+
+    // The walk of the other two methods (see TSuggestionSearch): from each
+    // alternative first letter, into the branches whose sound key agrees
+    // with the typed word's.
+    void WalkSoundAlike(TDictSection& section, int index, const TSoundKeyBuilder& parentKey, std::size_t depth) {
+        for (int i = index; section.HasNode(i) && nodeReadsLeft_ > 0; ++i) {
+            --nodeReadsLeft_;
+            const TDictNode node = section.ReadNode(i);
+            const std::uint8_t letter = LetterAlphabet[node.Letter()];
+            // A word is offered before its key is tested, so a word whose
+            // last letter breaks the key still comes up; the row is only
+            // needed for a word or a branch the walk goes into.
+            TSoundKeyBuilder key = parentKey;
+            key.Add(letter);
+            const bool descend = node.Child != 0 && depth + 1 < MaxCandidateLength && section.HasNode(node.Child) &&
+                                 key.AgreesWith(targetKey_);
+            if (node.IsWordEnd() || descend) {
+                rows_.Push(depth, static_cast<char>(letter));
+                if (node.IsWordEnd() && rows_.Cost(depth + 1) <= Limit())
+                    Offer(rows_.Prefix(depth + 1), rows_.Cost(depth + 1));
+                if (descend && !rows_.OutOfReach(depth + 1, Limit()))
+                    WalkSoundAlike(section, node.Child, key, depth + 1);
+            }
+            if (node.IsLast()) break;
+        }
+    }
+
+    // The highest cost a candidate may have and still join the short list:
+    // once it is full, one that would come after its worst entry is no use.
+    int Limit() const {
+        return ranked_.size() < PhonemeShortList ? std::numeric_limits<int>::max() / 2 : ranked_.front().Cost - 1;
+    }
+
+    void Offer(std::string_view candidate, int cost) {
+        // The word typed is no suggestion for itself.
+        if (candidate == word_) return;
+        if (set_.CommonWords && !set_.CommonWords->IsWord(candidate)) cost += RareWordExtra;
+        if (cost > Limit()) return;
+        // A word both walks meet, or stored in more than one dictionary,
+        // comes once.
+        if (std::any_of(ranked_.begin(), ranked_.end(), [candidate](const TRanked& r) { return r.Word == candidate; }))
+            return;
+        // A heap with the worst of the short list in front.
+        ranked_.push_back({std::string(candidate), cost, order_++});
+        std::push_heap(ranked_.begin(), ranked_.end(), Better);
+        if (ranked_.size() > PhonemeShortList) {
+            std::pop_heap(ranked_.begin(), ranked_.end(), Better);
+            ranked_.pop_back();
+        }
+    }
+
+    TDictionarySet& set_;
+    std::string_view word_;
+    TErrorRows rows_;
+    std::array<std::array<std::uint8_t, MaxWordLength + 1>, MaxCandidateLength + 1> plainRows_{};
+    std::array<char, MaxCandidateLength> plainPrefix_{};
+    TSoundKey targetKey_{};
+    long nodeReadsLeft_;
+    std::vector<TRanked> ranked_;
+    int order_ = 0;
+};
+
 } // namespace
 
 const std::vector<std::string>& TDictionarySet::SuggestRanked(std::string_view word, std::uint8_t m) {
     RefreshUserHeaders();
     const std::string typed(word.substr(0, MaxWordLength));
-    std::string capitals = typed;
-    for (char& c : capitals) c = static_cast<char>(UpperMap[static_cast<std::uint8_t>(c)]);
+    const std::string capitals = InCapitals(typed);
 
-    std::vector<std::string> found;
-    if (!capitals.empty()) {
-        TEditSearch(*this, capitals, found).Run();
-        std::vector<std::string> walked = SoundAlikeWords(*this, capitals);
-        found.insert(found.end(), std::make_move_iterator(walked.begin()), std::make_move_iterator(walked.end()));
-    }
-
-    // Each word once, costed by its spelling; only the best PhonemeShortList
-    // are kept, so a candidate that cannot join them is not costed in full.
-    const TErrorModel model(capitals);
-    std::unordered_map<std::string_view, bool> seen;
     std::vector<TRanked> ranked;
-    int order = 0;
-    for (const std::string& candidate : found) {
-        // The word typed is no suggestion for itself.
-        if (candidate.size() > MaxCandidateLength || candidate == capitals || !seen.emplace(candidate, true).second)
-            continue;
-        const int limit = ranked.size() < PhonemeShortList ? std::numeric_limits<int>::max() / 2 : ranked.front().Cost;
-        int cost = model.Distance(candidate, limit);
-        if (candidate.find(' ') != std::string::npos) cost += SplitExtra;
-        if (cost > limit) continue;
-        if (CommonWords && !CommonWords->IsWord(candidate)) cost += RareWordExtra;
-        if (cost > limit) continue;
-        // A heap with the worst of the short list in front.
-        ranked.push_back({candidate, cost, order++});
-        std::push_heap(ranked.begin(), ranked.end(), Better);
-        if (ranked.size() > PhonemeShortList) {
-            std::pop_heap(ranked.begin(), ranked.end(), Better);
-            ranked.pop_back();
-        }
-    }
+    if (!capitals.empty()) ranked = TRankedSearch(*this, capitals).Run();
     const std::string target = PhonemeString(capitals);
     TPhonemeTranslator phonemes;
     for (TRanked& entry : ranked) entry.Cost += PhonemeEditCost * PhonemeEdits(phonemes.Translate(entry.Word), target);

@@ -62,21 +62,23 @@ constexpr TByteMap BuildSoundCodeMap() {
     return map;
 }
 
-// Vowels, vowel-like letters and H, W, Y carry little of a word's sound; the
-// sound key leaves them out after the first character.
-const TByteSet KeyDropSet = ByteSet({{'A', 'A'},
-                                     {'E', 'E'},
-                                     {'H', 'I'},
-                                     {'O', 'O'},
-                                     {'U', 'U'},
-                                     {'W', 'W'},
-                                     {'Y', 'Y'},
-                                     {0x9F, 0x9F},
-                                     {0xC0, 0xC6},
-                                     {0xC8, 0xCF},
-                                     {0xD2, 0xD6},
-                                     {0xD8, 0xDD},
-                                     {0xF0, 0xF0}});
+} // namespace
+
+const std::bitset<256> KeyDropSet = ByteSet({{'A', 'A'},
+                                             {'E', 'E'},
+                                             {'H', 'I'},
+                                             {'O', 'O'},
+                                             {'U', 'U'},
+                                             {'W', 'W'},
+                                             {'Y', 'Y'},
+                                             {0x9F, 0x9F},
+                                             {0xC0, 0xC6},
+                                             {0xC8, 0xCF},
+                                             {0xD2, 0xD6},
+                                             {0xD8, 0xDD},
+                                             {0xF0, 0xF0}});
+
+namespace {
 
 const TByteSet SmallLetters =
     ByteSet({{0x61, 0x7A}, {0x9A, 0x9A}, {0x9C, 0x9C}, {0xE0, 0xEF}, {0xF1, 0xF6}, {0xF8, 0xFF}});
@@ -98,41 +100,6 @@ const TByteSet Capitals =
     ByteSet({{0x41, 0x5A}, {0x8A, 0x8A}, {0x8C, 0x8C}, {0x9F, 0x9F}, {0xC0, 0xD6}, {0xD8, 0xDF}, {0xF0, 0xF0}});
 
 std::uint8_t ByteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
-
-// Builds a sound key one character at a time, so that the trie walk extends
-// its prefix's key by the one letter it adds instead of recomputing it.
-class TSoundKeyBuilder {
-public:
-    void Add(std::uint8_t byte) {
-        if (length_ == 0) {
-            key_[length_++] = static_cast<char>(byte); // the first character stays as it is
-            return;
-        }
-        if (length_ == key_.size() || KeyDropSet.test(byte)) return;
-        const char code = static_cast<char>(SoundCodeMap[byte]);
-        // Only the first occurrence of a code counts, near or far.
-        if (std::find(key_.begin() + 1, key_.begin() + length_, code) == key_.begin() + length_) key_[length_++] = code;
-    }
-
-    // Whether the positions the key has agree with ref.
-    bool AgreesWith(const TSoundKey& ref) const {
-        // At most four bytes, tested once per trie node: a loop, not memcmp.
-        for (std::size_t pos = 0; pos < length_; ++pos)
-            if (key_[pos] != ref[pos]) return false;
-        return true;
-    }
-
-    TSoundKey Completed(std::string_view ref, bool pad) const {
-        TSoundKey result = key_;
-        for (std::size_t pos = length_; pos < result.size(); ++pos)
-            result[pos] = !pad && pos < ref.size() ? ref[pos] : '\0';
-        return result;
-    }
-
-private:
-    TSoundKey key_{};
-    std::size_t length_ = 0;
-};
 
 // Characters of a[lo1..hi1] and b[lo2..hi2] (1-based, inclusive) covered by
 // common substrings. The first longest run is taken, then the parts to its
@@ -220,9 +187,7 @@ struct TPrefixState {
     int Apostrophes = 0; // apostrophes, which the close-match score leaves out
 };
 
-// Gather scores nothing: it keeps every word the walk meets, for a ranking
-// of its own.
-enum class TSuggestMethod { CloseMatch, Phoneme, Gather };
+enum class TSuggestMethod { CloseMatch, Phoneme };
 
 // One suggestion call: walks every open trie from each alternative first
 // letter, into the branches whose sound key agrees with the word's, scores
@@ -250,7 +215,6 @@ public:
             OfferSplits();
             OfferPossessives();
         }
-        if (method_ == TSuggestMethod::Gather) return;
         set_.ResultList.clear();
         for (const auto& entry : candidates_.Entries()) {
             std::string suggestion(entry.Word());
@@ -258,9 +222,6 @@ public:
             set_.ResultList.push_back(std::move(suggestion));
         }
     }
-
-    // What Gather collected, in the order met.
-    std::vector<std::string>& Gathered() { return gathered_; }
 
     // Longer words are cut to this length before they are looked for.
     static constexpr std::size_t MaxWordLength = 25;
@@ -306,23 +267,8 @@ private:
         candidates_.Insert(candidate, SimilarityScore(Scored(candidate, storage), scoreTarget_));
     }
 
-    // Two dictionary words run together. Only A and I may stand alone at
-    // either end, since IsWord passes any single character.
     void OfferSplits() {
-        const auto isAorI = [](char c) { return c == 'A' || c == 'I'; };
-        const int length = static_cast<int>(word_.size());
-        const int first = isAorI(word_.front()) ? 1 : 2;
-        const int last = isAorI(word_.back()) ? length - 1 : length - 2;
-        for (int d = first; d <= last; ++d) {
-            const std::string_view head = std::string_view(word_).substr(0, d);
-            const std::string_view tail = std::string_view(word_).substr(d);
-            if (set_.IsWord(head) && set_.IsWord(tail)) {
-                std::string split;
-                split.reserve(word_.size() + 1);
-                split.append(head).append(" ").append(tail);
-                Offer(split);
-            }
-        }
+        for (const std::string& split : TwoWordSplits(set_, word_)) Offer(split);
     }
 
     // A possessive typed without its apostrophe ("childrens" for children's)
@@ -358,10 +304,6 @@ private:
     // match walk, whose bound bookkeeping Of would upset.
     void Offer(std::string_view candidate) {
         if (candidate.size() > TCandidateList::MaxWordLength) return;
-        if (method_ == TSuggestMethod::Gather) {
-            gathered_.emplace_back(candidate);
-            return;
-        }
         std::string storage;
         const std::string_view scored = Scored(candidate, storage);
         // Most candidates cannot reach the list; the bound finds them without
@@ -383,7 +325,6 @@ private:
     TCandidateList candidates_;
     std::array<char, MaxPrefixLength + 1> prefix_{};
     long nodeReadsLeft_ = 0;
-    std::vector<std::string> gathered_;
 };
 
 } // namespace
@@ -473,10 +414,26 @@ long SuggestionNodeBudget(TDictionarySet& set) {
     return 64 * nodes + 4096;
 }
 
-std::vector<std::string> SoundAlikeWords(TDictionarySet& set, std::string_view word) {
-    TSuggestionSearch search(set, TSuggestMethod::Gather, word, 0);
-    search.Run();
-    return std::move(search.Gathered());
+std::vector<std::string> TwoWordSplits(TDictionarySet& set, std::string_view word) {
+    std::vector<std::string> splits;
+    if (word.empty()) return splits;
+    // Only A and I may stand alone at either end, since IsWord passes any
+    // single character.
+    const auto isAorI = [](char c) { return c == 'A' || c == 'I'; };
+    const int length = static_cast<int>(word.size());
+    const int first = isAorI(word.front()) ? 1 : 2;
+    const int last = isAorI(word.back()) ? length - 1 : length - 2;
+    for (int d = first; d <= last; ++d) {
+        const std::string_view head = word.substr(0, d);
+        const std::string_view tail = word.substr(d);
+        if (set.IsWord(head) && set.IsWord(tail)) {
+            std::string split;
+            split.reserve(word.size() + 1);
+            split.append(head).append(" ").append(tail);
+            splits.push_back(std::move(split));
+        }
+    }
+    return splits;
 }
 
 const std::vector<std::string>& TDictionarySet::SuggestCloseMatch(std::string_view word, std::uint8_t m) {

@@ -4,7 +4,10 @@
 // is TDictionarySet::SuggestCloseMatch / SuggestPhoneme (defined in
 // Suggest.cpp); these are the pieces it scores and prunes with.
 
+#include <algorithm>
 #include <array>
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +24,45 @@ extern const std::array<std::uint8_t, 256> SoundCodeMap;
 // distinct sounds after it. Suggestions only walk into trie branches whose
 // key agrees with the misspelt word's.
 using TSoundKey = std::array<char, 4>;
+
+// Vowels, vowel-like letters and H, W, Y carry little of a word's sound; the
+// sound key leaves them out after the first character.
+extern const std::bitset<256> KeyDropSet;
+
+// Builds a sound key one character at a time, so that the trie walk extends
+// its prefix's key by the one letter it adds instead of recomputing it.
+class TSoundKeyBuilder {
+public:
+    void Add(std::uint8_t byte) {
+        if (length_ == 0) {
+            key_[length_++] = static_cast<char>(byte); // the first character stays as it is
+            return;
+        }
+        if (length_ == key_.size() || KeyDropSet.test(byte)) return;
+        const char code = static_cast<char>(SoundCodeMap[byte]);
+        // Only the first occurrence of a code counts, near or far.
+        if (std::find(key_.begin() + 1, key_.begin() + length_, code) == key_.begin() + length_) key_[length_++] = code;
+    }
+
+    // Whether the positions the key has agree with ref.
+    bool AgreesWith(const TSoundKey& ref) const {
+        // At most four bytes, tested once per trie node: a loop, not memcmp.
+        for (std::size_t pos = 0; pos < length_; ++pos)
+            if (key_[pos] != ref[pos]) return false;
+        return true;
+    }
+
+    TSoundKey Completed(std::string_view ref, bool pad) const {
+        TSoundKey result = key_;
+        for (std::size_t pos = length_; pos < result.size(); ++pos)
+            result[pos] = !pad && pos < ref.size() ? ref[pos] : '\0';
+        return result;
+    }
+
+private:
+    TSoundKey key_{};
+    std::size_t length_ = 0;
+};
 
 // The key of s (its first 80 characters count). When s gives fewer than four
 // bytes, pad fills the rest with 00; otherwise the missing positions are
@@ -50,8 +92,6 @@ std::string_view FirstLetterAlternatives(std::uint8_t first);
 // reads.
 long SuggestionNodeBudget(TDictionarySet& set);
 
-// Every word the suggestion walk meets for word (cut to 25 characters), in
-// capitals and in the order met, and then the word's splits into two
-// dictionary words: the sound-alike neighbourhood both methods score. The
-// same word may come more than once.
-std::vector<std::string> SoundAlikeWords(TDictionarySet& set, std::string_view word);
+// The ways word (capitals) splits into two dictionary words, as "HEAD TAIL",
+// the shorter head first.
+std::vector<std::string> TwoWordSplits(TDictionarySet& set, std::string_view word);
