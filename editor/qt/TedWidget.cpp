@@ -20,6 +20,7 @@
 #include "platform/Cp1252Table.h"
 #include "platform/KeyMap.h"
 #include "platform/SystemBeep.h"
+#include "text/LineWrap.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ void TTedWidget::MeasureFont() {
 
 void TTedWidget::FontChanged() {
     MeasureFont();
+    waveTile_ = QPixmap();
     Guarded([this] { editor_.Resized(); });
 }
 
@@ -219,6 +221,98 @@ void TTedWidget::PaintRow(QPainter& painter, const TTedRowInfo& row, const QColo
     DrawSegment(painter, row.Visible, 0, row.Pre, x, top, text);
     DrawSegment(painter, row.Visible, row.Pre, row.Hi, x, top, hiText);
     DrawSegment(painter, row.Visible, row.Pre + row.Hi, row.Post, x, top, text);
+    DrawMarks(painter, row);
+}
+
+// --- Wavy underlines -------------------------------------------------------------
+
+void TTedWidget::SetRowMarker(TTedRowMarker* marker) {
+    rowMarker_ = marker;
+    Remark();
+}
+
+void TTedWidget::Remark() { editor_.InvalidateText(false); }
+
+void TTedWidget::SetMarkColor(const QColor& color) {
+    markColor_ = color;
+    waveTile_ = QPixmap();
+    Remark();
+}
+
+QColor TTedWidget::MarkColor() const {
+    if (markColor_.isValid()) return markColor_;
+    // The palette has no colour for a fault in the text; red is what users
+    // know such a wave by, lighter on a dark base so that it shows there too.
+    const bool darkBase = palette().color(QPalette::Active, QPalette::Base).lightness() < 128;
+    return darkBase ? QColor(255, 110, 110) : QColor(220, 30, 30);
+}
+
+const QPixmap& TTedWidget::WaveTile() {
+    if (!waveTile_.isNull()) return waveTile_;
+    // The wave grows with the font: from 2 pixels high on small rows, with
+    // slopes of 45 degrees, so one period is twice as wide as it is high.
+    const int height = std::clamp(editor_.LineHeight() / 6, 2, 6);
+    const int period = 2 * (height - 1);
+    QImage tile(period, height, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(MarkColor(), 1.0));
+    // Beyond the tile on both sides, so that the tiles join without a seam.
+    const qreal low = height - 0.5;
+    const qreal high = 0.5;
+    const QPointF wave[] = {
+        {-period / 2.0, high}, {0, low}, {period / 2.0, high}, {period * 1.0, low}, {period * 1.5, high}};
+    painter.drawPolyline(wave, 5);
+    painter.end();
+    waveTile_ = QPixmap::fromImage(tile);
+    return waveTile_;
+}
+
+void TTedWidget::DrawMarks(QPainter& painter, const TTedRowInfo& row) {
+    if (!rowMarker_ || row.Visible.empty()) return;
+    const int first = editor_.HorizontalOffset() + 1;
+    const int last = editor_.HorizontalOffset() + static_cast<int>(row.Visible.size());
+    const QPixmap& tile = WaveTile();
+    const QRect rect = ToQRect(row.Rect);
+    // Along the bottom of the row: below the baseline, where the wave
+    // crosses no more than the descenders, and clear of the next row.
+    const int top = rect.top() + editor_.LineHeight() - tile.height();
+    for (const TTedRowMarker::TSpan& span : rowMarker_->MarkRow(row.Expanded, first, last)) {
+        const int from = std::max(span.Start, first) - first;
+        const int to = std::min(span.End, last + 1) - first;
+        if (to <= from) continue;
+        const QRect band(rect.left() + from * charWidth_, top, (to - from) * charWidth_, tile.height());
+        // Every wave of the window keeps one phase, as if drawn in one go.
+        painter.drawTiledPixmap(band, tile, QPoint(band.left() % tile.width(), 0));
+    }
+}
+
+std::optional<TTedMarkedSpan> TTedWidget::MarkedAt(const QPoint& point) const {
+    const int lineHeight = editor_.LineHeight();
+    const int left = editor_.LeftMargin();
+    if (!rowMarker_ || lineHeight <= 0 || point.y() < 0 || point.x() < left ||
+        point.x() >= left + editor_.ColumnsInView() * charWidth_)
+        return std::nullopt;
+    const int row = point.y() / lineHeight + 1;
+    if (row > editor_.LinesInView() + 1) return std::nullopt;
+    const TTedRowInfo info = editor_.DescribeRow(row);
+    if (info.Line == 0) return std::nullopt;
+    const int column = editor_.HorizontalOffset() + (point.x() - left) / charWidth_ + 1;
+    for (const TTedRowMarker::TSpan& span : rowMarker_->MarkRow(info.Expanded, column, column)) {
+        if (span.Start > column || span.End <= column) continue;
+        const std::string text = editor_.LineText(info.Line);
+        TTedMarkedSpan marked;
+        marked.Line = info.Line;
+        marked.Start = span.Start;
+        marked.End = span.End;
+        marked.Column = OffsetOfColumn(text.c_str(), static_cast<int>(text.size()), span.Start, editor_.TabSize());
+        marked.Text = info.Expanded.substr(static_cast<std::size_t>(span.Start - 1),
+                                           static_cast<std::size_t>(span.End - span.Start));
+        marked.RowRect = ToQRect(info.Rect);
+        return marked;
+    }
+    return std::nullopt;
 }
 
 void TTedWidget::DrawSegment(QPainter& painter, const std::string& text, int from, int count, int x, int top,
@@ -429,7 +523,9 @@ bool TTedWidget::focusNextPrevChild(bool next) {
 
 void TTedWidget::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
-    // Disabled text and the selection colours come from the palette.
+    // Disabled text, the selection colours and the wave's come from the
+    // palette.
+    if (event->type() == QEvent::PaletteChange) waveTile_ = QPixmap();
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange) editor_.InvalidateText(false);
 }
 

@@ -8,6 +8,8 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QPixmap>
+#include <QRect>
 #include <QRegion>
 #include <QTimer>
 
@@ -15,6 +17,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "editor/TedBase.h"
 #include "editor/TedEdit.h"
@@ -31,6 +36,33 @@ class TTedCanvas {
 public:
     explicit TTedCanvas(QPainter& painter) : Painter(painter) {}
     QPainter& Painter;
+};
+
+// What marks words of the rows with a wavy underline (the spelling as you
+// type does): the widget asks it about every row it paints, so the marks
+// always follow the text as it stands.
+class TTedRowMarker {
+public:
+    // Display columns Start up to End (exclusive), 1-based.
+    struct TSpan {
+        int Start = 0;
+        int End = 0;
+    };
+    virtual ~TTedRowMarker() = default;
+    // The spans to mark among the columns first..last of a display line,
+    // given as its text with the tabs expanded (so that its positions are
+    // display columns), left to right. A span may reach beyond the range.
+    virtual std::vector<TSpan> MarkRow(std::string_view expanded, int first, int last) = 0;
+};
+
+// A marked span under a point of the window.
+struct TTedMarkedSpan {
+    int Line = 0;     // display line
+    int Start = 0;    // display columns, the end exclusive
+    int End = 0;      //
+    int Column = 0;   // character column of the span's start (a tab counts one)
+    std::string Text; // the characters marked
+    QRect RowRect;    // the row that shows it, in viewport coordinates
 };
 
 class TTedWidget : public QAbstractScrollArea, private TTedWindow {
@@ -50,6 +82,20 @@ public:
     TTedCaretPair& Carets() { return carets_; }
     TTedCaret& CaretIns() { return carets_.CaretIns(); }
     TTedCaret& CaretOvr() { return carets_.CaretOvr(); }
+
+    // The marker of the wavy underlines, null for none (the start). Not
+    // owned; whoever sets it takes it away again before it goes. Setting it
+    // repaints.
+    void SetRowMarker(TTedRowMarker* marker);
+    TTedRowMarker* RowMarker() const { return rowMarker_; }
+    // The marked span under a point of the viewport, if there is one.
+    std::optional<TTedMarkedSpan> MarkedAt(const QPoint& point) const;
+    // Paints every row again: the marker's verdicts changed.
+    void Remark();
+    // The colour of the wavy underline; an invalid colour (the start) takes
+    // a red that stands out against the palette's base colour.
+    void SetMarkColor(const QColor& color);
+    QColor MarkColor() const;
 
     // What an exception escaping an editor operation run by an event ends
     // in; by default a message box naming the error, after which the
@@ -114,6 +160,10 @@ private:
                   const QColor& hiText, const QColor& hiBack);
     void DrawSegment(QPainter& painter, const std::string& text, int from, int count, int x, int top,
                      const QColor& color);
+    void DrawMarks(QPainter& painter, const TTedRowInfo& row);
+    // One period of the wave, drawn in the mark colour, remade when the
+    // colour or the font changes.
+    const QPixmap& WaveTile();
     void DragStep();
     void TypeText(const std::string& bytes, int unfit);
 
@@ -141,6 +191,10 @@ private:
     int fontHeight_ = 16;
     int fontLeading_ = 0;
     int fontAscent_ = 12;
+
+    TTedRowMarker* rowMarker_ = nullptr;
+    QColor markColor_;
+    QPixmap waveTile_;
 
     // What the editor marked and has not yet been painted; UpdateNow
     // paints it at once.

@@ -174,7 +174,7 @@ void TVellSpell::TRun::Check(int startLine, int startColumn, int endLine, int en
                     spell_.changeList_.try_emplace(capitals, changeTo);
                     break;
                 case TSugAnswer::Add: Add(word, capitals); break;
-                case TSugAnswer::IgnoreAll: spell_.ignoreList_.insert(capitals); break;
+                case TSugAnswer::IgnoreAll: spell_.IgnoreAll(word); break;
                 default: break;
                 }
                 dialog_.setWindowTitle(tr("Suggestions: Scanning..."));
@@ -234,12 +234,7 @@ TSugAnswer TVellSpell::TRun::Ask(const std::string& word) {
     dialog_.DisableControls();
     dialog_.ShowWord(word);
     if (!Dispatch(true)) return TSugAnswer::Cancel;
-    TDictionarySet& dictionaries = *spell_.dictionaries_;
-    switch (spell_.SuggestType) {
-    case stNoSuggest: dialog_.SetSuggestions({}); break;
-    case stCloseMatch: dialog_.SetSuggestions(dictionaries.SuggestCloseMatch(word, spell_.MaxSuggestions)); break;
-    case stPhoneme: dialog_.SetSuggestions(dictionaries.SuggestPhoneme(word, spell_.MaxSuggestions)); break;
-    }
+    dialog_.SetSuggestions(spell_.Suggest(word));
     return WaitForAnswer();
 }
 
@@ -286,15 +281,7 @@ bool TVellSpell::TRun::Replace(const std::string& word, TWordSpan& span, const s
 }
 
 void TVellSpell::TRun::Add(const std::string& word, const std::string& capitals) {
-    TDictionarySet& dictionaries = *spell_.dictionaries_;
-    QString why;
-    if (!spell_.userOpen_)
-        why = tr("There is no user dictionary: %1 could be neither opened nor created.")
-                  .arg(QFile::decodeName(LocalName(spell_.DictionaryUser).c_str()));
-    else if (word.size() > TDictionarySet::MaxUserWordLength)
-        why = tr("The user dictionary takes words of at most %1 letters.").arg(TDictionarySet::MaxUserWordLength);
-    else if (!dictionaries.AddUserWord(spell_.userDictId_, word) || !dictionaries.IsWord(word))
-        why = tr("The user dictionary is full.");
+    const QString why = spell_.AddWord(word);
     if (why.isEmpty()) return;
     unstorable_.insert(capitals);
     if (addRefusalShown_) return;
@@ -361,26 +348,86 @@ void TVellSpell::KeepDialogOffLine(TTedWidget& editor, int line) {
 void TVellSpell::ClearLists() {
     ignoreList_.clear();
     changeList_.clear();
+    emit KnownWordsChanged();
 }
 
 std::int16_t TVellSpell::UserDictionaryId() {
     ForgetMovedDictionaries();
-    if (!userOpen_) {
-        const std::string path = LocalName(DictionaryUser);
-        userDictId_ = dictionaries_->OpenUserDictionary(path);
-        if (userDictId_ < 0) userDictId_ = dictionaries_->CreateUserDictionary(path);
-        userOpen_ = userDictId_ >= 0;
-        if (userOpen_) openedUser_ = DictionaryUser;
-    }
+    OpenUserDictionary(true);
     return userOpen_ ? userDictId_ : -1;
+}
+
+void TVellSpell::OpenUserDictionary(bool create) {
+    if (userOpen_) return;
+    const std::string path = LocalName(DictionaryUser);
+    userDictId_ = dictionaries_->OpenUserDictionary(path);
+    if (userDictId_ < 0 && create) userDictId_ = dictionaries_->CreateUserDictionary(path);
+    userOpen_ = userDictId_ >= 0;
+    if (userOpen_) openedUser_ = DictionaryUser;
 }
 
 void TVellSpell::ClearUserDictionary() {
     if (UserDictionaryId() >= 0) dictionaries_->ResetUserDictionary(userDictId_);
+    emit KnownWordsChanged();
 }
 
 void TVellSpell::AddUserDictionary(const std::string& word) {
     if (UserDictionaryId() >= 0) dictionaries_->AddUserWord(userDictId_, word);
+    emit KnownWordsChanged();
+}
+
+QString TVellSpell::AddWord(const std::string& word) {
+    QString why;
+    if (UserDictionaryId() < 0)
+        why = tr("There is no user dictionary: %1 could be neither opened nor created.")
+                  .arg(QFile::decodeName(LocalName(DictionaryUser).c_str()));
+    else if (word.size() > TDictionarySet::MaxUserWordLength)
+        why = tr("The user dictionary takes words of at most %1 letters.").arg(TDictionarySet::MaxUserWordLength);
+    else if (!dictionaries_->AddUserWord(userDictId_, word) || !dictionaries_->IsWord(word))
+        why = tr("The user dictionary is full.");
+    else
+        emit KnownWordsChanged();
+    return why;
+}
+
+void TVellSpell::IgnoreAll(std::string_view word) {
+    ignoreList_.insert(InCapitals(word));
+    emit KnownWordsChanged();
+}
+
+std::vector<std::string> TVellSpell::Suggest(const std::string& word) {
+    switch (SuggestType) {
+    case stCloseMatch: return dictionaries_->SuggestCloseMatch(word, MaxSuggestions);
+    case stPhoneme: return dictionaries_->SuggestPhoneme(word, MaxSuggestions);
+    case stNoSuggest: break;
+    }
+    return {};
+}
+
+bool TVellSpell::ReadyForLookups() {
+    ForgetMovedDictionaries();
+    if (!mainOpen_) {
+        if (DictionaryMain == failedMain_) return false;
+        if (!OpenMainDictionary()) {
+            failedMain_ = DictionaryMain;
+            return false;
+        }
+    }
+    if (!userOpen_ && DictionaryUser != triedUser_) {
+        triedUser_ = DictionaryUser;
+        OpenUserDictionary(false);
+    }
+    return true;
+}
+
+bool TVellSpell::Knows(std::string_view word) {
+    return dictionaries_->IsWord(word) || (!ignoreList_.empty() && ignoreList_.contains(InCapitals(word)));
+}
+
+void TVellSpell::WordsChanged() {
+    failedMain_.clear();
+    triedUser_.clear();
+    emit KnownWordsChanged();
 }
 
 std::vector<std::string> TVellSpell::GetUserDictionaryList() {
@@ -404,6 +451,7 @@ bool TVellSpell::OpenMainDictionary() {
 
 void TVellSpell::CloseDictionaries() {
     dictionaries_->CloseDictionaries();
+    triedUser_.clear();
     mainOpen_ = false;
     userOpen_ = false;
     userDictId_ = -1;

@@ -30,6 +30,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -101,6 +102,31 @@ public:
     // Opens the user dictionary (creating it when missing) unless it is
     // open; its id in Dictionaries(), negative when there is none.
     std::int16_t UserDictionaryId();
+    // Adds word to the user dictionary, opening or creating it first, and
+    // fires KnownWordsChanged; an empty text, or why it could not.
+    QString AddWord(const std::string& word);
+    // Ignore All for word: every check and every underline passes it from
+    // now on, until ClearLists.
+    void IgnoreAll(std::string_view word);
+    // Suggestions for a word not found, by SuggestType, at most
+    // MaxSuggestions of them.
+    std::vector<std::string> Suggest(const std::string& word);
+
+    // --- Lookups as the user types ------------------------------------------------
+    // Makes the dictionaries ready for Knows: opens the main dictionary, and
+    // the user dictionary when it exists (it is never created just for
+    // looking), unless they are open. False when there is no main
+    // dictionary. A main dictionary that failed to open is not tried again
+    // until the paths name another file or WordsChanged is called, so that
+    // painting does not read a bad file again and again.
+    bool ReadyForLookups();
+    // Whether a check passes word: a dictionary holds it, or Ignore All
+    // answered it. For after ReadyForLookups said true.
+    bool Knows(std::string_view word);
+    // The words the dictionaries know may have changed behind the
+    // component's back: other dictionaries chosen, the user dictionary
+    // rewritten by the dictionary manager. Fires KnownWordsChanged.
+    void WordsChanged();
 
     // --- State ---------------------------------------------------------------------
     TDictionarySet& Dictionaries() { return *dictionaries_; }
@@ -110,10 +136,18 @@ public:
     // The word being examined, or the last one a check examined.
     const std::string& CurrentWord() const { return currentWord_; }
 
+signals:
+    // What Knows answers may have changed: a word added or ignored, the
+    // lists emptied, other dictionaries.
+    void KnownWordsChanged();
+
 private:
     class TRun;
 
     bool OpenMainDictionary();
+    // Opens the user dictionary unless it is open, creating it when missing
+    // and create is set.
+    void OpenUserDictionary(bool create);
     // Closes the dictionaries when the properties name other files now.
     void ForgetMovedDictionaries();
     void CloseDictionaries();
@@ -126,6 +160,10 @@ private:
     // The files the open dictionaries came from.
     QString openedMain_;
     QString openedUser_;
+    // The main dictionary that failed to open for lookups, and the user
+    // dictionary lookups last tried to open; neither is tried again.
+    QString failedMain_;
+    QString triedUser_;
     std::string currentWord_;
     // Ignore All and Change All answers, keyed by the word in capitals, so
     // that letter case never matters.
