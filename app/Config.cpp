@@ -82,11 +82,13 @@ void TConfig::BuildForm() {
     // Spelling.
     auto* spelling = Named(new QGroupBox, "Panel2");
     auto* method = new QButtonGroup(this);
+    RankedRadio = radio(tr("Best Match"), "RankedRadio", method);
     CloseRadio = radio(tr("Close Match"), "CloseRadio", method);
     PhonemeRadio = radio(tr("Phoneme"), "PhonemeRadio", method);
     auto* methods = Named(new QWidget, "Panel5");
     auto* methodRow = new QHBoxLayout(methods);
     methodRow->setContentsMargins(0, 0, 0, 0);
+    methodRow->addWidget(RankedRadio);
     methodRow->addWidget(CloseRadio);
     methodRow->addWidget(PhonemeRadio);
     methodRow->addStretch();
@@ -230,7 +232,7 @@ void TConfig::Fill() {
     }
     MaxChecked->setChecked(frame_.OpenMaximized);
     CheckBack->setChecked(frame_.MakeBackups);
-    (frame_.CloseMatch ? CloseRadio : PhonemeRadio)->setChecked(true);
+    MethodRadio(frame_.SuggestMethod)->setChecked(true);
     MoreCheck->setChecked(frame_.MoreSuggestions);
 
     // Each entry keeps the file's real name: a name of another case is
@@ -284,6 +286,15 @@ QString TConfig::UserDictionaryDirectory() {
         return {};
     }
     return directory;
+}
+
+QRadioButton* TConfig::MethodRadio(TSuggestMethod method) const {
+    switch (method) {
+    case TSuggestMethod::Ranked: return RankedRadio;
+    case TSuggestMethod::CloseMatch: return CloseRadio;
+    case TSuggestMethod::Phoneme: return PhonemeRadio;
+    }
+    return RankedRadio;
 }
 
 void TConfig::OKButtonClick() {
@@ -352,7 +363,8 @@ void TConfig::Apply() {
     frame_.MaskChoice = RadioDoc->isChecked() ? 2 : RadioAll->isChecked() ? 3 : RadioCustom->isChecked() ? 4 : 1;
     BuildOpenFilter(frame_);
     frame_.OpenMaximized = MaxChecked->isChecked();
-    frame_.CloseMatch = CloseRadio->isChecked();
+    for (TSuggestMethod method : {TSuggestMethod::Ranked, TSuggestMethod::CloseMatch, TSuggestMethod::Phoneme})
+        if (MethodRadio(method)->isChecked()) frame_.SuggestMethod = method;
     frame_.MoreSuggestions = MoreCheck->isChecked();
     const bool dictionaryPicked = DictCombo->currentIndex() != startDictionary_ && DictCombo->currentIndex() >= 0;
     if (dictionaryPicked) frame_.MainDictFile = DictCombo->currentData().toString();

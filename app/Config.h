@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QString>
 
+#include "app/Settings.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -42,6 +44,7 @@ public:
     QFont ChosenFont() const { return font_; }
 
     QLineEdit* UDictEdit = nullptr;
+    QRadioButton* RankedRadio = nullptr;
     QRadioButton* CloseRadio = nullptr;
     QRadioButton* PhonemeRadio = nullptr;
     QCheckBox* MoreCheck = nullptr;
@@ -80,6 +83,7 @@ private:
     // The user dictionary directory as typed, ending in "/", made when
     // missing; empty, after telling the user, when it cannot be used.
     QString UserDictionaryDirectory();
+    QRadioButton* MethodRadio(TSuggestMethod method) const;
 
     TTSParent& frame_;
     // What the dialog was filled with, to tell what the user changed.

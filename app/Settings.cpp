@@ -49,6 +49,22 @@ QString ReadDirectory(const TProfileFile& profile, const QString& key, const QSt
     return QDir::isAbsolutePath(value) ? WithSlash(value) : current;
 }
 
+// In the order of TSuggestMethod.
+const QString SuggestMethodNames[] = {QStringLiteral("Ranked"), QStringLiteral("CloseMatch"),
+                                      QStringLiteral("Phoneme")};
+
+// The method by its own key; a file written before that key keeps the
+// engine method its UseCloseMatch names, and a new user gets the ranked one.
+TSuggestMethod ReadSuggestMethod(const TProfileFile& profile) {
+    const QString name = profile.ReadString(Dictionary, QStringLiteral("SuggestMethod"), QString());
+    for (int k = 0; k < int(std::size(SuggestMethodNames)); ++k)
+        if (name.compare(SuggestMethodNames[k], Qt::CaseInsensitive) == 0) return TSuggestMethod(k);
+    if (profile.ReadString(Dictionary, QStringLiteral("UseCloseMatch"), QString()).isEmpty())
+        return TSuggestMethod::Ranked;
+    return profile.ReadBool(Dictionary, QStringLiteral("UseCloseMatch"), true) ? TSuggestMethod::CloseMatch
+                                                                               : TSuggestMethod::Phoneme;
+}
+
 // Header and footer are stored in quotation marks so that their blanks
 // survive; every mark at either end goes on reading.
 QString ReadHeading(const TProfileFile& profile, const QString& key, const QString& current) {
@@ -166,7 +182,7 @@ QString LoadSettings(TTSSettings& settings, const QString& fileName, const QRect
     const QString dictFile = profile.ReadString(Dictionary, QStringLiteral("UseUSDictionary"), settings.MainDictFile);
     if (!dictFile.isEmpty() && !dictFile.contains(u'/')) settings.MainDictFile = dictFile;
     settings.MoreSuggestions = profile.ReadBool(Dictionary, QStringLiteral("ExtraSuggestions"), false);
-    settings.CloseMatch = profile.ReadBool(Dictionary, QStringLiteral("UseCloseMatch"), true);
+    settings.SuggestMethod = ReadSuggestMethod(profile);
 
     settings.HeaderText = ReadHeading(profile, QStringLiteral("Header"), settings.HeaderText);
     settings.FooterText = ReadHeading(profile, QStringLiteral("Footer"), settings.FooterText);
@@ -215,7 +231,9 @@ QString SaveSettings(const TTSSettings& settings, const QString& fileName) {
     profile.WriteString(Dictionary, QStringLiteral("MainDictPath"), WithSlash(storable(settings.MainDictDir)));
     profile.WriteString(Dictionary, QStringLiteral("UseUSDictionary"), settings.MainDictFile.section(u'/', -1));
     profile.WriteBool(Dictionary, QStringLiteral("ExtraSuggestions"), settings.MoreSuggestions);
-    profile.WriteBool(Dictionary, QStringLiteral("UseCloseMatch"), settings.CloseMatch);
+    profile.WriteString(Dictionary, QStringLiteral("SuggestMethod"), SuggestMethodNames[int(settings.SuggestMethod)]);
+    // Kept for copies of the program that know only the two engine methods.
+    profile.WriteBool(Dictionary, QStringLiteral("UseCloseMatch"), settings.SuggestMethod != TSuggestMethod::Phoneme);
     for (int k = 0; k < TTSSettings::HistoryCount; ++k)
         profile.WriteString(HistorySection, QStringLiteral("File%1").arg(k + 1), storable(settings.History[k]));
     if (IsStorablePath(settings.LastDir))

@@ -28,6 +28,11 @@
 
 #include <array>
 
+// How suggestions for a word not found are made: the dictionary engine's
+// close match or phoneme walk, or the ranked method built on both, which
+// puts the word meant first far more often and is what a new user gets.
+enum class TSuggestMethod { Ranked, CloseMatch, Phoneme };
+
 struct TTSSettings {
     static constexpr int HistoryCount = 4;
     static constexpr int MaxHeaderLength = 100;
@@ -63,7 +68,7 @@ struct TTSSettings {
     // File name, without directory, of the main dictionary.
     QString MainDictFile = QStringLiteral("US_LARGE.DCT");
     bool MoreSuggestions = false;
-    bool CloseMatch = true;
+    TSuggestMethod SuggestMethod = TSuggestMethod::Ranked;
     // Page header and footer with their codes (&f file, &p page...).
     QString HeaderText = QStringLiteral("&f");
     QString FooterText = QStringLiteral("Page &p");

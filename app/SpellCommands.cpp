@@ -22,6 +22,12 @@ TSpellCommands::TSpellCommands(TTSChild& child) : QObject(&child), child_(child)
     child.DictionaryManager1->setEnabled(true);
 }
 
+void ApplySuggestionSettings(const TTSSettings& settings, TVellSpell& spell) {
+    static constexpr TSuggestionType Types[] = {stRanked, stCloseMatch, stPhoneme};
+    spell.SuggestType = Types[int(settings.SuggestMethod)];
+    spell.MaxSuggestions = settings.MoreSuggestions ? 25 : 15;
+}
+
 void TSpellCommands::TestDocument1Click() {
     TTSParent& frame = child_.Frame();
     if (frame.SpellCheckActive) return;
@@ -34,8 +40,7 @@ void TSpellCommands::TestDocument1Click() {
     child_.WriteRecoveryNow();
     try {
         const TTSParent::TSpellCheckRun running(frame);
-        spell.SuggestType = frame.CloseMatch ? stCloseMatch : stPhoneme;
-        spell.MaxSuggestions = frame.MoreSuggestions ? 25 : 15;
+        ApplySuggestionSettings(frame, spell);
         if (child_.Editor().HasSelection())
             spell.CheckVellSelection(child_.EditorWidget());
         else

@@ -14,6 +14,12 @@
 #include <QString>
 
 class TTSChild;
+class TVellSpell;
+struct TTSSettings;
+
+// Gives the spell checker the method and the number of suggestions that
+// the settings choose.
+void ApplySuggestionSettings(const TTSSettings& settings, TVellSpell& spell);
 
 class TSpellCommands : public QObject {
     Q_OBJECT

@@ -399,6 +399,7 @@ std::vector<std::string> TVellSpell::Suggest(const std::string& word) {
     switch (SuggestType) {
     case stCloseMatch: return dictionaries_->SuggestCloseMatch(word, MaxSuggestions);
     case stPhoneme: return dictionaries_->SuggestPhoneme(word, MaxSuggestions);
+    case stRanked: return dictionaries_->SuggestRanked(word, MaxSuggestions);
     case stNoSuggest: break;
     }
     return {};

@@ -39,7 +39,9 @@ class TSugDialog;
 class TTedWidget;
 
 // How suggestions are made for a word not found.
-enum TSuggestionType : std::uint8_t { stNoSuggest = 0, stCloseMatch = 1, stPhoneme = 2 };
+// stRanked orders the candidates of both walks by a model of how people
+// misspell (see spell/RankedSuggest.cpp).
+enum TSuggestionType : std::uint8_t { stNoSuggest = 0, stCloseMatch = 1, stPhoneme = 2, stRanked = 3 };
 // Where CheckVell begins.
 enum TStartCheckType : std::uint8_t { sctTop = 0, sctCursor = 1 };
 // The outcome of the last check.

@@ -123,7 +123,7 @@ TEST_F(TConfigTest, FillingShowsTheSettings) {
     frame.MaskChoice = 3;
     frame.OpenMaximized = true;
     frame.MakeBackups = true;
-    frame.CloseMatch = false;
+    frame.SuggestMethod = TSuggestMethod::Phoneme;
     frame.MoreSuggestions = true;
     frame.CustomMask = QStringLiteral("*.md");
     frame.WrapColumns = 0;
@@ -147,11 +147,12 @@ TEST_F(TConfigTest, AnAcceptedDialogSetsEverySettingAndACancelledOneNone) {
         frame.MaskChoice = 1;
         frame.OpenMaximized = false;
         frame.MakeBackups = false;
-        frame.CloseMatch = true;
+        frame.SuggestMethod = TSuggestMethod::Ranked;
         frame.MoreSuggestions = false;
         frame.CustomMask = QStringLiteral("*.*");
         frame.WrapColumns = 0;
         Configure([accept](TConfig& config) {
+            EXPECT_TRUE(config.RankedRadio->isChecked());
             config.MaxChecked->setChecked(true);
             config.CheckBack->setChecked(true);
             config.PhonemeRadio->setChecked(true);
@@ -170,7 +171,7 @@ TEST_F(TConfigTest, AnAcceptedDialogSetsEverySettingAndACancelledOneNone) {
         });
         EXPECT_EQ(frame.OpenMaximized, accept);
         EXPECT_EQ(frame.MakeBackups, accept);
-        EXPECT_EQ(frame.CloseMatch, !accept);
+        EXPECT_EQ(frame.SuggestMethod, accept ? TSuggestMethod::Phoneme : TSuggestMethod::Ranked);
         EXPECT_EQ(frame.MoreSuggestions, accept);
         EXPECT_EQ(frame.MaskChoice, accept ? 4 : 1);
         // A "|" cannot be typed: it would split the filter string.

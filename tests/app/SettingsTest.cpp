@@ -117,18 +117,19 @@ TEST_F(SettingsTest, AFirstRunWithOnlyTheBritishDictionaryWritesEveryKeyInOrder)
     settings.FrameBounds = QRect(10, 20, 640, 480);
     EXPECT_EQ(SaveSettings(settings, SettingsFileName()), QString());
 
-    const QByteArray expected = "[MAIN]\nTop=20\nLeft=10\nHeight=480\nWidth=640\nColumns=80\nFullSize=0\n"
-                                "\n[EXT]\nDefExt=1\nCustom=*.*\n"
-                                "\n[BACKUPS]\nMakeBackup=0\n"
-                                "\n[FONT]\nDefaultFont=" +
-                                family.toUtf8() +
-                                "\nDefaultSize=10\n"
-                                "\n[PSETTINGS]\nHeader=\"&f\"\nFooter=\"Page &p\"\nOrientPort=1\n"
-                                "Top=0.75\nBottom=0.75\nLeft=0.75\nRight=0.75\n"
-                                "\n[DICTIONARY]\nUserDictPath=" +
-                                Path("data/tessaly/").toUtf8() + "\nMainDictPath=" + Path("bin/").toUtf8() +
-                                "\nUseUSDictionary=BRITISH.DCT\nExtraSuggestions=0\nUseCloseMatch=1\n"
-                                "\n[HISTORY]\nFile1=\nFile2=\nFile3=\nFile4=\n";
+    const QByteArray expected =
+        "[MAIN]\nTop=20\nLeft=10\nHeight=480\nWidth=640\nColumns=80\nFullSize=0\n"
+        "\n[EXT]\nDefExt=1\nCustom=*.*\n"
+        "\n[BACKUPS]\nMakeBackup=0\n"
+        "\n[FONT]\nDefaultFont=" +
+        family.toUtf8() +
+        "\nDefaultSize=10\n"
+        "\n[PSETTINGS]\nHeader=\"&f\"\nFooter=\"Page &p\"\nOrientPort=1\n"
+        "Top=0.75\nBottom=0.75\nLeft=0.75\nRight=0.75\n"
+        "\n[DICTIONARY]\nUserDictPath=" +
+        Path("data/tessaly/").toUtf8() + "\nMainDictPath=" + Path("bin/").toUtf8() +
+        "\nUseUSDictionary=BRITISH.DCT\nExtraSuggestions=0\nSuggestMethod=Ranked\nUseCloseMatch=1\n"
+        "\n[HISTORY]\nFile1=\nFile2=\nFile3=\nFile4=\n";
     EXPECT_EQ(ReadFile(SettingsFileName()), expected);
 }
 
@@ -147,12 +148,19 @@ TEST_F(SettingsTest, EveryKeyIsReadWithItsRangeCheck) {
     const TGet mainDir = [](const TTSSettings& s) { return s.MainDictDir; };
     const TGet dictFile = [](const TTSSettings& s) { return s.MainDictFile; };
     const TGet flags = [](const TTSSettings& s) {
-        return QStringLiteral("%1%2%3%4%5")
+        return QStringLiteral("%1%2%3%4")
             .arg(int(s.OpenMaximized))
             .arg(int(s.MakeBackups))
             .arg(int(s.MoreSuggestions))
-            .arg(int(s.CloseMatch))
             .arg(int(s.Portrait));
+    };
+    const TGet method = [](const TTSSettings& s) {
+        switch (s.SuggestMethod) {
+        case TSuggestMethod::Ranked: return QStringLiteral("ranked");
+        case TSuggestMethod::CloseMatch: return QStringLiteral("close match");
+        case TSuggestMethod::Phoneme: return QStringLiteral("phoneme");
+        }
+        return QString();
     };
     const TGet lastDir = [](const TTSSettings& s) { return s.LastDir; };
     const QString long120(120, u'h');
@@ -209,11 +217,20 @@ TEST_F(SettingsTest, EveryKeyIsReadWithItsRangeCheck) {
         {"[DICTIONARY]\nUseUSDictionary=US_SMALL.DCT", dictFile, "US_SMALL.DCT"},
         {"[DICTIONARY]\nUseUSDictionary=", dictFile, "US_LARGE.DCT"},
         {"[DICTIONARY]\nUseUSDictionary=../x/US_SMALL.DCT", dictFile, "US_LARGE.DCT"},
-        {"", flags, "00011"},
-        {"[MAIN]\nFullSize=1\n[BACKUPS]\nMakeBackup=2\n[DICTIONARY]\nExtraSuggestions=1\nUseCloseMatch=0\n"
-         "[PSETTINGS]\nOrientPort=0",
-         flags, "11100"},
-        {"[MAIN]\nFullSize=no\n[DICTIONARY]\nUseCloseMatch=no\n[PSETTINGS]\nOrientPort=no", flags, "00011"},
+        {"", flags, "0001"},
+        {"[MAIN]\nFullSize=1\n[BACKUPS]\nMakeBackup=2\n[DICTIONARY]\nExtraSuggestions=1\n[PSETTINGS]\nOrientPort=0",
+         flags, "1110"},
+        {"[MAIN]\nFullSize=no\n[PSETTINGS]\nOrientPort=no", flags, "0001"},
+        // A new user gets the ranked method; a file from before its key keeps
+        // the engine method it names.
+        {"", method, "ranked"},
+        {"[DICTIONARY]\nUseCloseMatch=1", method, "close match"},
+        {"[DICTIONARY]\nUseCloseMatch=0", method, "phoneme"},
+        {"[DICTIONARY]\nUseCloseMatch=no", method, "close match"},
+        {"[DICTIONARY]\nSuggestMethod=phoneme\nUseCloseMatch=1", method, "phoneme"},
+        {"[DICTIONARY]\nSuggestMethod=Ranked\nUseCloseMatch=0", method, "ranked"},
+        {"[DICTIONARY]\nSuggestMethod=Sideways\nUseCloseMatch=0", method, "phoneme"},
+        {"[DICTIONARY]\nSuggestMethod=Sideways", method, "ranked"},
         {"[HISTORY]\nLastDir=/home/ann", lastDir, "/home/ann/"},
         {"[HISTORY]\nLastDir=docs/", lastDir, ""},
     };
@@ -280,7 +297,7 @@ TEST_F(SettingsTest, EverySettingReadsBackAsItWasWritten) {
     written.MainDictDir = QStringLiteral("/opt/tessaly/share");
     written.MainDictFile = QStringLiteral("US_SMALL.DCT");
     written.MoreSuggestions = true;
-    written.CloseMatch = false;
+    written.SuggestMethod = TSuggestMethod::Phoneme;
     written.HeaderText = QStringLiteral("  &l&f, 50&& more ");
     written.FooterText = QString();
     written.Portrait = false;
@@ -307,7 +324,7 @@ TEST_F(SettingsTest, EverySettingReadsBackAsItWasWritten) {
     EXPECT_EQ(read.MainDictDir, written.MainDictDir + u'/');
     EXPECT_EQ(read.MainDictFile, written.MainDictFile);
     EXPECT_EQ(read.MoreSuggestions, written.MoreSuggestions);
-    EXPECT_EQ(read.CloseMatch, written.CloseMatch);
+    EXPECT_EQ(read.SuggestMethod, written.SuggestMethod);
     EXPECT_EQ(read.HeaderText, written.HeaderText);
     EXPECT_EQ(read.FooterText, written.FooterText);
     EXPECT_EQ(read.Portrait, written.Portrait);

@@ -191,12 +191,15 @@ TEST_F(TSpellTest, AWindowDestroyedDuringItsCheckEndsTheRunQuietly) {
 
 TEST_F(TSpellTest, TheSettingsChooseTheSuggestionsAndTheirNumber) {
     const struct {
-        bool closeMatch, more;
+        TSuggestMethod method;
+        bool more;
         TSuggestionType type;
         int limit;
-    } cases[] = {{true, false, stCloseMatch, 15}, {false, true, stPhoneme, 25}};
+    } cases[] = {{TSuggestMethod::Ranked, false, stRanked, 15},
+                 {TSuggestMethod::CloseMatch, false, stCloseMatch, 15},
+                 {TSuggestMethod::Phoneme, true, stPhoneme, 25}};
     for (const auto& c : cases) {
-        frame.CloseMatch = c.closeMatch;
+        frame.SuggestMethod = c.method;
         frame.MoreSuggestions = c.more;
         TTSChild* child = OpenText("teh\n");
         ASSERT_NE(child, nullptr);
