@@ -98,6 +98,11 @@ void TSugDialog::SetControlsEnabled(bool enabled) {
     for (QWidget* control : std::initializer_list<QWidget*>{BtnIgnore, BtnIgnoreAll, BtnChange, BtnChangeAll, BtnAdd,
                                                             BtnSuggest, BtnPhoneme, NotWord, WordEdit, SuggestList})
         control->setEnabled(enabled);
+    const QString readOnly = tr("The document is read-only: words can be checked but not changed.");
+    for (QPushButton* change : {BtnChange, BtnChangeAll}) {
+        change->setEnabled(enabled && ChangesAllowed);
+        change->setToolTip(ChangesAllowed ? QString() : readOnly);
+    }
 }
 
 void TSugDialog::DisableControls() { SetControlsEnabled(false); }
@@ -114,11 +119,11 @@ std::optional<std::string> TSugDialog::WordEditBytes() {
 }
 
 void TSugDialog::BtnChangeClick() {
-    if (WordEditBytes()) SetAnswer(TSugAnswer::Change);
+    if (ChangesAllowed && WordEditBytes()) SetAnswer(TSugAnswer::Change);
 }
 
 void TSugDialog::BtnChangeAllClick() {
-    if (WordEditBytes()) SetAnswer(TSugAnswer::ChangeAll);
+    if (ChangesAllowed && WordEditBytes()) SetAnswer(TSugAnswer::ChangeAll);
 }
 
 void TSugDialog::SuggestListClick() {

@@ -48,6 +48,9 @@ public:
     TDictionarySet* Dictionaries = nullptr;
     // The most suggestions the Suggest and Phoneme buttons give.
     std::uint8_t SuggestLimit = 10;
+    // Off while the text checked is read-only: Change and Change All stay
+    // off and say why, since no answer could change a word there.
+    bool ChangesAllowed = true;
 
     TSugAnswer Answer() const { return answer_; }
     // Records the answer; any answer but None ends the run's wait.

@@ -231,6 +231,7 @@ TSugAnswer TVellSpell::TRun::Ask(const std::string& word) {
     dialog_.setWindowTitle(tr("Suggestions"));
     if (spell_.AvoidHighlight) spell_.KeepDialogOffLine(*widget_, line_);
     if (dialog_.isHidden()) dialog_.show();
+    dialog_.ChangesAllowed = !widget_->Editor().ReadOnly();
     dialog_.DisableControls();
     dialog_.ShowWord(word);
     if (!Dispatch(true)) return TSugAnswer::Cancel;

@@ -516,6 +516,37 @@ TEST_F(VellSpellTest, ChangeToRefusesTextADocumentCannotHold) {
     EXPECT_EQ(spell.Dialog().WordEdit->maxLength(), 255);
 }
 
+TEST_F(VellSpellTest, AReadOnlyTextIsCheckedButNoAnswerClaimsAChange) {
+    SetText({"teh cat teh"});
+    Editor().SetReadOnly(true);
+    script = {[](TSugDialog& dialog) {
+                  EXPECT_FALSE(dialog.BtnChange->isEnabled());
+                  EXPECT_FALSE(dialog.BtnChangeAll->isEnabled());
+                  EXPECT_FALSE(dialog.BtnChange->toolTip().isEmpty());
+                  // Enter in Change To and a double-click are no way round.
+                  dialog.WordEdit->setText(QStringLiteral("the"));
+                  QTest::keyClick(dialog.WordEdit, Qt::Key_Return);
+                  dialog.SuggestList->setCurrentRow(0);
+                  dialog.SuggestListDblClick();
+                  EXPECT_EQ(dialog.Answer(), TSugAnswer::None);
+                  dialog.BtnIgnore->click();
+              },
+              Ignore};
+    spell.CheckVell(*widget);
+    EXPECT_EQ(Text(), TLines{"teh cat teh"});
+    EXPECT_EQ(spell.SpellResult(), srNoChanges);
+    EXPECT_EQ(asked, (std::vector<std::string>{"teh", "teh"}));
+
+    // The next text that may change gets its buttons back.
+    Editor().SetReadOnly(false);
+    SetText({"teh"});
+    script = {[](TSugDialog& dialog) {
+        EXPECT_TRUE(dialog.BtnChange->isEnabled());
+        dialog.BtnIgnore->click();
+    }};
+    spell.CheckVell(*widget);
+}
+
 TEST_F(VellSpellTest, NoDialogButtonFiresWithEnter) {
     for (const QPushButton* button : spell.Dialog().findChildren<QPushButton*>()) {
         EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
