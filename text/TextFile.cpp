@@ -506,10 +506,13 @@ std::string UnfitCharactersReason(const TTextReadResult& result) {
     AppendUtf8(example, result.FirstUnfit);
     char codePoint[16];
     std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(result.FirstUnfit));
-    const std::string count = result.Unfit == 1 ? "a character" : std::to_string(result.Unfit) + " characters";
-    return "This UTF-8 file holds " + count + " that Windows-1252 cannot hold, such as \"" + example + "\" (" +
-           codePoint + "), shown as \"?\". It is open read-only so that none of them is lost; " +
-           "Save As to another name keeps every byte of the file.";
+    const std::string named = "\"" + example + "\" (" + codePoint + ")";
+    const std::string lacking = " that Windows-1252, the character set documents are edited in, has no byte for";
+    const std::string which = result.Unfit == 1 ? "a character" + lacking + ": " + named + ", shown as \"?\"."
+                                                : std::to_string(result.Unfit) + " characters" + lacking +
+                                                      ", such as " + named + "; each is shown as \"?\".";
+    return "This UTF-8 file holds " + which +
+           " The file is open read-only, so nothing is lost; Save As to another name keeps every byte.";
 }
 
 std::string MixedLineEndsNotice(const TTextFormat& format) {

@@ -339,6 +339,12 @@ TEST_F(TextFileTest, TheFirstCharacterThatDoesNotFitIsNamed) {
     EXPECT_NE(reason.find("\xCE\xB1"), std::string::npos) << reason;
     EXPECT_NE(reason.find("U+03B1"), std::string::npos) << reason;
     EXPECT_NE(reason.find("read-only"), std::string::npos) << reason;
+    // One character is named as the one, not as an example.
+    WriteBytes(Path("f"), "ok \xF0\x9F\x98\x80\n");
+    const std::string single = UnfitCharactersReason(ReadTextFile(Path("f"), sink));
+    EXPECT_NE(single.find("a character"), std::string::npos) << single;
+    EXPECT_NE(single.find("U+1F600"), std::string::npos) << single;
+    EXPECT_EQ(single.find("such as"), std::string::npos) << single;
 }
 
 // The loader reads in blocks: a sequence cut by a block's end, and a file
