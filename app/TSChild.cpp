@@ -498,6 +498,7 @@ bool TTSChild::Save1Click() {
     frame_.AddToHistory(docPath_);
     Editor().SetDirty(false);
     UpdateModifiedMark();
+    ShowFileNotices();
     return true;
 }
 
@@ -527,6 +528,7 @@ bool TTSChild::SaveAsName(const QString& name) {
     frame_.AddToHistory(path);
     frame_.LastDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
     UpdateModifiedMark();
+    ShowFileNotices();
     return true;
 }
 

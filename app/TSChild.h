@@ -129,7 +129,8 @@ public:
 
     // --- How the text goes back to its file (TSChildFormat.cpp) ----------------
     // The notices a file gets when it opens: why it is read-only, that its
-    // line ends are mixed. The frame calls it once, after loading.
+    // line ends are mixed. Called after loading, and after each save, which
+    // puts mixed line ends right.
     void ShowFileNotices();
     // The bar above the text that holds them.
     QLabel* LabelNotice = nullptr;

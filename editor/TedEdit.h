@@ -484,8 +484,8 @@ public:
     // included: for a document restored from the copy kept against a crash.
     // Ignored while the document is read-only, whose file decides its bytes.
     void SetTextFormat(const TTextFormat& value);
-    // The loaded file's breaks were not all of the first one's kind; saving
-    // writes that kind everywhere.
+    // The loaded file's breaks were not all of the first one's kind, and no
+    // save has since written one kind everywhere.
     bool MixedLineEnds() const { return mixedLineEnds_; }
     // Why the text may not be edited (UTF-8), or empty: the loaded UTF-8 file
     // holds characters the document shows as '?'. Such a document saves the

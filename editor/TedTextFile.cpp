@@ -220,9 +220,12 @@ void TTedCustomTextFileEditor::SaveFile(const std::string& name) {
     TTedBusy busy(Window());
     // A backup that cannot be made does not stop the save.
     if (makeBackup_) MakeBackupFile(name, backupExt_);
-    if (readOnlyReason_.empty())
+    if (readOnlyReason_.empty()) {
         SaveTextFile(Store(), name, textFormat_);
-    else
+        // Every line of the file now ends the same way.
+        mixedLineEnds_ = false;
+    } else {
         WriteFileSafely(name, [this](TBlockWriter& writer) { writer.Write(originalBytes_); });
+    }
     SetDirty(false);
 }

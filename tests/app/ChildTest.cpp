@@ -336,11 +336,14 @@ TEST_F(TChildTest, AUtf8FileTheDocumentCannotHoldOpensReadOnlyWithANotice) {
     EXPECT_EQ(Read(files.filePath(QStringLiteral("copy.txt"))), bytes);
 }
 
-TEST_F(TChildTest, MixedLineEndsAreNoticedOnOpening) {
+TEST_F(TChildTest, MixedLineEndsAreNoticedOnOpeningUntilASavePutsThemRight) {
     TTSChild* child = Open(Write("mixed.txt", "a\r\nb\nc\n"));
     EXPECT_TRUE(child->LabelNotice->isVisibleTo(child));
     EXPECT_TRUE(child->LabelNotice->text().contains(QStringLiteral("CR LF")))
         << child->LabelNotice->text().toStdString();
+    ASSERT_TRUE(child->Save1Click());
+    EXPECT_EQ(Read(child->DocPath()), QByteArray("a\r\nb\r\nc\r\n"));
+    EXPECT_FALSE(child->LabelNotice->isVisibleTo(child));
 }
 
 TEST_F(TChildTest, CharactersTheDocumentCannotHoldAreToldOnTheStatusLine) {
