@@ -327,7 +327,8 @@ void TTSChild::BuildToolBar(QWidget* panel) {
     // tabs expanded, six.
     ReserveWidth(LabelLine, QStringLiteral("0000000"));
     ReserveWidth(LabelColumn, QStringLiteral("000000"));
-    ReserveWidth(LabelInsMode, std::max(tr("Insert"), tr("Overwrite"), [this](const QString& a, const QString& b) {
+    ReserveWidth(LabelInsMode,
+                 std::max({tr("Insert"), tr("Overwrite"), tr("Read-only")}, [this](const QString& a, const QString& b) {
                      return fontMetrics().horizontalAdvance(a) < fontMetrics().horizontalAdvance(b);
                  }));
     fields->addWidget(new QLabel(tr("Line: "), status));
@@ -346,7 +347,15 @@ void TTSChild::BuildToolBar(QWidget* panel) {
 void TTSChild::EditorShowStatus(int line, int column) {
     LabelColumn->setText(QString::number(column));
     LabelLine->setText(QString::number(line));
-    LabelInsMode->setText(Editor().InsertMode() ? tr("Insert") : tr("Overwrite"));
+    UpdateModeLabel();
+}
+
+void TTSChild::UpdateModeLabel() {
+    // Typing does nothing in a read-only document, which the mode says
+    // rather than promising insertion.
+    LabelInsMode->setText(Editor().ReadOnly()     ? tr("Read-only")
+                          : Editor().InsertMode() ? tr("Insert")
+                                                  : tr("Overwrite"));
 }
 
 void TTSChild::SetCaption(const QString& caption) {

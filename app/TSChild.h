@@ -209,6 +209,7 @@ private:
     void Edit1Click();
     void PopupMenu1Popup(const QPoint& at);
     void EditorShowStatus(int line, int column);
+    void UpdateModeLabel();
     QLabel* NewNoticeBar(QWidget* parent);
     void BuildFormatMenu();
     void BuildFormatStatus(QWidget* status, QHBoxLayout* fields, QHBoxLayout* row);

@@ -109,6 +109,7 @@ void TTSChild::UpdateFormatItems() {
 
 void TTSChild::ShowFileNotices() {
     UpdateFormatItems();
+    UpdateModeLabel();
     const TTedTextFileEditor& editor = Editor();
     QStringList notices;
     if (!editor.ReadOnlyReason().empty()) notices << FromUtf8(editor.ReadOnlyReason());

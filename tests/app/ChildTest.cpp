@@ -330,10 +330,14 @@ TEST_F(TChildTest, AUtf8FileTheDocumentCannotHoldOpensReadOnlyWithANotice) {
         << child->LabelNotice->text().toStdString();
     EXPECT_TRUE(child->LabelNotice->text().contains(QString::fromUtf8("\xCE\xB1")));
     EXPECT_FALSE(child->Utf81->isEnabled());
+    EXPECT_EQ(Label(*child, "LabelInsMode"), QStringLiteral("Read-only"));
     Type(*child, QStringLiteral("x"));
     EXPECT_FALSE(child->isWindowModified());
     ASSERT_TRUE(child->SaveAsName(files.filePath(QStringLiteral("copy.txt"))));
     EXPECT_EQ(Read(files.filePath(QStringLiteral("copy.txt"))), bytes);
+    // The copy holds the same characters: still read-only, still said so.
+    EXPECT_TRUE(child->LabelNotice->isVisibleTo(child));
+    EXPECT_EQ(Label(*child, "LabelInsMode"), QStringLiteral("Read-only"));
 }
 
 TEST_F(TChildTest, MixedLineEndsAreNoticedOnOpeningUntilASavePutsThemRight) {
