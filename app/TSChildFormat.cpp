@@ -118,14 +118,23 @@ void TTSChild::ShowFileNotices() {
     LabelNotice->setVisible(!notices.isEmpty());
 }
 
-QString TTSChild::PastedMessage(int count) const {
-    return count == 1 ? tr("Pasted: 1 character without a Windows-1252 byte became \"?\"")
-                      : tr("Pasted: %1 characters without a Windows-1252 byte became \"?\"").arg(count);
-}
+QString TTSChild::PastedMessage(int count) const { return tr("Pasted: %1 became \"?\"").arg(count); }
 
 void TTSChild::EditorUnfitText(int count, bool pasted) {
-    LabelMessage->setText(pasted ? PastedMessage(count) : tr("Not typed: Windows-1252 has no byte for that character"));
+    // The room beside the status fields holds a few words at the window's
+    // usual width: the message says what happened, its tooltip why.
+    QString why;
+    if (!pasted)
+        why = tr("Not typed: Windows-1252, the character set documents are edited in, has no byte for that character.");
+    else if (count == 1)
+        why = tr("Pasted: 1 character without a Windows-1252 byte became \"?\".");
+    else
+        why = tr("Pasted: %1 characters without a Windows-1252 byte became \"?\".").arg(count);
+    LabelMessage->setText(pasted ? PastedMessage(count) : tr("Not in Windows-1252"));
+    LabelMessage->setToolTip(why);
     QTimer::singleShot(MessageMilliseconds, LabelMessage, [label = LabelMessage, text = LabelMessage->text()] {
-        if (label->text() == text) label->clear();
+        if (label->text() != text) return;
+        label->clear();
+        label->setToolTip(QString());
     });
 }

@@ -355,13 +355,14 @@ TEST_F(TChildTest, CharactersTheDocumentCannotHoldAreToldOnTheStatusLine) {
     // A key of a Greek layout: Omega has no Windows-1252 byte.
     QKeyEvent omega(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xCE\xA9"));
     QApplication::sendEvent(&child->EditorWidget(), &omega);
-    EXPECT_TRUE(Label(*child, "LabelMessage").contains(QStringLiteral("Not typed")))
-        << Label(*child, "LabelMessage").toStdString();
+    const QLabel* message = child->findChild<QLabel*>(QStringLiteral("LabelMessage"));
+    EXPECT_TRUE(message->text().contains(QStringLiteral("Windows-1252"))) << message->text().toStdString();
+    EXPECT_TRUE(message->toolTip().contains(QStringLiteral("Not typed"))) << message->toolTip().toStdString();
     EXPECT_EQ(child->Editor().LineText(1), "x");
     QGuiApplication::clipboard()->setText(QString::fromUtf8("\xCE\xB1\xCE\xB2!"));
     child->Paste1->trigger();
-    EXPECT_TRUE(Label(*child, "LabelMessage").contains(QStringLiteral("2 characters")))
-        << Label(*child, "LabelMessage").toStdString();
+    EXPECT_TRUE(message->text().contains(QStringLiteral("Pasted: 2"))) << message->text().toStdString();
+    EXPECT_TRUE(message->toolTip().contains(QStringLiteral("2 characters"))) << message->toolTip().toStdString();
 }
 
 } // namespace
