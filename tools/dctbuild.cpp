@@ -1,4 +1,4 @@
-// dctbuild: compiles a word list (one word per line, UTF-8 or Windows-1252)
+// dctbuild: compiles word lists (one word per line, UTF-8 or Windows-1252)
 // into a Tessaly main dictionary file.
 
 #include <cstdio>
@@ -12,8 +12,8 @@
 namespace {
 
 int Usage(std::ostream& out, int status) {
-    out << "usage: dctbuild WORDLIST OUTPUT.DCT\n"
-           "Compiles a word list (one word per line, UTF-8 or Windows-1252) into a main dictionary.\n";
+    out << "usage: dctbuild WORDLIST... OUTPUT.DCT\n"
+           "Compiles word lists (one word per line, each UTF-8 or Windows-1252) into one main dictionary.\n";
     return status;
 }
 
@@ -21,18 +21,22 @@ int Usage(std::ostream& out, int status) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--help") return Usage(std::cout, 0);
-    if (argc != 3) return Usage(std::cerr, 1);
-    const std::string input = argv[1], output = argv[2];
-
-    std::ifstream in(input, std::ios::binary);
-    if (!in) {
-        std::cerr << "dctbuild: cannot read " << input << "\n";
-        return 1;
-    }
-    const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (argc < 3) return Usage(std::cerr, 1);
+    const std::string output = argv[argc - 1];
+    // What the report names: the list, or the first of several and how many.
+    const std::string input = argc == 3 ? argv[1] : std::string(argv[1]) + " and " + std::to_string(argc - 3) + " more";
 
     TDictionaryCompiler compiler;
-    for (const std::string& word : TDictionaryCompiler::WordsOfList(contents)) compiler.AddWord(word);
+    for (int i = 1; i < argc - 1; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        if (!in) {
+            std::cerr << "dctbuild: cannot read " << argv[i] << "\n";
+            return 1;
+        }
+        // Each list is decoded on its own: one may be UTF-8, another not.
+        const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& word : TDictionaryCompiler::WordsOfList(contents)) compiler.AddWord(word);
+    }
     const std::vector<std::uint8_t> file = compiler.Compile();
     const TCompileStats& stats = compiler.Stats();
     std::cout << input << ": words read " << stats.Read << ", kept " << stats.Kept << ", skipped " << stats.Skipped

@@ -46,6 +46,22 @@ TEST(Dctbuild, CompilesAListAndReportsItsFigures) {
     EXPECT_FALSE(std::filesystem::exists(output + ".tmp"));
 }
 
+TEST(Dctbuild, CompilesSeveralListsIntoOneDictionary) {
+    TTempDir dir;
+    const std::string first = dir.PathOf("first.txt"), second = dir.PathOf("second.txt");
+    const std::string output = dir.PathOf("OUT.DCT");
+    // The second list is Windows-1252 (E9 is no UTF-8), the first UTF-8.
+    std::ofstream(first) << "caf\xC3\xA9\ndog\n";
+    std::ofstream(second) << "na\xEFve\ndog\n";
+    const TRun run = RunDctbuild(dir, first + " " + second + " " + output);
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_NE(run.Output.find("words read 4, kept 3"), std::string::npos) << run.Output;
+    TDictionarySet set;
+    ASSERT_TRUE(set.OpenMainDictionary(output));
+    for (const char* word : {"caf\xE9", "dog", "na\xEFve"}) EXPECT_TRUE(set.IsWord(word)) << word;
+    EXPECT_NE(RunDctbuild(dir, first + " " + dir.PathOf("missing.txt") + " " + output).Status, 0);
+}
+
 TEST(Dctbuild, RefusesAListWithoutWordsAndKeepsTheOldFile) {
     TTempDir dir;
     const std::string list = dir.PathOf("words.txt"), output = dir.PathOf("OUT.DCT");
