@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build
   qt6-base-dev qt6-qpa-plugins libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
-  wamerican-large wamerican-small wbritish
+  wamerican-large wamerican-small wbritish scowl
   fonts-dejavu-core
   hunspell hunspell-en-us libhunspell-dev aspell aspell-en libaspell-dev
   clang-format

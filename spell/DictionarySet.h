@@ -92,6 +92,9 @@ public:
     // Common words, when the owner has a list of them (a main dictionary of
     // its own): the ranked method prefers them. Not owned.
     TDictionarySet* CommonWords = nullptr;
+    // The same for the few thousand most frequent words, which the ranked
+    // method prefers a little more still.
+    TDictionarySet* FrequentWords = nullptr;
     // Id of the next user dictionary opened or created.
     std::int16_t NextUserId = 2;
 

@@ -44,8 +44,14 @@ constexpr int FirstLetterExtra = 80;
 // than any slip within a word, and two short words fit almost any spelling.
 constexpr int SplitExtra = 100;
 // A word that is not among the common words, when the caller gave a list of
-// them: people use common words far more often than rare ones.
-constexpr int RareWordExtra = 100;
+// them: people use common words far more often than rare ones. Less than a
+// plain edit, so that a rare word that explains the slip better still wins.
+constexpr int RareWordExtra = 60;
+// A word that is not among the few thousand most frequent ones, when the
+// caller gave a list of them: those make up most of any text, so among
+// candidates that explain the slip about as well ("wih": with, wit, wig) the
+// frequent one is likeliest. Less than any slip, so it settles near ties.
+constexpr int InfrequentWordExtra = 30;
 // Each edit between the phoneme strings of the word and the candidate: a
 // candidate that sounds like what was typed is likelier than its spelling
 // alone says.
@@ -58,7 +64,7 @@ constexpr std::size_t MaxCandidateLength = 30;
 // Words within this many plain edits are found in the tries.
 constexpr int MaxEdits = 2;
 // Only the best of the candidates by spelling get the phoneme opinion.
-constexpr std::size_t PhonemeShortList = 40;
+constexpr std::size_t PhonemeShortList = 25;
 
 using TCostMatrix = std::array<std::array<std::uint8_t, 256>, 256>;
 
@@ -251,6 +257,8 @@ public:
                 WalkSoundAlike(set_.Section(s), 1, TSoundKeyBuilder{}, 0);
         }
 
+        OfferNewFirstLetters();
+
         for (const std::string& split : TwoWordSplits(set_, word_))
             if (const int cost = rows_.Distance(split, Limit()) + SplitExtra; cost <= Limit()) Offer(split, cost);
         return std::move(ranked_);
@@ -336,10 +344,29 @@ private:
         return ranked_.size() < PhonemeShortList ? std::numeric_limits<int>::max() / 2 : ranked_.front().Cost - 1;
     }
 
+    // The typed word with another first letter, or with a letter in front
+    // ("erally", "hown"): the one slip of the first letter that the walks
+    // above do not look for, as searching every first letter for words
+    // within two edits would cost more than all the rest.
+    void OfferNewFirstLetters() {
+        for (const std::size_t kept : {std::size_t{1}, std::size_t{0}}) {
+            // The first letter and the rest of the typed word from kept on.
+            std::string candidate(1, ' ');
+            candidate.append(word_.substr(kept));
+            for (char letter = 'A'; letter <= 'Z'; ++letter) {
+                candidate[0] = letter;
+                if (candidate == word_ || !set_.HoldsExactly(candidate)) continue;
+                const int limit = Limit();
+                if (const int cost = rows_.Distance(candidate, limit); cost <= limit) Offer(candidate, cost);
+            }
+        }
+    }
+
     void Offer(std::string_view candidate, int cost) {
         // The word typed is no suggestion for itself.
         if (candidate == word_) return;
         if (set_.CommonWords && !set_.CommonWords->IsWord(candidate)) cost += RareWordExtra;
+        if (set_.FrequentWords && !set_.FrequentWords->IsWord(candidate)) cost += InfrequentWordExtra;
         if (cost > Limit()) return;
         // A word both walks meet, or stored in more than one dictionary,
         // comes once.

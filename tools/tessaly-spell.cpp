@@ -244,10 +244,12 @@ public:
             options_.MainDictionary.empty() ? (DataDirectory() / "US_LARGE.DCT").string() : options_.MainDictionary;
         if (!set_.OpenMainDictionary(main))
             return "cannot use " + main + " as main dictionary (missing, unreadable or no main dictionary)";
-        // The small list of common words, when it is there, for the ranked
-        // method to prefer.
+        // The lists of common and of the most frequent words, when they are
+        // there, for the ranked method to prefer.
         if (commonWords_.OpenMainDictionary((DataDirectory() / "US_SMALL.DCT").string()))
             set_.CommonWords = &commonWords_;
+        if (frequentWords_.OpenMainDictionary((DataDirectory() / "US_FREQUENT.DCT").string()))
+            set_.FrequentWords = &frequentWords_;
         const std::string user =
             options_.UserDictionary.empty() ? (UserDataDirectory() / "CUSTOM.DCT").string() : options_.UserDictionary;
         userId_ = set_.OpenUserDictionary(user);
@@ -355,6 +357,7 @@ private:
 
     const TOptions& options_;
     TDictionarySet commonWords_;
+    TDictionarySet frequentWords_;
     TDictionarySet set_;
     std::int16_t userId_ = -1;
     std::set<std::string> accepted_; // words accepted for this session, in capitals

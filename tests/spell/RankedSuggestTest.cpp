@@ -58,13 +58,24 @@ TEST_F(RankedSuggest, TheSlipTheModelKnowsComesFirst) {
     }
 }
 
-TEST_F(RankedSuggest, CommonWordsWinATie) {
+TEST_F(RankedSuggest, CommonWordsWinATieAndFrequentOnesWinOne) {
     const std::vector<std::string> words = {"CAT", "COT"};
     EXPECT_EQ(Suggest(words, "cit").front(), "cat"); // found first
-    TDictionarySet common;
+    TDictionarySet common, frequent;
     Open(common, "COMMON.DCT", {"COT"});
     set_.CommonWords = &common;
     EXPECT_EQ(set_.SuggestRanked("cit", 10).front(), "cot");
+    set_.CommonWords = nullptr;
+    Open(frequent, "FREQUENT.DCT", {"COT"});
+    set_.FrequentWords = &frequent;
+    EXPECT_EQ(set_.SuggestRanked("cit", 10).front(), "cot");
+    // Frequency does not outweigh a slip the model knows well: "adress" is
+    // "address" with a letter undoubled, "adores" two plain edits away.
+    TDictionarySet slips, frequentSlips;
+    Open(slips, "SLIPS.DCT", {"ADDRESS", "ADORES"});
+    Open(frequentSlips, "FREQUENTSLIPS.DCT", {"ADORES"});
+    slips.FrequentWords = &frequentSlips;
+    EXPECT_EQ(slips.SuggestRanked("adress", 10), (std::vector<std::string>{"address", "adores"}));
 }
 
 TEST_F(RankedSuggest, OffersEachWordOnceNeverTheWordTypedAndAtMostM) {
@@ -99,8 +110,9 @@ int Edits(const std::string& a, const std::string& b) {
 }
 
 // Every word within two edits that begins with the first or the second
-// letter typed is offered, whatever the dictionary (small enough that the
-// list has room for all).
+// letter typed is offered, and every word that is the typed one with another
+// first letter or a letter in front, whatever the dictionary (small enough
+// that the list has room for all).
 TEST_F(RankedSuggest, OffersEveryWordWithinTwoEdits) {
     const int runs = static_cast<int>(RunLength(60));
     const unsigned seed = static_cast<unsigned>(RunSeed(7u));
@@ -124,7 +136,9 @@ TEST_F(RankedSuggest, OffersEveryWordWithinTwoEdits) {
             offered.insert(s);
         }
         for (const std::string& w : words) {
-            const bool reachable = w != typed && Edits(typed, w) <= 2 && (w[0] == typed[0] || w[0] == typed[1]);
+            const bool near = Edits(typed, w) <= 2 && (w[0] == typed[0] || w[0] == typed[1]);
+            const bool newFirst = w.substr(1) == typed.substr(1) || w.substr(1) == typed;
+            const bool reachable = w != typed && (near || newFirst);
             if (reachable) {
                 EXPECT_TRUE(offered.contains(w)) << "seed " << seed << " typed " << typed << " missing " << w;
             }
