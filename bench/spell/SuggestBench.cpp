@@ -2,7 +2,8 @@
 // Aspell (normal mode) and Hunspell on the same words.
 //
 // For each method: the median and 95th percentile time of one suggestion
-// call, and the share of pairs whose correct word comes first, in the first
+// call, in processor time of the thread (what other processes on a shared
+// machine disturb least) and in wall time, and the share of pairs whose correct word comes first, in the first
 // 5 and in the first 10 (exact, case-sensitive matching, as the public
 // scores of these sets use), per set, over all sets, and over the even and
 // the odd lines of all sets apart: the ranked method's weights were chosen
@@ -21,6 +22,7 @@
 
 #include <aspell.h>
 #include <hunspell/hunspell.hxx>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,24 +91,35 @@ using TMethod = std::function<std::vector<std::string>(const std::string&)>;
 
 struct TResult {
     std::string Name;
-    std::vector<double> Micros; // per call
-    std::vector<int> Rank;      // 0-based place of the correct word, -1 when missing
+    std::vector<double> Micros;    // wall time per call
+    std::vector<double> CpuMicros; // processor time of the thread per call
+    std::vector<int> Rank;         // 0-based place of the correct word, -1 when missing
 };
+
+double ThreadCpuMicros() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 
 // Each word is timed passes times and keeps its fastest time, which takes
 // out most of the noise of other processes on a shared machine.
 TResult Measure(const std::string& name, const TMethod& method, const std::vector<TPair>& pairs, int passes) {
-    TResult result{name + (passes > 1 ? "" : " *"), {}, {}};
+    TResult result{name + (passes > 1 ? "" : " *"), {}, {}, {}};
     for (const TPair& pair : pairs) {
         std::vector<std::string> list;
-        double fastest = 0;
+        double fastest = 0, fastestCpu = 0;
         for (int pass = 0; pass < passes; ++pass) {
             const auto start = Clock::now();
+            const double cpuStart = ThreadCpuMicros();
             list = method(pair.Misspelt);
+            const double cpu = ThreadCpuMicros() - cpuStart;
             const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
             fastest = pass == 0 ? micros : std::min(fastest, micros);
+            fastestCpu = pass == 0 ? cpu : std::min(fastestCpu, cpu);
         }
         result.Micros.push_back(fastest);
+        result.CpuMicros.push_back(fastestCpu);
         const auto found = std::find(list.begin(), list.end(), pair.Correct);
         result.Rank.push_back(found == list.end() ? -1 : static_cast<int>(found - list.begin()));
     }
@@ -165,9 +178,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open %s\n", mainDict.c_str());
         return 1;
     }
-    // The common words the ranked method prefers, as the program offers them.
-    TDictionarySet commonWords;
+    // The common and the most frequent words the ranked method prefers, as
+    // the program offers them.
+    TDictionarySet commonWords, frequentWords;
     if (commonWords.OpenMainDictionary((programDir / "US_SMALL.DCT").string())) set.CommonWords = &commonWords;
+    if (frequentWords.OpenMainDictionary((programDir / "US_FREQUENT.DCT").string())) set.FrequentWords = &frequentWords;
     std::string userTemplate = (fs::temp_directory_path() / "tessaly-bench-XXXXXX").string();
     const fs::path userDir = ::mkdtemp(userTemplate.data());
     set.CreateUserDictionary((userDir / "CUSTOM.DCT").string());
@@ -231,14 +246,15 @@ int main(int argc, char** argv) {
     fs::remove_all(userDir);
 
     std::printf("Suggestions for %zu misspelling pairs from %s\n", pairs.size(), dataDir.c_str());
+    double load[3] = {};
+    if (::getloadavg(load, 3) == 3) std::printf("Load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     std::printf("Time of one call, fastest of %d passes per word (* one pass)\n\n", TimingPasses);
-    std::printf("  %-22s %12s %12s %12s\n", "method", "median us", "p95 us", "mean us");
-    for (const TResult& result : results) {
-        double sum = 0;
-        for (const double t : result.Micros) sum += t;
-        std::printf("  %-22s %12.1f %12.1f %12.1f\n", result.Name.c_str(), Percentile(result.Micros, 0.5),
-                    Percentile(result.Micros, 0.95), sum / static_cast<double>(result.Micros.size()));
-    }
+    std::printf("  %-22s %14s %12s %14s %12s\n", "method", "median cpu us", "p95 cpu us", "median wall us",
+                "p95 wall us");
+    for (const TResult& result : results)
+        std::printf("  %-22s %14.1f %12.1f %14.1f %12.1f\n", result.Name.c_str(), Percentile(result.CpuMicros, 0.5),
+                    Percentile(result.CpuMicros, 0.95), Percentile(result.Micros, 0.5),
+                    Percentile(result.Micros, 0.95));
     std::printf("\nCorrect word found (exact match)\n");
     std::printf("  %-26s %-22s %5s %8s %8s %8s\n", "set", "method", "pairs", "first", "top 5", "top 10");
     std::vector<std::string> sets;
