@@ -275,7 +275,9 @@ TRecoveryWriter::TRecoveryWriter(TTSChild& child, TRecoverySession& session) : c
     connect(&slice_, &QTimer::timeout, this, [this] {
         QElapsedTimer clock;
         clock.start();
-        if (!CopySlice(&clock)) return;
+        // A new store stops the copy of the old one's paragraphs.
+        AttachToStore();
+        if (!slice_.isActive() || !CopySlice(&clock)) return;
         slice_.stop();
         Send();
     });
@@ -283,16 +285,18 @@ TRecoveryWriter::TRecoveryWriter(TTSChild& child, TRecoverySession& session) : c
 }
 
 TRecoveryWriter::~TRecoveryWriter() {
-    if (store_ == &child_.Editor().Store()) store_->Detach(this);
+    if (const std::shared_ptr<TParaList> store = store_.lock()) store->Detach(this);
 }
 
 void TRecoveryWriter::AttachToStore() {
-    TParaList* store = &child_.Editor().Store();
-    if (store == store_) return;
+    const std::shared_ptr<TParaList> store = child_.Editor().SharedStore();
+    const std::shared_ptr<TParaList> old = store_.lock();
+    if (store == old) return;
     // The old store went with the editor's emptying; what was being copied
     // from it is of no use.
+    if (old) old->Detach(this);
     store_ = store;
-    store_->Attach(this);
+    store->Attach(this);
     slice_.stop();
 }
 
@@ -318,27 +322,31 @@ void TRecoveryWriter::StartCopy() {
         return;
     }
     TTedTextFileEditor& editor = child_.Editor();
+    const TParaList& store = editor.Store();
     int column;
     const TRecoveryHeader header{child_.DocPath(), child_.Caption(), editor.TextFormat(),
                                  editor.GetCaretLineCol(column), child_.DiskWatch().Stamp()};
     copy_ = RecoveryHeaderText(header);
-    copy_.reserve(copy_.size() + static_cast<std::size_t>(store_->ByteCount()) +
-                  static_cast<std::size_t>(store_->ParaCount()) * 8);
-    nextPara_ = 1;
+    // Room for the length and blank before, and the LF after, each paragraph.
+    copy_.reserve(copy_.size() + static_cast<std::size_t>(store.ByteCount()) +
+                  static_cast<std::size_t>(store.ParaCount()) * 8);
+    nextPara_ = store.First();
     slice_.start();
 }
 
 bool TRecoveryWriter::CopySlice(const QElapsedTimer* clock) {
-    // Looked up once a slice: the store finds the paragraph after the last
-    // one looked up at once, and the copy runs along the links.
-    TParaNode* node = store_->GetPara(nextPara_);
-    for (; node; node = node->Next()) {
-        const int length = node->Length();
-        AppendRecoveryPara(copy_, node->Span(0, length), length);
-        ++nextPara_;
-        if (clock && (nextPara_ & 0xFF) == 0 && clock->elapsed() >= SliceMilliseconds) return !node->Next();
+    int sinceClock = 0;
+    while (nextPara_) {
+        const int length = nextPara_->Length();
+        AppendRecoveryPara(copy_, nextPara_->Span(0, length), length);
+        nextPara_ = nextPara_->Next();
+        sinceClock += length + 8;
+        if (clock && sinceClock >= ClockCheckBytes) {
+            if (clock->elapsed() >= SliceMilliseconds) break;
+            sinceClock = 0;
+        }
     }
-    return true;
+    return !nextPara_;
 }
 
 void TRecoveryWriter::Send() {

@@ -43,6 +43,7 @@
 #include "text/TextFormat.h"
 
 class TParaList;
+class TParaNode;
 class TTSChild;
 class TTSParent;
 
@@ -138,6 +139,10 @@ public:
     static constexpr int DelayMilliseconds = 3000;
     // The longest slice of copying between two events.
     static constexpr int SliceMilliseconds = 4;
+    // The clock is read after copying this many bytes: often enough that a
+    // slice overruns by microseconds, whatever the paragraphs' lengths, and
+    // seldom enough to cost nothing beside the copy.
+    static constexpr int ClockCheckBytes = 64 * 1024;
 
     TRecoveryWriter(TTSChild& child, TRecoverySession& session);
     ~TRecoveryWriter() override;
@@ -161,7 +166,8 @@ private:
     void WrappingChanged() override {}
 
     void Changed();
-    // The editor makes a new store when it is emptied or loads a file.
+    // The editor makes a new store when it is emptied or loads a file; a
+    // copy under way stops then.
     void AttachToStore();
     void StartCopy();
     // Copies paragraphs until the deadline (none: to the end); true when
@@ -171,14 +177,20 @@ private:
 
     TTSChild& child_;
     TRecoverySession& session_;
-    TParaList* store_ = nullptr;
+    // Held weakly: the new store ClearAll makes may take the old one's
+    // address, and must still be told apart from it.
+    std::weak_ptr<TParaList> store_;
     QTimer delay_;
     QTimer slice_;
     QString fileName_;
     bool written_ = false;
-    // The copy being made: the text so far and the next paragraph.
+    // The copy being made: the text so far and the next paragraph. The
+    // paragraph is held between slices, not looked up again: a lookup walks
+    // the list from the store's last lookup, which painting moves elsewhere.
+    // Every change to the store, and a new store, stops the copy first: the
+    // paragraph is good only while slice_ runs.
     std::string copy_;
-    int nextPara_ = 0;
+    TParaNode* nextPara_ = nullptr;
 };
 
 // Offers the documents of copies that did not end cleanly: restored into

@@ -173,6 +173,9 @@ public:
     TParaPos SelEnd() const { return sel_.End; }
     TParaPos CaretEnd() const { return sel_.CaretEnd; }
     TParaList& Store() const { return *list_; }
+    // For one who keeps hold of the store and must notice when ClearAll
+    // replaced it, even by a new one at the old one's address.
+    std::shared_ptr<TParaList> SharedStore() const { return list_; }
 
     // --- Shared text, emptying, layout -------------------------------------
     virtual void AttachTo(TTedCustomEditor& editor);

@@ -1,7 +1,14 @@
 // How long the copy kept against a crash holds up the window of a 100 MB
-// document: the longest time the event loop waits between two turns while
-// the copy is made in slices and written, beside the one-frame limit and
-// beside a copy made in one go (what WriteNow does before a long operation).
+// document: the waits between two turns of the event loop while the copy is
+// made in slices and written (the longest and the percentiles), beside the
+// one-frame limit and beside a copy made in one go (what WriteNow does
+// before a long operation), all from the same run.
+//
+// A wait is long either because our work between two turns ran long or
+// because the machine gave the thread no processor meanwhile: each wait is
+// also measured in the thread's own processor time, and the load average is
+// printed, so the two can be told apart on a shared machine.
+//
 // Runs offscreen, with its state directory in a temporary directory.
 
 #include <QApplication>
@@ -9,11 +16,13 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "app/Recovery.h"
 #include "app/TSChild.h"
@@ -26,8 +35,75 @@ namespace {
 constexpr int Lines = 1'250'000;
 constexpr int LineLength = 80;
 constexpr double FrameMilliseconds = 16.0;
+constexpr int Runs = 5;
+
+double ThreadMilliseconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+struct TWait {
+    double Wall = 0; // ms
+    double Cpu = 0;  // ms of this thread's processor time
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+}
+
+// Turns the event loop until done() says so or the time is up, and gives
+// the waits between turns. done() is asked every few milliseconds, outside
+// the waits: listing a directory the worker writes in can spin on its lock.
+template <class Done>
+std::vector<TWait> Turn(qint64 milliseconds, Done done) {
+    std::vector<TWait> waits;
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer gap;
+    gap.start();
+    double cpu = ThreadMilliseconds();
+    qint64 asked = 0;
+    while (total.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const double now = ThreadMilliseconds();
+        waits.push_back({static_cast<double>(gap.nsecsElapsed()) / 1e6, now - cpu});
+        if (total.elapsed() - asked >= 5) {
+            asked = total.elapsed();
+            if (done()) break;
+        }
+        gap.restart();
+        cpu = ThreadMilliseconds();
+    }
+    return waits;
+}
+
+void PrintWaits(const char* what, const std::vector<TWait>& waits) {
+    std::vector<double> walls;
+    double longestCpu = 0;
+    for (const TWait& wait : waits) {
+        walls.push_back(wait.Wall);
+        longestCpu = std::max(longestCpu, wait.Cpu);
+    }
+    const auto longest =
+        std::max_element(waits.begin(), waits.end(), [](const TWait& a, const TWait& b) { return a.Wall < b.Wall; });
+    const auto over = std::count_if(walls.begin(), walls.end(), [](double w) { return w > FrameMilliseconds; });
+    std::printf("  %-22s longest %6.1f ms (%5.1f ms processor); p50 %5.2f p90 %5.2f p99 %5.2f p99.9 %5.2f ms; "
+                "most processor in one %5.1f ms; %3ld of %6zu over %.0f ms\n",
+                what, longest == waits.end() ? 0.0 : longest->Wall, longest == waits.end() ? 0.0 : longest->Cpu,
+                Percentile(walls, 0.5), Percentile(walls, 0.9), Percentile(walls, 0.99), Percentile(walls, 0.999),
+                longestCpu, static_cast<long>(over), waits.size(), FrameMilliseconds);
+}
 
 bool Kept(const QString& directory) { return !QDir(directory).entryList({QStringLiteral("*.rec")}).isEmpty(); }
+
+void PrintLoad() {
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3) std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+}
 
 } // namespace
 
@@ -45,23 +121,23 @@ int main(int argc, char** argv) {
     for (int k = 0; k < Lines; ++k) store.AppendParaText(line.data(), static_cast<int>(line.size()), false);
     child->Editor().Relayout(true);
     const QString directory = frame.Recovery().Directory();
+    std::printf("%d lines of %d bytes; a wait is the time between two turns of the event loop\n", Lines, LineLength);
+    PrintLoad();
 
-    for (int run = 1; run <= 3; ++run) {
-        // A change, then the event loop turning as it does while the user
-        // waits between keys; the longest gap between turns is what a key
-        // pressed meanwhile would wait.
+    for (int run = 1; run <= Runs; ++run) {
         for (const QString& name : QDir(directory).entryList({QStringLiteral("*.rec")})) QDir(directory).remove(name);
+        // A change; the keystroke's own turn (its repaint) is measured
+        // apart. Then the event loop turns as it does while the user waits
+        // between keys: first with no copy under way, the machine's own
+        // waits, then from a little before the copy starts until it is kept.
         QTest::keyClick(&child->EditorWidget(), Qt::Key_A);
-        double longest = 0;
-        QElapsedTimer gap;
-        QElapsedTimer total;
-        total.start();
-        gap.start();
-        while (!Kept(directory) && total.elapsed() < 60'000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            longest = std::max(longest, static_cast<double>(gap.nsecsElapsed()) / 1e6);
-            gap.restart();
-        }
+        QElapsedTimer sinceKey;
+        sinceKey.start();
+        const std::vector<TWait> key = Turn(100, [] { return false; });
+        const std::vector<TWait> idle =
+            Turn(TRecoveryWriter::DelayMilliseconds - 200 - sinceKey.elapsed(), [] { return false; });
+        const std::vector<TWait> copy = Turn(60'000, [&] { return Kept(directory); });
+        const double kept = static_cast<double>(sinceKey.nsecsElapsed()) / 1e6 - TRecoveryWriter::DelayMilliseconds;
         frame.Recovery().Wait();
 
         QTest::keyClick(&child->EditorWidget(), Qt::Key_B);
@@ -70,9 +146,14 @@ int main(int argc, char** argv) {
         child->WriteRecoveryNow();
         const double oneGo = static_cast<double>(once.nsecsElapsed()) / 1e6;
         frame.Recovery().Wait();
-        std::printf("run %d: longest wait between events while kept in slices %.1f ms (limit %.0f ms); "
-                    "copy in one go %.1f ms\n",
-                    run, longest, FrameMilliseconds, oneGo);
+
+        std::printf("run %d: copy in one go %.1f ms (WriteNow); in slices kept %.0f ms after the delay; "
+                    "limit %.0f ms\n",
+                    run, oneGo, kept, FrameMilliseconds);
+        PrintWaits("the keystroke's turn:", key);
+        PrintWaits("no copy under way:", idle);
+        PrintWaits("copy in slices:", copy);
+        PrintLoad();
     }
     // The frame is torn down without its close: no prompt for the changes.
     return 0;

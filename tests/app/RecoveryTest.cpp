@@ -191,6 +191,36 @@ TEST_F(TRecoveryTest, TheCopyFollowsChangesAndGoesWithSaveOrClose) {
     EXPECT_TRUE(RecoveryFiles(directory).isEmpty());
 }
 
+// The copy is made in slices between events and holds on to the next
+// paragraph meanwhile: a new store (the editor makes one when it is emptied)
+// must stop it, even when nothing else told the copy of the change.
+TEST_F(TRecoveryTest, ACopyUnderWayStopsWhenTheEditorGetsANewStore) {
+    TTSChild* child = frame.NewChild();
+    TParaList& store = child->Editor().Store();
+    const std::string line(79, 'x');
+    for (int k = 0; k < 300'000; ++k) store.AppendParaText(line.data(), static_cast<int>(line.size()), false);
+    child->Editor().Relayout(true);
+    Type(*child, QStringLiteral("a"));
+    // Into the copy's slices, wherever they are by then.
+    QTest::qWait(TRecoveryWriter::DelayMilliseconds + TRecoveryWriter::SliceMilliseconds);
+    child->Editor().ClearAll(true);
+    QCoreApplication::processEvents();
+    Type(*child, QStringLiteral("later"));
+    const QString directory = frame.Recovery().Directory();
+    std::string body;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            frame.Recovery().Wait();
+            const QStringList kept = RecoveryFiles(directory);
+            if (kept.size() != 1) return false;
+            const std::optional<TRecoveredDocument> document = ReadRecoveryFile(kept[0]);
+            body = document ? document->Body : std::string();
+            return body == "5 later\nend\n";
+        },
+        TRecoveryWriter::DelayMilliseconds * 4))
+        << body.substr(0, 100);
+}
+
 TEST_F(TRecoveryTest, AFrameThatClosesCleanlyLeavesNoDirectory) {
     const QString directory = frame.Recovery().Directory();
     ASSERT_TRUE(QFileInfo(directory).isDir());
