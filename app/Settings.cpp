@@ -183,6 +183,8 @@ QString LoadSettings(TTSSettings& settings, const QString& fileName, const QRect
     if (!dictFile.isEmpty() && !dictFile.contains(u'/')) settings.MainDictFile = dictFile;
     settings.MoreSuggestions = profile.ReadBool(Dictionary, QStringLiteral("ExtraSuggestions"), false);
     settings.SuggestMethod = ReadSuggestMethod(profile);
+    // A file from before the underline has no such key: the start value holds.
+    settings.SpellAsYouType = profile.ReadBool(Dictionary, QStringLiteral("SpellAsYouType"), settings.SpellAsYouType);
 
     settings.HeaderText = ReadHeading(profile, QStringLiteral("Header"), settings.HeaderText);
     settings.FooterText = ReadHeading(profile, QStringLiteral("Footer"), settings.FooterText);
@@ -234,6 +236,7 @@ QString SaveSettings(const TTSSettings& settings, const QString& fileName) {
     profile.WriteString(Dictionary, QStringLiteral("SuggestMethod"), SuggestMethodNames[int(settings.SuggestMethod)]);
     // Kept for copies of the program that know only the two engine methods.
     profile.WriteBool(Dictionary, QStringLiteral("UseCloseMatch"), settings.SuggestMethod != TSuggestMethod::Phoneme);
+    profile.WriteBool(Dictionary, QStringLiteral("SpellAsYouType"), settings.SpellAsYouType);
     for (int k = 0; k < TTSSettings::HistoryCount; ++k)
         profile.WriteString(HistorySection, QStringLiteral("File%1").arg(k + 1), storable(settings.History[k]));
     if (IsStorablePath(settings.LastDir))

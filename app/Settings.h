@@ -69,6 +69,10 @@ struct TTSSettings {
     QString MainDictFile = QStringLiteral("US_LARGE.DCT");
     bool MoreSuggestions = false;
     TSuggestMethod SuggestMethod = TSuggestMethod::Ranked;
+    // Whether windows opened from now on underline the words the
+    // dictionaries do not know as the user types; each window's Spelling
+    // menu turns it on or off there, and that choice becomes this one.
+    bool SpellAsYouType = true;
     // Page header and footer with their codes (&f file, &p page...).
     QString HeaderText = QStringLiteral("&f");
     QString FooterText = QStringLiteral("Page &p");

@@ -79,7 +79,7 @@ TTSChild::TTSChild(TTSParent& frame) : frame_(frame) {
     BuildMenus();
     ConnectPrintCommands(*this);
     new TFindCommands(*this);
-    new TSpellCommands(*this);
+    spellCommands_ = new TSpellCommands(*this);
     BuildToolBar(bar);
 }
 
@@ -445,7 +445,8 @@ void TTSChild::PopupMenu1Popup(const QPoint& at) {
     Copy2->setEnabled(selection);
     Cut2->setEnabled(selection);
     Paste2->setEnabled(ClipboardHasText());
-    PopupMenu1->exec(editorWidget_->viewport()->mapToGlobal(at));
+    PopupMenu1->exec(spellCommands_->AddWordItems(*PopupMenu1, at));
+    spellCommands_->RemoveWordItems(*PopupMenu1);
 }
 
 void TTSChild::Guarded(const std::function<void(TTedTextFileEditor&)>& command) {

@@ -40,6 +40,7 @@ class QMenu;
 class QToolButton;
 class TDiskWatch;
 class TRecoveryWriter;
+class TSpellCommands;
 class TTSParent;
 class TTedWidget;
 struct TRecoveredDocument;
@@ -229,6 +230,8 @@ private:
     // objects outlive the child widgets.
     std::unique_ptr<TDiskWatch> diskWatch_;
     std::unique_ptr<TRecoveryWriter> recovery_;
+    // A child object: its word items join the context menu.
+    TSpellCommands* spellCommands_ = nullptr;
     QString docPath_;
     QString caption_;
     bool closeAgreed_ = false;

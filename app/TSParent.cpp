@@ -123,6 +123,8 @@ void TTSParent::FormCreate() {
 void TTSParent::ApplyDictionaryPaths() {
     VellSpell1->DictionaryMain = MainDictionaryPath();
     VellSpell1->DictionaryUser = UserDictionaryPath();
+    // The underlines of every window are made again with these.
+    VellSpell1->WordsChanged();
 }
 
 void TTSParent::FormDestroy() {

@@ -129,6 +129,7 @@ TEST_F(SettingsTest, AFirstRunWithOnlyTheBritishDictionaryWritesEveryKeyInOrder)
         "\n[DICTIONARY]\nUserDictPath=" +
         Path("data/tessaly/").toUtf8() + "\nMainDictPath=" + Path("bin/").toUtf8() +
         "\nUseUSDictionary=BRITISH.DCT\nExtraSuggestions=0\nSuggestMethod=Ranked\nUseCloseMatch=1\n"
+        "SpellAsYouType=1\n"
         "\n[HISTORY]\nFile1=\nFile2=\nFile3=\nFile4=\n";
     EXPECT_EQ(ReadFile(SettingsFileName()), expected);
 }
@@ -163,6 +164,7 @@ TEST_F(SettingsTest, EveryKeyIsReadWithItsRangeCheck) {
         return QString();
     };
     const TGet lastDir = [](const TTSSettings& s) { return s.LastDir; };
+    const TGet asYouType = [](const TTSSettings& s) { return QString::number(int(s.SpellAsYouType)); };
     const QString long120(120, u'h');
     const struct {
         QByteArray ini;
@@ -231,6 +233,11 @@ TEST_F(SettingsTest, EveryKeyIsReadWithItsRangeCheck) {
         {"[DICTIONARY]\nSuggestMethod=Ranked\nUseCloseMatch=0", method, "ranked"},
         {"[DICTIONARY]\nSuggestMethod=Sideways\nUseCloseMatch=0", method, "phoneme"},
         {"[DICTIONARY]\nSuggestMethod=Sideways", method, "ranked"},
+        // A file of an older version has no key for the underline: it is on.
+        {"[DICTIONARY]\nUseCloseMatch=0", asYouType, "1"},
+        {"[DICTIONARY]\nSpellAsYouType=0", asYouType, "0"},
+        {"[DICTIONARY]\nSpellAsYouType=1", asYouType, "1"},
+        {"[DICTIONARY]\nSpellAsYouType=no", asYouType, "1"},
         {"[HISTORY]\nLastDir=/home/ann", lastDir, "/home/ann/"},
         {"[HISTORY]\nLastDir=docs/", lastDir, ""},
     };
@@ -298,6 +305,7 @@ TEST_F(SettingsTest, EverySettingReadsBackAsItWasWritten) {
     written.MainDictFile = QStringLiteral("US_SMALL.DCT");
     written.MoreSuggestions = true;
     written.SuggestMethod = TSuggestMethod::Phoneme;
+    written.SpellAsYouType = false;
     written.HeaderText = QStringLiteral("  &l&f, 50&& more ");
     written.FooterText = QString();
     written.Portrait = false;
@@ -325,6 +333,7 @@ TEST_F(SettingsTest, EverySettingReadsBackAsItWasWritten) {
     EXPECT_EQ(read.MainDictFile, written.MainDictFile);
     EXPECT_EQ(read.MoreSuggestions, written.MoreSuggestions);
     EXPECT_EQ(read.SuggestMethod, written.SuggestMethod);
+    written.SpellAsYouType = false;
     EXPECT_EQ(read.HeaderText, written.HeaderText);
     EXPECT_EQ(read.FooterText, written.FooterText);
     EXPECT_EQ(read.Portrait, written.Portrait);
