@@ -1,7 +1,9 @@
 #include "spell/Suggest.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
@@ -148,6 +150,8 @@ public:
     explicit TScoreBound(std::string_view target) : targetLength_(target.size()) {
         for (const char c : target) ++counts_[static_cast<std::uint8_t>(c)];
         remaining_ = counts_;
+        for (std::size_t i = 0; i < target.size() && i < 64; ++i)
+            positions_[static_cast<std::uint8_t>(target[i])] |= std::uint64_t{1} << i;
     }
 
     // Counts C against the characters of the target not matched yet; true
@@ -166,6 +170,24 @@ public:
         return total == 0 ? 0 : 2 * shared * 100 / static_cast<int>(total);
     }
 
+    // A tighter bound for s, and dearer: the characters the score counts
+    // pair up with the target's in order (each run taken splits both strings
+    // into the parts before it and after it, matched apart), so they are a
+    // common subsequence, never longer than the longest one. That length is
+    // found a word of bits at a time (Allison and Dix, as Hyyroe writes it);
+    // a target of more than 64 characters gets no tighter bound.
+    int InOrder(std::string_view s) const {
+        if (targetLength_ > 64) return For(static_cast<int>(std::min(s.size(), targetLength_)), s.size());
+        const std::uint64_t mask = targetLength_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << targetLength_) - 1;
+        std::uint64_t v = mask;
+        for (const char c : s) {
+            const std::uint64_t u = v & positions_[static_cast<std::uint8_t>(c)];
+            v = ((v + u) | (v - u)) & mask;
+        }
+        const int common = static_cast<int>(targetLength_) - std::popcount(v);
+        return For(common, s.size());
+    }
+
     // The bound for s; nothing may be taken at the time.
     int Of(std::string_view s) {
         int shared = 0;
@@ -178,6 +200,7 @@ private:
     std::size_t targetLength_;
     std::array<std::uint8_t, 256> counts_{};
     std::array<std::uint8_t, 256> remaining_{};
+    std::array<std::uint64_t, 256> positions_{}; // bit i: the target's character i
 };
 
 // What the walk knows of its current prefix.
@@ -264,7 +287,9 @@ private:
             !candidates_.Takes(bound_.For(state.Shared, length - state.Apostrophes)))
             return;
         std::string storage;
-        candidates_.Insert(candidate, SimilarityScore(Scored(candidate, storage), scoreTarget_));
+        const std::string_view scored = Scored(candidate, storage);
+        if (!candidates_.Takes(bound_.InOrder(scored))) return;
+        candidates_.Insert(candidate, SimilarityScore(scored, scoreTarget_));
     }
 
     void OfferSplits() {
@@ -308,7 +333,7 @@ private:
         const std::string_view scored = Scored(candidate, storage);
         // Most candidates cannot reach the list; the bound finds them without
         // the full score.
-        if (!candidates_.Takes(bound_.Of(scored))) return;
+        if (!candidates_.Takes(bound_.Of(scored)) || !candidates_.Takes(bound_.InOrder(scored))) return;
         candidates_.Insert(candidate, SimilarityScore(scored, scoreTarget_));
     }
 

@@ -422,16 +422,20 @@ TEST_F(SuggestFixture, WalkAgreesWithAPlainModelOnRandomDictionaries) {
     const unsigned seed = static_cast<unsigned>(RunSeed(5u));
     std::mt19937 random(seed);
     // Few letters, so that words share prefixes and sound codes; apostrophes,
-    // which close match leaves out of its score.
-    const std::string letters = "ABDEIKLST'";
-    std::uniform_int_distribution<std::size_t> letterOf(0, letters.size() - 1);
+    // which close match leaves out of its score. Every other run takes the
+    // letters whose sound rules look furthest around them (C, G, H, P, W...),
+    // so that the scores' bounds and the phonemes carried over from word to
+    // word meet the rules' contexts.
+    const std::string letterSets[] = {"ABDEIKLST'", "ACEGHNOPRSTUWY"};
     std::uniform_int_distribution<int> lengthOf(1, 7), countOf(1, 300), limitOf(1, 40);
-    const auto randomWord = [&] {
-        std::string w(static_cast<std::size_t>(lengthOf(random)), ' ');
-        for (char& c : w) c = letters[letterOf(random)];
-        return w;
-    };
     for (int run = 0; run < runs; ++run) {
+        const std::string& letters = letterSets[run % 2];
+        std::uniform_int_distribution<std::size_t> letterOf(0, letters.size() - 1);
+        const auto randomWord = [&] {
+            std::string w(static_cast<std::size_t>(lengthOf(random)), ' ');
+            for (char& c : w) c = letters[letterOf(random)];
+            return w;
+        };
         std::vector<std::string> words(static_cast<std::size_t>(countOf(random)));
         for (std::string& w : words) w = randomWord();
         // At least one word the compiler stores.
