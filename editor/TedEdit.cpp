@@ -293,14 +293,16 @@ void TTedCustomEditor::Relayout(bool repaint) {
 }
 
 void TTedCustomEditor::SetDirty(bool value) {
-    if (value == list_->Modified()) return;
+    const bool changed = value != list_->Modified();
+    // Even when the flag stays, the store learns where the saved text is,
+    // or that no undo leads back to it any more.
     list_->SetModified(value);
+    if (!changed) return;
     TTedCustomEditor* editor = this;
     do {
         editor->InvalidateText(false);
         editor = editor->ringNext_;
     } while (editor != this);
-    if (!value) list_->MarkAllModified();
 }
 
 // --- Notifications -------------------------------------------------------------

@@ -216,6 +216,7 @@ std::string TParaList::CheckInvariants() const {
             return "marker " + std::to_string(i) + " outside the text";
     }
     if (const std::string broken = undo_->CheckInvariants(); !broken.empty()) return "undo buffer: " + broken;
+    if (!modified_ && !undo_->AtSavedPoint()) return "an unmodified text away from the saved point";
     return {};
 }
 
@@ -406,7 +407,7 @@ void TParaList::MarkChangedFrom(int para) {
     if (blanks > 0) node->AppendBlanks(static_cast<int>(blanks));
     node->ReplaceBytes(offset - 1, 0, bytes, count);
     ApplyLineUpdate(node, firstLine, oldLines, node->UpdateLines(0, added, LineBreakLimit(), tabSize_));
-    if (!replaying_) undo_->Record(ukInsert, modified_, para, pos + 1, node->Span(pos, added), added);
+    if (!replaying_) undo_->Record(ukInsert, para, pos + 1, node->Span(pos, added), added);
     byteCount_ += added;
     NotifyTextInserted(editor, para, offset, count);
     modified_ = true;
@@ -421,7 +422,7 @@ int TParaList::DeleteText(TParaListObserver* editor, int para, int offset, int c
     if (count <= 0) return errNone;
     const int firstLine = lookup_.FirstLine;
     const int oldLines = node->LineCount();
-    if (!replaying_) undo_->Record(ukDelete, modified_, para, offset, node->Span(offset - 1, count), count);
+    if (!replaying_) undo_->Record(ukDelete, para, offset, node->Span(offset - 1, count), count);
     node->ReplaceBytes(offset - 1, count, nullptr, 0);
     ApplyLineUpdate(node, firstLine, oldLines, node->UpdateLines(count, 0, LineBreakLimit(), tabSize_));
     byteCount_ -= count;
@@ -449,8 +450,7 @@ int TParaList::ReplaceText(TParaListObserver* editor, int para, int offset, int 
     const int firstLine = lookup_.FirstLine;
     const int oldLines = node->LineCount();
     const int pos = offset - 1;
-    if (!replaying_)
-        undo_->RecordReplace(modified_, para, offset, node->Span(pos, oldCount), oldCount, bytes, newCount);
+    if (!replaying_) undo_->RecordReplace(para, offset, node->Span(pos, oldCount), oldCount, bytes, newCount);
     node->ReplaceBytes(pos, oldCount, bytes, newCount);
     ApplyLineUpdate(node, firstLine, oldLines, node->UpdateLines(oldCount, newCount, LineBreakLimit(), tabSize_));
     byteCount_ += growth;
@@ -476,7 +476,7 @@ int TParaList::InsertParaBefore(TParaListObserver* editor, int para, const char*
     if (!node) return errOutOfMemory;
     LinkBefore(node, before, para);
     lookup_ = {node, para, at.FirstLine};
-    if (!replaying_) undo_->RecordPara(ukParaBefore, modified_, para, node);
+    if (!replaying_) undo_->RecordPara(ukParaBefore, para, node);
     NotifySplit(editor, para, 1, 0);
     modified_ = true;
     return errNone;
@@ -490,7 +490,7 @@ int TParaList::InsertParaAfter(TParaListObserver* editor, int para, const char* 
     TParaNode* node = NewPara(bytes, count, false);
     if (!node) return errOutOfMemory;
     LinkAfter(node, after, para + 1);
-    if (!replaying_) undo_->RecordPara(ukParaAfter, modified_, para, node);
+    if (!replaying_) undo_->RecordPara(ukParaAfter, para, node);
     NotifySplit(editor, para + 1, 1, 0);
     modified_ = true;
     return errNone;
@@ -510,7 +510,7 @@ int TParaList::DeletePara(TParaListObserver* editor, int para) {
     else
         lookup_ = {first_, 1, 1};
     removed_ = node;
-    if (!replaying_ && !undo_->RecordPara(ukDeletePara, modified_, para, node)) TParaNode::Destroy(node);
+    if (!replaying_ && !undo_->RecordPara(ukDeletePara, para, node)) TParaNode::Destroy(node);
     NotifyParaDeleted(editor, para);
     modified_ = true;
     return errNone;
@@ -525,7 +525,7 @@ int TParaList::SplitPara(TParaListObserver* editor, int para, int offset, bool t
     if (offset == 1) return InsertParaBefore(editor, para, "", 0);
 
     const bool outerGroup = undo_->BeginGroup();
-    if (!replaying_) undo_->Record(ukPosition, modified_, para, offset, nullptr, 0);
+    if (!replaying_) undo_->Record(ukPosition, para, offset, nullptr, 0);
     const bool adjust = adjustMarkers_;
     adjustMarkers_ = false;
     if (const int code = InsertParaAfter(editor, para, node->Text() + offset - 1, length - offset + 1)) {
@@ -556,7 +556,7 @@ int TParaList::SplitPara(TParaListObserver* editor, int para, int offset, bool t
     } else {
         indent = 0;
     }
-    if (!replaying_) undo_->Record(ukPosition, modified_, para + 1, indent + 1, nullptr, 0);
+    if (!replaying_) undo_->Record(ukPosition, para + 1, indent + 1, nullptr, 0);
     adjustMarkers_ = adjust;
     NotifySplit(editor, para, offset, indent);
     MarkChangedFrom(para);
@@ -591,7 +591,7 @@ int TParaList::JoinWithNext(TParaListObserver* editor, int para, int offset) {
         if (n > 0) result = InsertText(editor, para, offset, next->Text(), n);
         if (result == errNone) DeletePara(editor, para + 1);
         adjustMarkers_ = adjust;
-        if (!replaying_) undo_->Record(ukPosition, modified_, para, offset, nullptr, 0);
+        if (!replaying_) undo_->Record(ukPosition, para, offset, nullptr, 0);
         if (result == errNone) NotifyJoined(editor, para, offset);
     }
     MarkChangedFrom(para);

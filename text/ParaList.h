@@ -29,6 +29,7 @@
 struct TUndoResult {
     int Para = 0;
     int Offset = 0;
+    // The store's Modified after the undo: false only back at the saved point.
     bool Modified = false;
     friend bool operator==(const TUndoResult&, const TUndoResult&) = default;
 };
@@ -103,7 +104,12 @@ public:
     void SetWrapColumn(int column);
 
     bool Modified() const { return modified_; }
-    void SetModified(bool modified) { modified_ = modified; }
+    // False: the text as it is now was loaded or saved, and undoing or
+    // redoing back to here clears Modified again. True: the text differs
+    // from the saved one in a way the history does not know of (its
+    // format changed, it was restored from elsewhere): no undo or redo
+    // clears Modified until the next save.
+    void SetModified(bool modified);
     bool AdjustMarkers() const { return adjustMarkers_; }
     void SetAdjustMarkers(bool adjust) { adjustMarkers_ = adjust; }
     bool Replaying() const { return replaying_; }
@@ -141,7 +147,8 @@ public:
     // ParaCount paragraphs, ByteCount and LineCount their sums, every
     // paragraph's own rules (TParaNode::CheckInvariants), the remembered
     // lookups on the paragraphs and lines they name, markers unset or inside
-    // the text, and the undo buffer's rules. Else the first rule found broken.
+    // the text, the undo buffer's rules, and an unmodified text at the
+    // undo buffer's saved point. Else the first rule found broken.
     std::string CheckInvariants() const;
 
     // --- Markers -------------------------------------------------------------
@@ -177,8 +184,8 @@ public:
     int RedoCount() const { return undo_->RedoCount(); }
     bool BeginGroup() { return undo_->BeginGroup(); }
     void EndGroup(bool previous) { undo_->EndGroup(previous); }
-    void MarkAllModified() { undo_->MarkAllModified(); }
-    void ClearUndo() { undo_->Clear(); }
+    // Starts the history over on the text as it is.
+    void ClearUndo();
     int UndoBufferSize() const { return undo_->Size(); }
     // Starts a new history in a buffer of n bytes (what could be had).
     void SetUndoBufferSize(int n);

@@ -23,7 +23,23 @@ TReplaceData SplitReplace(const TUndoNode& node, int pos) {
 
 } // namespace
 
-void TParaList::SetUndoBufferSize(int n) { undo_ = std::make_unique<TUndoBuffer>(n); }
+void TParaList::SetUndoBufferSize(int n) {
+    undo_ = std::make_unique<TUndoBuffer>(n);
+    if (modified_) undo_->ForgetSaved();
+}
+
+void TParaList::ClearUndo() {
+    undo_->Clear();
+    if (!modified_) undo_->MarkSaved();
+}
+
+void TParaList::SetModified(bool modified) {
+    modified_ = modified;
+    if (modified)
+        undo_->ForgetSaved();
+    else
+        undo_->MarkSaved();
+}
 
 // Puts a paragraph held by an undo record back as paragraph `para` (after the
 // last one when para is ParaCount + 1), with lines for the current settings.
@@ -101,10 +117,11 @@ TUndoResult TParaList::Undo(TParaListObserver* editor) {
     TUndoResult result;
     do {
         const int pos = undo_->TakeUndo();
-        result = {record.Para(pos), record.Offset(pos), record.ModifiedBit(pos)};
+        result = {record.Para(pos), record.Offset(pos)};
         ReplayUndo(editor, pos);
     } while (undo_->UndoCount() > 0 && record.Group(undo_->Current()) == group);
-    modified_ = result.Modified;
+    modified_ = !undo_->AtSavedPoint();
+    result.Modified = modified_;
     replaying_ = false;
     return result;
 }
@@ -116,10 +133,9 @@ TParaPos TParaList::Redo(TParaListObserver* editor) {
     const int group = record.Group(undo_->NextRedo());
     TParaPos result;
     do {
-        const int pos = undo_->TakeRedo();
-        record.SetModifiedBit(pos, modified_);
-        result = ReplayRedo(editor, pos);
+        result = ReplayRedo(editor, undo_->TakeRedo());
     } while (undo_->RedoCount() > 0 && record.Group(undo_->NextRedo()) == group);
+    modified_ = !undo_->AtSavedPoint();
     replaying_ = false;
     return result;
 }

@@ -15,7 +15,6 @@ constexpr int AtGroup = 3;
 constexpr int AtPara = 4;
 constexpr int AtOffset = 8;
 constexpr int AtDataLen = 12;
-constexpr std::uint8_t ModifiedFlag = 0x80;
 
 constexpr int MaxSize = 65535;
 
@@ -38,14 +37,7 @@ bool HoldsPara(TUndoKind kind) { return kind == ukParaBefore || kind == ukParaAf
 // --- TUndoNode ---------------------------------------------------------------
 
 int TUndoNode::PrevSize(int pos) const { return Load<std::uint16_t>(&buffer_.buffer_[pos + AtPrevSize]); }
-TUndoKind TUndoNode::Kind(int pos) const {
-    return static_cast<TUndoKind>(buffer_.buffer_[pos + AtKind] & ~ModifiedFlag);
-}
-bool TUndoNode::ModifiedBit(int pos) const { return buffer_.buffer_[pos + AtKind] & ModifiedFlag; }
-void TUndoNode::SetModifiedBit(int pos, bool modified) {
-    std::uint8_t& kind = buffer_.buffer_[pos + AtKind];
-    kind = static_cast<std::uint8_t>(modified ? kind | ModifiedFlag : kind & ~ModifiedFlag);
-}
+TUndoKind TUndoNode::Kind(int pos) const { return static_cast<TUndoKind>(buffer_.buffer_[pos + AtKind]); }
 int TUndoNode::Group(int pos) const { return buffer_.buffer_[pos + AtGroup]; }
 int TUndoNode::Para(int pos) const { return Load<std::int32_t>(&buffer_.buffer_[pos + AtPara]); }
 int TUndoNode::Offset(int pos) const { return Load<std::int32_t>(&buffer_.buffer_[pos + AtOffset]); }
@@ -60,11 +52,10 @@ void TUndoNode::SetHeld(int pos, TParaNode* node) {
     buffer_.held_[Load<std::uint32_t>(&buffer_.buffer_[pos + HeaderSize])] = node;
 }
 
-void TUndoNode::Fill(int pos, int prevSize, TUndoKind kind, bool modified, int group, int para, int offset,
-                     const char* data, int n) {
+void TUndoNode::Fill(int pos, int prevSize, TUndoKind kind, int group, int para, int offset, const char* data, int n) {
     std::uint8_t* p = &buffer_.buffer_[pos];
     Store<std::uint16_t>(p + AtPrevSize, static_cast<std::uint16_t>(prevSize));
-    p[AtKind] = static_cast<std::uint8_t>(kind | (modified ? ModifiedFlag : 0));
+    p[AtKind] = kind;
     p[AtGroup] = static_cast<std::uint8_t>(group);
     Store<std::int32_t>(p + AtPara, para);
     Store<std::int32_t>(p + AtOffset, offset);
@@ -73,9 +64,9 @@ void TUndoNode::Fill(int pos, int prevSize, TUndoKind kind, bool modified, int g
     if (n > 0) std::memcpy(p + HeaderSize, data, static_cast<std::size_t>(n));
 }
 
-void TUndoNode::FillReplace(int pos, int prevSize, bool modified, int group, int para, int offset, const char* oldBytes,
-                            int oldCount, const char* newBytes, int newCount) {
-    Fill(pos, prevSize, ukReplace, modified, group, para, offset, nullptr, 0);
+void TUndoNode::FillReplace(int pos, int prevSize, int group, int para, int offset, const char* oldBytes, int oldCount,
+                            const char* newBytes, int newCount) {
+    Fill(pos, prevSize, ukReplace, group, para, offset, nullptr, 0);
     std::uint8_t* p = &buffer_.buffer_[pos];
     char* data = reinterpret_cast<char*>(p + HeaderSize);
     std::memcpy(data, oldBytes, static_cast<std::size_t>(oldCount));
@@ -139,6 +130,7 @@ int TUndoBuffer::NextRedo() const { return UsedEnd(); }
 
 void TUndoBuffer::DiscardRedo() {
     if (redoCount_ == 0) return;
+    if (savedPoint_ > undoCount_) savedPoint_ = NoSavedPoint;
     int pos = UsedEnd();
     for (; redoCount_ > 0; --redoCount_) {
         const int cost = accessor_.Cost(pos);
@@ -159,14 +151,11 @@ void TUndoBuffer::Clear() {
     undoCount_ = 0;
     current_ = 0;
     groupId_ = 0;
+    savedPoint_ = NoSavedPoint;
 }
 
-void TUndoBuffer::MarkAllModified() {
-    int pos = 0;
-    for (int i = 0; i < undoCount_ + redoCount_; ++i) {
-        accessor_.SetModifiedBit(pos, true);
-        pos += accessor_.Cost(pos);
-    }
+void TUndoBuffer::DroppedFront(int count) {
+    if (savedPoint_ != NoSavedPoint) savedPoint_ = savedPoint_ >= count ? savedPoint_ - count : NoSavedPoint;
 }
 
 std::string TUndoBuffer::CheckInvariants() const {
@@ -205,6 +194,8 @@ std::string TUndoBuffer::CheckInvariants() const {
         pos += prevCost;
     }
     if (free_ != size_ - used) return "Free is not what the records leave";
+    if (savedPoint_ < NoSavedPoint || savedPoint_ > undoCount_ + redoCount_)
+        return "the saved point is out of the history";
     for (std::size_t slot = 0; slot < held_.size(); ++slot)
         if (held_[slot] && !referred[slot]) return "a held paragraph no record refers to";
     for (const std::uint32_t slot : freeHeld_)
@@ -246,9 +237,13 @@ TUndoBuffer::TRoom TUndoBuffer::MakeRoom(int m, bool keepCurrent) {
         pos = end;
     }
     if (dropped == undoCount_) {
+        // The text is still the saved one when the saved point was here,
+        // unless the change under way belongs to a group that just went.
+        const bool saved = AtSavedPoint() && !groupOpen_;
         // Every record is released already; Clear must not release them again.
         undoCount_ = 0;
         Clear();
+        if (saved) MarkSaved();
         suspended_ = groupOpen_;
         return groupOpen_ ? TRoom::Failed : TRoom::Made;
     }
@@ -258,6 +253,7 @@ TUndoBuffer::TRoom TUndoBuffer::MakeRoom(int m, bool keepCurrent) {
         Store<std::uint16_t>(&buffer_[AtPrevSize], 0);
         undoCount_ -= dropped;
         current_ -= pos;
+        DroppedFront(dropped);
     }
     if (free_ >= m) return TRoom::Made;
     return reachedCurrent ? TRoom::WouldDropCurrent : TRoom::Failed;
@@ -289,32 +285,32 @@ void TUndoBuffer::Appended(int pos) {
     free_ -= accessor_.Cost(pos);
 }
 
-bool TUndoBuffer::Record(TUndoKind kind, bool modified, int para, int offset, const char* data, int n) {
+bool TUndoBuffer::Record(TUndoKind kind, int para, int offset, const char* data, int n) {
     DiscardRedo();
     if (size_ == 0) return false;
     n = std::max(n, 0);
     if (!groupOpen_ && TryMerge(kind, para, offset, data, n, nullptr, 0)) return true;
     const int pos = Append(n + TUndoNode::HeaderSize);
     if (pos < 0) return false;
-    accessor_.Fill(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, kind, modified, groupId_, para, offset, data, n);
+    accessor_.Fill(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, kind, groupId_, para, offset, data, n);
     Appended(pos);
     return true;
 }
 
-bool TUndoBuffer::RecordPara(TUndoKind kind, bool modified, int para, TParaNode* node) {
+bool TUndoBuffer::RecordPara(TUndoKind kind, int para, TParaNode* node) {
     DiscardRedo();
     if (size_ == 0 || !HoldsPara(kind)) return false;
     const int pos = Append(4 + TUndoNode::HeaderSize);
     if (pos < 0) return false;
     const std::uint32_t slot = HoldPara(node);
-    accessor_.Fill(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, kind, modified, groupId_, para, 1,
+    accessor_.Fill(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, kind, groupId_, para, 1,
                    reinterpret_cast<const char*>(&slot), 4);
     Appended(pos);
     return true;
 }
 
-bool TUndoBuffer::RecordReplace(bool modified, int para, int offset, const char* oldBytes, int oldCount,
-                                const char* newBytes, int newCount) {
+bool TUndoBuffer::RecordReplace(int para, int offset, const char* oldBytes, int oldCount, const char* newBytes,
+                                int newCount) {
     DiscardRedo();
     if (size_ == 0) return false;
     oldCount = std::max(oldCount, 0);
@@ -322,8 +318,8 @@ bool TUndoBuffer::RecordReplace(bool modified, int para, int offset, const char*
     if (!groupOpen_ && TryMerge(ukReplace, para, offset, oldBytes, oldCount, newBytes, newCount)) return true;
     const int pos = Append(TUndoNode::ReplaceCost(oldCount, newCount));
     if (pos < 0) return false;
-    accessor_.FillReplace(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, modified, groupId_, para, offset,
-                          oldBytes, oldCount, newBytes, newCount);
+    accessor_.FillReplace(pos, undoCount_ > 0 ? accessor_.Cost(current_) : 0, groupId_, para, offset, oldBytes,
+                          oldCount, newBytes, newCount);
     Appended(pos);
     return true;
 }
@@ -332,11 +328,13 @@ bool TUndoBuffer::RecordReplace(bool modified, int para, int offset, const char*
 // overwriting at the place where Current ended). True when the change is
 // taken care of, recorded or not; false when it needs a record of its own.
 bool TUndoBuffer::TryMerge(TUndoKind kind, int para, int offset, const char* data, int n, const char* data2, int n2) {
-    if (undoCount_ == 0) return false;
+    // A change right after the saved point takes a record of its own, so
+    // that Undo comes back to the saved text.
+    if (undoCount_ == 0 || AtSavedPoint()) return false;
     // Read in place rather than through the accessor, which would fetch the
     // buffer's address again for every field: this runs on every keystroke.
     std::uint8_t* record = &buffer_[current_];
-    if ((record[AtKind] & ~ModifiedFlag) != kind || Load<std::int32_t>(record + AtPara) != para) return false;
+    if (record[AtKind] != kind || Load<std::int32_t>(record + AtPara) != para) return false;
     const int curOffset = Load<std::int32_t>(record + AtOffset);
     const int curLen = Load<std::uint16_t>(record + AtDataLen);
     int oldPart = 0; // ukReplace: length of Current's old bytes

@@ -5,8 +5,7 @@
 //
 // Record layout (16 bytes of header, then the data):
 //   PrevSize u16  bytes taken by the previous record (0 for the first)
-//   Kind     u8   low 7 bits the kind, high bit the store's Modified flag
-//                 before the change
+//   Kind     u8   the kind
 //   Group    u8   the group the record belongs to
 //   Para     i32
 //   Offset   i32
@@ -17,6 +16,11 @@
 // RedoCount records after them can be redone. A record that refers to a
 // paragraph object holds a 4-byte handle into a side table of held
 // paragraphs (TUndoNode::Held).
+//
+// The saved point is the place in the history of the text last loaded or
+// saved: undoing or redoing back to it gives that text, so the store is not
+// modified there. A change made after undoing past it leaves it behind in
+// the redo side that the change discards, and so unreachable.
 
 #include <cstdint>
 #include <memory>
@@ -46,8 +50,6 @@ public:
 
     int PrevSize(int pos) const;
     TUndoKind Kind(int pos) const;
-    bool ModifiedBit(int pos) const;
-    void SetModifiedBit(int pos, bool modified);
     int Group(int pos) const;
     int Para(int pos) const;
     int Offset(int pos) const;
@@ -62,10 +64,9 @@ public:
     TParaNode* Held(int pos) const;
     void SetHeld(int pos, TParaNode* node);
 
-    void Fill(int pos, int prevSize, TUndoKind kind, bool modified, int group, int para, int offset, const char* data,
-              int n);
-    void FillReplace(int pos, int prevSize, bool modified, int group, int para, int offset, const char* oldBytes,
-                     int oldCount, const char* newBytes, int newCount);
+    void Fill(int pos, int prevSize, TUndoKind kind, int group, int para, int offset, const char* data, int n);
+    void FillReplace(int pos, int prevSize, int group, int para, int offset, const char* oldBytes, int oldCount,
+                     const char* newBytes, int newCount);
     // Frees what the record owns: the paragraph of an ukDeletePara record that
     // can be undone, or of an ukParaBefore/ukParaAfter record that can be
     // redone.
@@ -112,19 +113,30 @@ public:
     // Best effort: false when the change could not be recorded (then the
     // history is shorter, nothing else happens). A paragraph record's node is
     // owned by the record from then on when the record says so.
-    bool Record(TUndoKind kind, bool modified, int para, int offset, const char* data, int n);
-    bool RecordPara(TUndoKind kind, bool modified, int para, TParaNode* node);
-    bool RecordReplace(bool modified, int para, int offset, const char* oldBytes, int oldCount, const char* newBytes,
-                       int newCount);
+    bool Record(TUndoKind kind, int para, int offset, const char* data, int n);
+    bool RecordPara(TUndoKind kind, int para, TParaNode* node);
+    bool RecordReplace(int para, int offset, const char* oldBytes, int oldCount, const char* newBytes, int newCount);
 
+    // Empties the history; no saved point is left in it.
     void Clear();
-    void MarkAllModified();
+
+    // The saved point as the number of records that can be undone there, or
+    // NoSavedPoint when no undo or redo leads back to the saved text.
+    static constexpr int NoSavedPoint = -1;
+    int SavedPoint() const { return savedPoint_; }
+    bool AtSavedPoint() const { return savedPoint_ == undoCount_; }
+    // The text as it is now was loaded or saved.
+    void MarkSaved() { savedPoint_ = undoCount_; }
+    // The saved text is not one the history leads to (the text changed
+    // without a record, or the history was started over on a changed text).
+    void ForgetSaved() { savedPoint_ = NoSavedPoint; }
 
     // Empty when the buffer keeps its rules: every record inside the buffer
     // with a known kind, linked both ways (each PrevSize is the cost of the
     // record before), Current the newest record that can be undone, Free
     // what the undoable records leave, the undo and redo sides split between
-    // two groups, and each held paragraph referred to by exactly one record.
+    // two groups, each held paragraph referred to by exactly one record, and
+    // the saved point none or one of the history's places.
     // Else the first rule found broken.
     std::string CheckInvariants() const;
 
@@ -147,6 +159,8 @@ private:
     int Append(int cost);
     void Appended(int pos);
     void DiscardRedo();
+    // The first count records went to make room.
+    void DroppedFront(int count);
     std::uint32_t HoldPara(TParaNode* node);
 
     std::unique_ptr<std::uint8_t[]> buffer_;
@@ -155,6 +169,8 @@ private:
     int current_ = 0;
     int undoCount_ = 0;
     int redoCount_ = 0;
+    // A new buffer belongs to a new, unmodified store.
+    int savedPoint_ = 0;
     int groupId_ = 0;
     bool groupOpen_ = false;
     bool suspended_ = false;

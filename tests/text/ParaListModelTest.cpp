@@ -1,7 +1,9 @@
 // Randomised test of the paragraph store against a plain model: a vector of
 // strings with its own undo stack of snapshots, markers moved by the change
 // rules, and the size limits. Every step runs one random operation on both
-// and compares text, counts, line starts, markers and the Modified flag.
+// and compares text, counts, line starts, markers and the Modified flag:
+// saves at random points, and the text is unmodified only at the saved
+// point of the history, where it is the saved text.
 //
 // TESSALY_SEED and TESSALY_STEPS choose a longer run; the default is short and
 // fixed.
@@ -37,7 +39,6 @@ struct TModelRecord {
 struct TGroup {
     std::vector<TModelRecord> Records;
     std::vector<std::string> Text; // before the group (undo side) or after it (redo side)
-    bool Modified = false;
 };
 
 // The store's semantics over a vector of strings.
@@ -45,6 +46,10 @@ class TModel {
 public:
     std::vector<std::string> Paras{""};
     bool Modified = false;
+    // How many groups could be undone at the last save (or load), -1 when
+    // no undo or redo leads back there; and the text saved.
+    int SavedAt = 0;
+    std::vector<std::string> SavedText{""};
     std::array<TParaPos, 10> Markers{};
     int ParaLimit = MaxInt32;
     int ByteLimit = MaxInt32;
@@ -339,18 +344,32 @@ public:
         UndoGroups.pop_back();
         for (auto it = g.Records.rbegin(); it != g.Records.rend(); ++it) UndoRule(*it);
         std::swap(g.Text, Paras);
-        Modified = g.Modified;
         RedoGroups.push_back(std::move(g));
+        Modified = !AtSavedPoint();
     }
     void Redo() {
         TGroup g = std::move(RedoGroups.back());
         RedoGroups.pop_back();
         for (const auto& r : g.Records) RedoRule(r);
         std::swap(g.Text, Paras);
-        g.Modified = Modified;
-        for (const auto& r : g.Records)
-            if (r.Kind != ukPosition) Modified = true;
         UndoGroups.push_back(std::move(g));
+        Modified = !AtSavedPoint();
+    }
+
+    bool AtSavedPoint() const { return SavedAt == static_cast<int>(UndoGroups.size()); }
+    void Save() {
+        Modified = false;
+        SavedAt = static_cast<int>(UndoGroups.size());
+        SavedText = Paras;
+    }
+    // A new change discards the redo side, and a saved point there with it.
+    void DiscardRedo() {
+        if (SavedAt > static_cast<int>(UndoGroups.size())) SavedAt = -1;
+        RedoGroups.clear();
+    }
+    void DropOldestGroup() {
+        UndoGroups.pop_front();
+        if (SavedAt >= 0) --SavedAt;
     }
 
     // Would the store extend its newest record with this single change?
@@ -443,7 +462,7 @@ private:
     // Runs one random operation on store and model.
     void Step() {
         model_.Pending.clear();
-        before_ = {{}, model_.Paras, model_.Modified};
+        before_ = {{}, model_.Paras};
         const int undoDataBefore =
             store_.UndoCount() > 0 ? store_.UndoBuffer().Accessor().DataLen(store_.UndoBuffer().Current()) : -1;
         bool single = false; // an ungrouped one-record change that may merge
@@ -541,9 +560,7 @@ private:
             if ((p == 0 && o == 0) || (model_.Valid(p) && o >= 1)) model_.Markers[static_cast<std::size_t>(i)] = {p, o};
         } else if (kind == 22) {
             store_.SetModified(false);
-            store_.MarkAllModified();
-            model_.Modified = false;
-            for (auto& g : model_.UndoGroups) g.Modified = true;
+            model_.Save();
             saved_ = true;
         } else if (kind <= 25) {
             if (store_.UndoCount() > 0) {
@@ -598,10 +615,12 @@ private:
     void Reconcile(bool single, int undoDataBefore) {
         auto& pending = model_.Pending;
         if (!pending.empty()) {
-            model_.RedoGroups.clear();
+            model_.DiscardRedo();
             const bool merged = single && pending.size() == 1 && model_.Merges(pending[0]) && store_.UndoCount() > 0 &&
                                 store_.UndoBuffer().Accessor().DataLen(store_.UndoBuffer().Current()) ==
                                     undoDataBefore + TModel::MergedBytes(pending[0]);
+            ASSERT_FALSE(merged && model_.AtSavedPoint()) << "a change right after the saved point joined the one "
+                                                             "before it, so Undo cannot come back to the saved text";
             if (merged) {
                 model_.Merge(pending[0]);
             } else {
@@ -612,7 +631,7 @@ private:
         const std::size_t groups = static_cast<std::size_t>(UndoGroupCount(store_));
         ASSERT_LE(groups, model_.UndoGroups.size()) << "store holds more undo groups than the model made";
         while (model_.UndoGroups.size() > groups) {
-            model_.UndoGroups.pop_front();
+            model_.DropOldestGroup();
             truncated_ = true;
         }
     }
@@ -662,6 +681,9 @@ private:
         }
         ASSERT_EQ(store_.LineCount(), lines);
         ASSERT_EQ(store_.Modified(), model_.Modified);
+        if (!model_.Modified) {
+            ASSERT_EQ(model_.Paras, model_.SavedText) << "unmodified, yet not the saved text";
+        }
         for (int i = 0; i < 10; ++i)
             ASSERT_EQ(store_.Marker(i), model_.Markers[static_cast<std::size_t>(i)]) << "marker " << i;
         ASSERT_EQ(store_.RedoCount() > 0, !model_.RedoGroups.empty());
@@ -692,8 +714,7 @@ private:
         Check(0);
         if (!truncated_) {
             EXPECT_EQ(model_.Paras, std::vector<std::string>{""}) << "undoing everything gives back the first text";
-            // A save marks every record modified; before any, the first state is
-            // the unmodified empty text.
+            // Before any save, the first state is the one loaded: unmodified.
             if (!saved_) {
                 EXPECT_FALSE(store_.Modified());
             }

@@ -133,27 +133,54 @@ TEST_F(Undo, NewChangeDiscardsRedo) {
     EXPECT_EQ(Paras(store), TParas{"ca"});
 }
 
-TEST_F(Undo, UndoAfterASaveLeavesTheTextModified) {
-    Load({"a"});
-    Type(1, 2, "b");
-    store.SetModified(false); // saved
-    store.MarkAllModified();
-    store.Undo(nullptr);
-    EXPECT_TRUE(store.Modified());
-}
+// Steps: t types a byte at the end (a run of them is one change), e types
+// one at the start (a change of its own), s saves, m marks the text changed
+// without an edit (as a new line end does), u undoes, r redoes. Modified
+// after each step: 1 or 0.
+struct TSavedPointCase {
+    const char* Name;
+    const char* Steps;
+    const char* Modified;
+};
 
-TEST_F(Undo, UndoBackToTheSavedTextClearsModified) {
-    Load({"a"});
-    Type(1, 2, "b");
-    store.SetModified(false); // saved
-    store.MarkAllModified();
-    Type(1, 1, "x");
-    Type(1, 9, "y");
-    EXPECT_TRUE(store.Modified());
-    EXPECT_TRUE(store.Undo(nullptr).Modified);
-    EXPECT_FALSE(store.Undo(nullptr).Modified) << "the bit of the group's first record";
-    EXPECT_FALSE(store.Modified());
-    EXPECT_EQ(Paras(store), TParas{"ab"});
+constexpr TSavedPointCase SavedPointCases[] = {
+    {"undo after a save leaves the text modified", "tsu", "101"},
+    {"undo back to the loaded text", "ttu", "110"},
+    {"typing after a save is a change of its own", "tsttu", "10110"},
+    {"redo back to the saved text", "tsur", "1010"},
+    {"undo past the saved point and redo back to it", "tetsuurr", "11101110"},
+    {"saving after an undo puts the saved point there", "tusru", "10010"},
+    {"a change after undoing past the saved point leaves it behind", "tsueuu", "101111"},
+    {"the same text typed again is still a change", "tsut", "1011"},
+    {"a change the history does not know of stays", "tsmur", "10111"},
+};
+
+TEST_F(Undo, ModifiedIsClearOnlyAtTheSavedPoint) {
+    for (const TSavedPointCase& c : SavedPointCases) {
+        SCOPED_TRACE(c.Name);
+        store.DeleteText(nullptr, 1, 1, store.ParaLength(1)); // the case before's text
+        Load({"a"});
+        std::string saved = Paras(store)[0];
+        std::string got;
+        for (const char* step = c.Steps; *step; ++step) {
+            switch (*step) {
+            case 't': Type(1, store.ParaLength(1) + 1, "b"); break;
+            case 'e': Type(1, 1, "c"); break;
+            case 's':
+                store.SetModified(false);
+                saved = Paras(store)[0];
+                break;
+            case 'm': store.SetModified(true); break;
+            case 'u': store.Undo(nullptr); break;
+            case 'r': store.Redo(nullptr); break;
+            }
+            got += store.Modified() ? '1' : '0';
+            if (!store.Modified()) {
+                EXPECT_EQ(Paras(store)[0], saved) << "step " << step - c.Steps;
+            }
+        }
+        EXPECT_EQ(got, c.Modified);
+    }
 }
 
 TEST_F(Undo, ChangeLargerThanTheBufferEmptiesTheHistory) {
@@ -237,7 +264,7 @@ TEST(UndoBuffer, GroupsNestAndSizesFallBack) {
     EXPECT_FALSE(buffer.GroupOpen());
     EXPECT_EQ(TUndoBuffer(100000).Size(), 65535);
     TUndoBuffer none(0);
-    EXPECT_FALSE(none.Record(ukInsert, false, 1, 1, "a", 1));
+    EXPECT_FALSE(none.Record(ukInsert, 1, 1, "a", 1));
     EXPECT_EQ(none.UndoCount(), 0);
 }
 
@@ -261,9 +288,9 @@ TEST_F(Undo, OneUndoTakesBackOneChangeAfterTheGroupNumberWrapped) {
 
 TEST(UndoBuffer, GroupIdWrapsAfter255) {
     TUndoBuffer buffer(8192);
-    for (int i = 0; i < 255; ++i) buffer.Record(ukInsert, false, 1, 1 + 10 * i, "a", 1);
+    for (int i = 0; i < 255; ++i) buffer.Record(ukInsert, 1, 1 + 10 * i, "a", 1);
     EXPECT_EQ(buffer.GroupId(), 255);
-    buffer.Record(ukInsert, false, 2, 1, "a", 1);
+    buffer.Record(ukInsert, 2, 1, "a", 1);
     EXPECT_EQ(buffer.GroupId(), 0);
     buffer.Clear();
     EXPECT_EQ(buffer.UndoCount(), 0);

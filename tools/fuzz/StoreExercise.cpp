@@ -207,8 +207,7 @@ private:
         case 18:
             // A save.
             store_.SetModified(false);
-            store_.MarkAllModified();
-            return "MarkAllModified";
+            return "SetModified(false)";
         default: return History();
         }
     }
