@@ -450,11 +450,17 @@ void TTSChild::PopupMenu1Popup(const QPoint& at) {
 }
 
 void TTSChild::Guarded(const std::function<void(TTedTextFileEditor&)>& command) {
+    // Commands from the menus bypass the editor's key dispatch, which is
+    // what tells the window of a change; its copy kept against a crash
+    // hears of every change from the store, so only the modified state is
+    // news here (Undo back to the saved text clears it).
+    const bool dirty = Editor().Dirty();
     try {
         command(Editor());
     } catch (const std::exception& error) {
         TTedWidget::ReportException(this, error);
     }
+    if (Editor().Dirty() != dirty) UpdateModifiedMark();
 }
 
 // --- Editing commands -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -219,6 +220,46 @@ TEST_F(TRecoveryTest, ACopyUnderWayStopsWhenTheEditorGetsANewStore) {
         },
         TRecoveryWriter::DelayMilliseconds * 4))
         << body.substr(0, 100);
+}
+
+// Undoing or redoing back to the text last loaded or saved is as good as a
+// save: no mark in the caption, nothing to ask on close, no copy kept.
+TEST_F(TRecoveryTest, BackAtTheSavedTextTheMarkAndTheCopyGo) {
+    TTSChild* child = Open(Write(QStringLiteral("doc.txt"), "text\n"));
+    const QString directory = frame.Recovery().Directory();
+    const auto undoKey = [child] { QTest::keyClick(&child->EditorWidget(), Qt::Key_Z, Qt::ControlModifier); };
+    const auto undoMenu = [child] { child->Undo1->trigger(); };
+    const auto redoMenu = [child] { child->Redo1->trigger(); };
+    const auto typed = [child] { Type(*child, QStringLiteral("a")); };
+    const auto saved = [child] { ASSERT_TRUE(child->Save1Click()); };
+    struct TStep {
+        const char* Name;
+        std::function<void()> Do;
+        bool Modified;
+    };
+    const std::vector<TStep> steps = {
+        {"typed", typed, true},
+        {"undone by the menu", undoMenu, false},
+        {"redone by the menu", redoMenu, true},
+        {"undone by the key", undoKey, false},
+        {"typed again", typed, true},
+        {"saved", saved, false},
+        {"typed after the save", typed, true},
+        {"undone to the save", undoMenu, false},
+        {"undone past the save", undoMenu, true},
+        {"redone to the save", redoMenu, false},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Do();
+        // A copy is written for a changed document, or its file goes.
+        child->WriteRecoveryNow();
+        frame.Recovery().Wait();
+        EXPECT_EQ(child->Editor().Dirty(), step.Modified);
+        EXPECT_EQ(child->isWindowModified(), step.Modified);
+        EXPECT_EQ(RecoveryFiles(directory).size(), step.Modified ? 1 : 0);
+    }
+    EXPECT_EQ(ReadLines(child->DocPath()), "atext\n");
 }
 
 TEST_F(TRecoveryTest, AFrameThatClosesCleanlyLeavesNoDirectory) {
