@@ -248,7 +248,7 @@ public:
         // there, for the ranked method to prefer.
         if (commonWords_.OpenMainDictionary((DataDirectory() / "US_SMALL.DCT").string()))
             set_.CommonWords = &commonWords_;
-        if (frequentWords_.OpenMainDictionary((DataDirectory() / "US_FREQUENT.DCT").string()))
+        if (frequentWords_.OpenMainDictionary((DataDirectory() / "US_FREQUENT.DAT").string()))
             set_.FrequentWords = &frequentWords_;
         const std::string user =
             options_.UserDictionary.empty() ? (UserDataDirectory() / "CUSTOM.DCT").string() : options_.UserDictionary;

@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     // the program offers them.
     TDictionarySet commonWords, frequentWords;
     if (commonWords.OpenMainDictionary((programDir / "US_SMALL.DCT").string())) set.CommonWords = &commonWords;
-    if (frequentWords.OpenMainDictionary((programDir / "US_FREQUENT.DCT").string())) set.FrequentWords = &frequentWords;
+    if (frequentWords.OpenMainDictionary((programDir / "US_FREQUENT.DAT").string())) set.FrequentWords = &frequentWords;
     std::string userTemplate = (fs::temp_directory_path() / "tessaly-bench-XXXXXX").string();
     const fs::path userDir = ::mkdtemp(userTemplate.data());
     set.CreateUserDictionary((userDir / "CUSTOM.DCT").string());
