@@ -145,11 +145,14 @@ BENCHMARK(BM_IsWord)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AspellCheck)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HunspellSpell)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Collects each run's words per second for the summary.
+// Collects each run's words per second (per second of processor time) for
+// the summary; with --benchmark_repetitions, the median of the repetitions,
+// never another aggregate (a standard deviation is no rate).
 class TRateReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             const auto found = run.counters.find("words_per_s");
             if (found != run.counters.end() && !run.error_occurred)
                 Rates()[run.run_name.function_name] = found->second.value;
