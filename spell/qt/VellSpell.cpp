@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -295,7 +296,9 @@ void TVellSpell::TRun::Add(const std::string& word, const std::string& capitals)
 // --- TVellSpell -------------------------------------------------------------------------
 
 TVellSpell::TVellSpell(QWidget* dialogOwner)
-    : QObject(dialogOwner), dictionaries_(std::make_unique<TDictionarySet>()), dialog_(new TSugDialog(dialogOwner)) {
+    : QObject(dialogOwner), dictionaries_(std::make_unique<TDictionarySet>()),
+      commonWords_(std::make_unique<TDictionarySet>()), frequentWords_(std::make_unique<TDictionarySet>()),
+      dialog_(new TSugDialog(dialogOwner)) {
     dialog_->Dictionaries = dictionaries_.get();
 }
 
@@ -446,13 +449,31 @@ void TVellSpell::ForgetMovedDictionaries() {
 bool TVellSpell::OpenMainDictionary() {
     if (!mainOpen_) {
         mainOpen_ = dictionaries_->OpenMainDictionary(LocalName(DictionaryMain));
-        if (mainOpen_) openedMain_ = DictionaryMain;
+        if (mainOpen_) {
+            openedMain_ = DictionaryMain;
+            OpenWordLists();
+        }
     }
     return mainOpen_;
 }
 
+void TVellSpell::OpenWordLists() {
+    // The lists of common and of the most frequent words that come with the
+    // main dictionaries, when they are beside this one: the ranked method
+    // prefers their words, as the command-line checker does.
+    const QString directory = QFileInfo(DictionaryMain).absolutePath() + u'/';
+    if (commonWords_->OpenMainDictionary(LocalName(directory + QStringLiteral("US_SMALL.DCT"))))
+        dictionaries_->CommonWords = commonWords_.get();
+    if (frequentWords_->OpenMainDictionary(LocalName(directory + QStringLiteral("US_FREQUENT.DAT"))))
+        dictionaries_->FrequentWords = frequentWords_.get();
+}
+
 void TVellSpell::CloseDictionaries() {
     dictionaries_->CloseDictionaries();
+    dictionaries_->CommonWords = nullptr;
+    dictionaries_->FrequentWords = nullptr;
+    commonWords_->CloseDictionaries();
+    frequentWords_->CloseDictionaries();
     triedUser_.clear();
     mainOpen_ = false;
     userOpen_ = false;

@@ -153,8 +153,11 @@ private:
     // Closes the dictionaries when the properties name other files now.
     void ForgetMovedDictionaries();
     void CloseDictionaries();
+    void OpenWordLists();
 
     std::unique_ptr<TDictionarySet> dictionaries_;
+    std::unique_ptr<TDictionarySet> commonWords_;
+    std::unique_ptr<TDictionarySet> frequentWords_;
     QPointer<TSugDialog> dialog_;
     bool mainOpen_ = false;
     bool userOpen_ = false;

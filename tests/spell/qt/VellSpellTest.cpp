@@ -294,6 +294,35 @@ TEST_F(VellSpellTest, NoSuggestLeavesTheListEmpty) {
     spell.CheckVell(*widget);
 }
 
+TEST_F(VellSpellTest, TheWordListsBesideTheMainDictionaryRankTheSuggestions) {
+    // Without them, as in the fixture's directory, the ranked method goes on
+    // without preferring any word.
+    ASSERT_TRUE(spell.ReadyForLookups());
+    EXPECT_EQ(spell.Dictionaries().CommonWords, nullptr);
+    EXPECT_EQ(spell.Dictionaries().FrequentWords, nullptr);
+
+    const std::string lists = dir.PathOf("lists");
+    std::filesystem::create_directories(lists);
+    WriteMainDictionary(lists + "/MAIN.DCT", {"wig", "wit", "with"});
+    WriteMainDictionary(lists + "/US_SMALL.DCT", {"wit", "with"});
+    WriteMainDictionary(lists + "/US_FREQUENT.DAT", {"with"});
+    spell.DictionaryMain = QString::fromStdString(lists + "/MAIN.DCT");
+    ASSERT_TRUE(spell.ReadyForLookups());
+    TDictionarySet* common = spell.Dictionaries().CommonWords;
+    TDictionarySet* frequent = spell.Dictionaries().FrequentWords;
+    ASSERT_NE(common, nullptr);
+    ASSERT_NE(frequent, nullptr);
+    EXPECT_TRUE(common->IsWord("wit"));
+    EXPECT_FALSE(frequent->IsWord("wit"));
+    spell.SuggestType = stRanked;
+    EXPECT_EQ(spell.Suggest("wih").front(), "with");
+
+    // Another main dictionary elsewhere lets go of them.
+    spell.DictionaryMain = QString::fromStdString(dir.PathOf("MAIN.DCT"));
+    ASSERT_TRUE(spell.ReadyForLookups());
+    EXPECT_EQ(spell.Dictionaries().FrequentWords, nullptr);
+}
+
 TEST_F(VellSpellTest, AddStoresTheWordWhereListUserWordsAndANewSetFindIt) {
     SetText({"zorp cat blimfy zorp Quux"});
     script = {Add, Add, Add};
