@@ -1,9 +1,11 @@
 #include "app/DiskWatch.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,25 +138,31 @@ TDiskWatch::TDiskWatch(TTSChild& child) : child_(child) {
     bar_->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
     LabelDisk = new QLabel(bar_);
     LabelDisk->setObjectName(QStringLiteral("LabelDisk"));
-    LabelDisk->setWordWrap(true);
     LabelDisk->setTextFormat(Qt::PlainText);
+    // One line, cut to the room there is: a wrapped notice in a narrow
+    // window grows into a column taller than the text it sits over.
+    LabelDisk->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     BtnReload = new QPushButton(tr("&Reload"), bar_);
     BtnKeepMine = new QPushButton(tr("&Keep Mine"), bar_);
     BtnLater = new QPushButton(tr("Compare &Later"), bar_);
     BtnReload->setToolTip(tr("Read the file again; changes of this window are lost"));
     BtnKeepMine->setToolTip(tr("Keep this text; the next save replaces the other program's"));
-    BtnLater->setToolTip(tr("Leave both as they are; a save asks first"));
     BtnReload->setObjectName(QStringLiteral("BtnReload"));
     BtnKeepMine->setObjectName(QStringLiteral("BtnKeepMine"));
     BtnLater->setObjectName(QStringLiteral("BtnLater"));
-    auto* row = new QHBoxLayout(bar_);
-    row->setContentsMargins(6, 3, 6, 3);
-    row->addWidget(LabelDisk, 1);
+    barLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, bar_);
+    barLayout_->setContentsMargins(6, 3, 6, 3);
+    barLayout_->addWidget(LabelDisk, 1);
+    buttons_ = new QHBoxLayout;
+    // Under the notice the buttons keep to the right, where they are beside it.
+    buttons_->addStretch(1);
     for (QPushButton* button : {BtnReload, BtnKeepMine, BtnLater}) {
         // The keys stay with the text: a button is pressed on purpose.
         button->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(button);
+        buttons_->addWidget(button);
     }
+    barLayout_->addLayout(buttons_);
+    bar_->installEventFilter(this);
     connect(BtnReload, &QPushButton::clicked, this, [this] { child_.ReloadFromDisk(); });
     connect(BtnKeepMine, &QPushButton::clicked, this, &TDiskWatch::KeepMine);
     connect(BtnLater, &QPushButton::clicked, this, [this] { SetBarVisible(false); });
@@ -174,6 +182,24 @@ void TDiskWatch::SetBarVisible(bool visible) {
 }
 
 QWidget* TDiskWatch::Bar() const { return bar_; }
+
+bool TDiskWatch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == bar_ && event->type() == QEvent::Resize) FitBar();
+    return QObject::eventFilter(watched, event);
+}
+
+void TDiskWatch::FitBar() {
+    const QMargins margins = barLayout_->contentsMargins();
+    const int room = bar_->width() - margins.left() - margins.right();
+    const int buttons = buttons_->sizeHint().width() + barLayout_->spacing();
+    const QFontMetrics metrics = LabelDisk->fontMetrics();
+    const bool beside = metrics.horizontalAdvance(notice_) <= room - buttons;
+    const QBoxLayout::Direction direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (barLayout_->direction() != direction) barLayout_->setDirection(direction);
+    const QString shown = metrics.elidedText(notice_, Qt::ElideRight, beside ? room - buttons : room);
+    LabelDisk->setText(shown);
+    LabelDisk->setToolTip(shown == notice_ ? QString() : notice_);
+}
 
 void TDiskWatch::Unwatch() {
     if (!path_.isEmpty()) TSharedWatcher::Instance().Drop(this);
@@ -221,17 +247,29 @@ void TDiskWatch::Check() {
 void TDiskWatch::ShowBar(TChange change) {
     const QString name = QFileInfo(path_).fileName();
     const bool changed = child_.Editor().Dirty();
-    if (change == TChange::Deleted) {
-        LabelDisk->setText(tr("%1 was deleted or moved by another program. Saving writes it again.").arg(name));
-    } else if (changed) {
-        LabelDisk->setText(tr("%1 was changed by another program; this window has changes of its own.").arg(name));
-    } else {
-        LabelDisk->setText(tr("%1 was changed by another program.").arg(name));
-    }
+    if (change == TChange::Deleted)
+        notice_ = tr("%1 was deleted or moved by another program. Saving writes it again.").arg(name);
+    else if (changed)
+        notice_ = tr("%1 was changed by another program; this window has changes of its own.").arg(name);
+    else
+        notice_ = tr("%1 was changed by another program.").arg(name);
+    // The choices a user has, each saying what it does: an unchanged
+    // document is reloaded or the change is let be (which also puts the bar
+    // away, so a third button to put it away would only raise the question
+    // of how it differs); a changed one may also leave the choice for
+    // later; a deleted file leaves nothing to choose but to put the bar away.
     BtnReload->setVisible(change == TChange::Modified);
     BtnKeepMine->setVisible(change == TChange::Modified);
     BtnKeepMine->setText(changed ? tr("&Keep Mine") : tr("&Ignore"));
-    BtnLater->setText(change == TChange::Modified && changed ? tr("Compare &Later") : tr("&Close"));
+    BtnLater->setVisible(change == TChange::Deleted || changed);
+    if (change == TChange::Modified) {
+        BtnLater->setText(tr("Compare &Later"));
+        BtnLater->setToolTip(tr("Leave both as they are; a save asks first"));
+    } else {
+        BtnLater->setText(tr("&Dismiss"));
+        BtnLater->setToolTip(tr("Put this notice away"));
+    }
+    FitBar();
     SetBarVisible(true);
 }
 

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QFrame;
@@ -78,6 +79,10 @@ public:
     // what another program wrote there.
     bool ConfirmOverwrite();
 
+    // What the bar says, whole; its label shows as much as fits on one
+    // line, with the whole in its tooltip.
+    const QString& Notice() const { return notice_; }
+
     // The bar's parts, named as tests find them.
     QLabel* LabelDisk = nullptr;
     QPushButton* BtnReload = nullptr;
@@ -85,13 +90,20 @@ public:
     QPushButton* BtnLater = nullptr;
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void ShowBar(TChange change);
+    // Lays the bar out for its width: the notice beside the buttons when it
+    // fits there whole, else on a line of its own above them.
+    void FitBar();
     void SetBarVisible(bool visible);
     void KeepMine();
     void Unwatch();
 
     TTSChild& child_;
     QFrame* bar_ = nullptr;
+    QBoxLayout* barLayout_ = nullptr;
+    QBoxLayout* buttons_ = nullptr;
+    QString notice_;
     QString path_;
     TDiskStamp stamp_;
     // The change the bar last told of, so that it is told once.

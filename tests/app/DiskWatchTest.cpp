@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/DiskWatch.h"
@@ -57,7 +60,7 @@ TEST_F(TDiskWatchTest, AnUnchangedDocumentOffersToReloadAndKeepsTheCaretLine) {
         TDiskWatch& watch = child->DiskWatch();
         EXPECT_FALSE(watch.BtnReload->isHidden());
         EXPECT_FALSE(watch.BtnKeepMine->isHidden());
-        EXPECT_TRUE(watch.LabelDisk->text().contains(QStringLiteral("doc.txt")));
+        EXPECT_TRUE(watch.Notice().contains(QStringLiteral("doc.txt")));
         watch.BtnReload->click();
         EXPECT_EQ(Text(*child), QStringLiteral("one|two|three|four|five||"));
         EXPECT_FALSE(child->Editor().Dirty());
@@ -115,7 +118,7 @@ TEST_F(TDiskWatchTest, ADeletedFileIsToldOfAndSavingWritesItAgain) {
     TDiskWatch& watch = child->DiskWatch();
     EXPECT_EQ(watch.ChangeOnDisk(), TDiskWatch::TChange::Deleted);
     EXPECT_TRUE(watch.BtnReload->isHidden());
-    EXPECT_TRUE(watch.LabelDisk->text().contains(QStringLiteral("deleted")));
+    EXPECT_TRUE(watch.Notice().contains(QStringLiteral("deleted")));
     // Nothing is overwritten, so nothing is asked.
     EXPECT_TRUE(child->Save1Click());
     EXPECT_EQ(Read(path), QByteArray("Xtext\n"));
@@ -123,6 +126,71 @@ TEST_F(TDiskWatchTest, ADeletedFileIsToldOfAndSavingWritesItAgain) {
     // The file that came back is watched again.
     Change(path, TOutside::Modify, "changed after all\n");
     ASSERT_TRUE(BarShown(*child));
+}
+
+// Each state offers the choices a user has, named for what they do; none
+// is a bare "Close" that could be taken for closing the window.
+TEST_F(TDiskWatchTest, TheBarOffersTheChoicesOfItsState) {
+    struct TCase {
+        const char* Name;
+        bool Typed;
+        TOutside How;
+        QStringList Buttons;
+    };
+    const std::vector<TCase> cases = {
+        {"unchanged document", false, TOutside::Modify, {"&Reload", "&Ignore"}},
+        {"changed document", true, TOutside::Modify, {"&Reload", "&Keep Mine", "Compare &Later"}},
+        {"deleted file", true, TOutside::Delete, {"&Dismiss"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Write(QStringLiteral("doc.txt"), "text\n");
+        TTSChild* child = Open(path);
+        if (c.Typed) Type(*child, QStringLiteral("X"));
+        Change(path, c.How, "theirs\n");
+        ASSERT_TRUE(BarShown(*child));
+        TDiskWatch& watch = child->DiskWatch();
+        QStringList shown;
+        for (QPushButton* button : {watch.BtnReload, watch.BtnKeepMine, watch.BtnLater})
+            if (!button->isHidden()) shown << button->text();
+        EXPECT_EQ(shown, c.Buttons);
+        child->CloseAgreed();
+    }
+}
+
+// A narrow window keeps the bar to two lines, the notice cut to one with
+// the whole of it in the tooltip; a wide one puts it beside the buttons.
+TEST_F(TDiskWatchTest, TheBarTakesAtMostTwoLinesInANarrowWindow) {
+    const QString path = Write(QStringLiteral("a-rather-long-file-name.txt"), "text\n");
+    TTSChild* child = Open(path);
+    Type(*child, QStringLiteral("X"));
+    Change(path, TOutside::Modify, "theirs\n");
+    ASSERT_TRUE(BarShown(*child));
+    TDiskWatch& watch = child->DiskWatch();
+    QLabel& label = *watch.LabelDisk;
+    const int lineHeight = label.fontMetrics().height();
+    for (const int width : {1000, 260}) {
+        SCOPED_TRACE(width);
+        child->resize(width, 400);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QRect text = label.geometry();
+        const QRect button = watch.BtnReload->geometry();
+        EXPECT_LT(text.height(), 2 * lineHeight) << "one line of text";
+        EXPECT_LE(watch.Bar()->height(), 2 * std::max(button.height(), lineHeight) + 16) << "two lines at most";
+        if (width == 1000) {
+            EXPECT_EQ(label.text(), watch.Notice());
+            EXPECT_TRUE(label.toolTip().isEmpty());
+            EXPECT_LT(button.top(), text.bottom()) << "the buttons beside the notice";
+        } else {
+            EXPECT_NE(label.text(), watch.Notice());
+            EXPECT_TRUE(label.text().startsWith(QStringLiteral("a-rather"))) << label.text().toStdString();
+            EXPECT_EQ(label.toolTip(), watch.Notice());
+            EXPECT_GE(button.top(), text.bottom()) << "the buttons under the notice";
+            EXPECT_LE(watch.BtnLater->geometry().right(), watch.Bar()->width()) << "every button shows";
+        }
+    }
+    child->CloseAgreed();
 }
 
 TEST_F(TDiskWatchTest, OurOwnSavesAndUntouchedFilesShowNothing) {
