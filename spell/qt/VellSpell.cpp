@@ -25,6 +25,13 @@ namespace {
 
 std::string LocalName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// Apostrophes at the end of a word close a quotation ('word') or make a
+// plural possessive (the dogs' bowls): the word before them is the one to
+// look up. A word begins with a letter, so something is always left.
+std::string_view WithoutClosingApostrophes(std::string_view word) {
+    return word.substr(0, word.find_last_not_of('\'') + 1);
+}
+
 // The scan hands the user interface its events at most this often (in
 // milliseconds): often enough for the Cancel button and the other windows
 // to answer at once, rarely enough that a long text of known words is not
@@ -147,9 +154,9 @@ void TVellSpell::TRun::Check(int startLine, int startColumn, int endLine, int en
             Line(line_).substr(static_cast<std::size_t>(span->Start - 1), static_cast<std::size_t>(span->Length()));
         spell_.currentWord_ = word;
         if (!Dispatch(false)) break;
-        if (!word.empty() && !spell_.dictionaries_->IsWord(word)) {
+        if (!word.empty() && !spell_.Knows(word)) {
             const std::string capitals = InCapitals(word);
-            if (!spell_.ignoreList_.contains(capitals) && !unstorable_.contains(capitals)) {
+            if (!unstorable_.contains(capitals)) {
                 const int columns = Editor().ColumnsInView();
                 Editor().SelectRange(line_, span->Start, line_, span->End, columns <= span->End);
                 if (!Dispatch(true)) break;
@@ -395,7 +402,7 @@ QString TVellSpell::AddWord(const std::string& word) {
 }
 
 void TVellSpell::IgnoreAll(std::string_view word) {
-    ignoreList_.insert(InCapitals(word));
+    ignoreList_.insert(InCapitals(WithoutClosingApostrophes(word)));
     emit KnownWordsChanged();
 }
 
@@ -426,6 +433,7 @@ bool TVellSpell::ReadyForLookups() {
 }
 
 bool TVellSpell::Knows(std::string_view word) {
+    word = WithoutClosingApostrophes(word);
     return dictionaries_->IsWord(word) || (!ignoreList_.empty() && ignoreList_.contains(InCapitals(word)));
 }
 

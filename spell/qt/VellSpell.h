@@ -123,7 +123,8 @@ public:
     // painting does not read a bad file again and again.
     bool ReadyForLookups();
     // Whether a check passes word: a dictionary holds it, or Ignore All
-    // answered it. For after ReadyForLookups said true.
+    // answered it; a word that ends in apostrophes passes when the word
+    // without them does. For after ReadyForLookups said true.
     bool Knows(std::string_view word);
     // The words the dictionaries know may have changed behind the
     // component's back: other dictionaries chosen, the user dictionary

@@ -2,7 +2,8 @@
 // underline as the text is edited, wrapped and scrolled, and the word a
 // point of the window finds, over a small dictionary of the test's own.
 
-#include <QPainter>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "DictionaryFiles.h"
+#include "platform/Cp1252.h"
 #include "spell/qt/LiveSpell.h"
+#include "spell/qt/SugDialog.h"
 #include "spell/qt/VellSpell.h"
 #include "tests/editor/qt/WidgetFixture.h"
 
@@ -288,6 +291,22 @@ TEST_F(TLiveSpellTest, WordsAddedOrIgnoredLoseTheirUnderlineInEveryWindow) {
     // Forgetting the ignored words brings their underline back.
     spell.ClearLists();
     EXPECT_EQ(Underlined(other), Cells(1, 1, 3));
+}
+
+TEST_F(TLiveSpellTest, ClosingApostrophesLeaveTheWordToTheDictionaryAsInACheck) {
+    SetText({"'cat' cat' wrold'"});
+    EXPECT_EQ(Underlined(), Cells(1, 12, 17));
+    // A check stops at the same word, and Ignore All there is Ignore All
+    // for the word whatever apostrophes close it.
+    std::vector<std::string> asked;
+    QObject::connect(&spell.Dialog(), &TSugDialog::WaitingForAnswer, [&] {
+        asked.push_back(Cp1252FromTyped(spell.Dialog().NotWord->text()));
+        spell.Dialog().BtnIgnoreAll->click();
+    });
+    spell.CheckVell(widget);
+    EXPECT_EQ(asked, std::vector<std::string>{"wrold'"});
+    SetText({"wrold wrold''"});
+    EXPECT_EQ(Underlined(), TCells{});
 }
 
 TEST_F(TLiveSpellTest, WithoutAMainDictionaryNothingIsUnderlined) {
