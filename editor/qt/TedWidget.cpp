@@ -249,22 +249,16 @@ QColor TTedWidget::MarkColor() const {
 
 const QPixmap& TTedWidget::WaveTile() {
     if (!waveTile_.isNull()) return waveTile_;
-    // The wave grows with the font: from 2 pixels high on small rows, with
-    // slopes of 45 degrees, so one period is twice as wide as it is high.
-    const int height = std::clamp(editor_.LineHeight() / 6, 2, 6);
+    // One pixel wide, in whole pixels, so that the wave keeps its colour
+    // and stays sharp; it grows with the font from 3 pixels high, with
+    // slopes of 45 degrees, so one period is twice as wide as it is high
+    // less one.
+    const int height = std::clamp((editor_.LineHeight() + 2) / 6, 3, 6);
     const int period = 2 * (height - 1);
     QImage tile(period, height, QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
-    QPainter painter(&tile);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(MarkColor(), 1.0));
-    // Beyond the tile on both sides, so that the tiles join without a seam.
-    const qreal low = height - 0.5;
-    const qreal high = 0.5;
-    const QPointF wave[] = {
-        {-period / 2.0, high}, {0, low}, {period / 2.0, high}, {period * 1.0, low}, {period * 1.5, high}};
-    painter.drawPolyline(wave, 5);
-    painter.end();
+    const QColor color = MarkColor();
+    for (int x = 0; x < period; ++x) tile.setPixelColor(x, std::abs(x - (height - 1)), color);
     waveTile_ = QPixmap::fromImage(tile);
     return waveTile_;
 }
