@@ -359,7 +359,7 @@ void TVellSpell::KeepDialogOffLine(TTedWidget& editor, int line) {
 void TVellSpell::ClearLists() {
     ignoreList_.clear();
     changeList_.clear();
-    emit KnownWordsChanged();
+    KnownWordsMayHaveChanged();
 }
 
 std::int16_t TVellSpell::UserDictionaryId() {
@@ -370,6 +370,7 @@ std::int16_t TVellSpell::UserDictionaryId() {
 
 void TVellSpell::OpenUserDictionary(bool create) {
     if (userOpen_) return;
+    verdicts_.clear();
     const std::string path = LocalName(DictionaryUser);
     userDictId_ = dictionaries_->OpenUserDictionary(path);
     if (userDictId_ < 0 && create) userDictId_ = dictionaries_->CreateUserDictionary(path);
@@ -379,12 +380,12 @@ void TVellSpell::OpenUserDictionary(bool create) {
 
 void TVellSpell::ClearUserDictionary() {
     if (UserDictionaryId() >= 0) dictionaries_->ResetUserDictionary(userDictId_);
-    emit KnownWordsChanged();
+    KnownWordsMayHaveChanged();
 }
 
 void TVellSpell::AddUserDictionary(const std::string& word) {
     if (UserDictionaryId() >= 0) dictionaries_->AddUserWord(userDictId_, word);
-    emit KnownWordsChanged();
+    KnownWordsMayHaveChanged();
 }
 
 QString TVellSpell::AddWord(const std::string& word) {
@@ -397,13 +398,13 @@ QString TVellSpell::AddWord(const std::string& word) {
     else if (!dictionaries_->AddUserWord(userDictId_, word) || !dictionaries_->IsWord(word))
         why = tr("The user dictionary is full.");
     else
-        emit KnownWordsChanged();
+        KnownWordsMayHaveChanged();
     return why;
 }
 
 void TVellSpell::IgnoreAll(std::string_view word) {
     ignoreList_.insert(InCapitals(WithoutClosingApostrophes(word)));
-    emit KnownWordsChanged();
+    KnownWordsMayHaveChanged();
 }
 
 std::vector<std::string> TVellSpell::Suggest(const std::string& word) {
@@ -429,18 +430,40 @@ bool TVellSpell::ReadyForLookups() {
         triedUser_ = DictionaryUser;
         OpenUserDictionary(false);
     }
+    // Another copy of the program may have added words to the user
+    // dictionary: its header tells.
+    dictionaries_->RefreshUserHeaders();
+    std::vector<std::int32_t> userNodes;
+    for (std::size_t i = 0; i < dictionaries_->SectionCount(); ++i)
+        if (dictionaries_->Section(i).SectionKind == skUser) userNodes.push_back(dictionaries_->Section(i).NodesUsed);
+    if (userNodes != verdictUserNodes_) {
+        verdicts_.clear();
+        verdictUserNodes_ = std::move(userNodes);
+    }
     return true;
 }
 
 bool TVellSpell::Knows(std::string_view word) {
     word = WithoutClosingApostrophes(word);
-    return dictionaries_->IsWord(word) || (!ignoreList_.empty() && ignoreList_.contains(InCapitals(word)));
+    const auto known = verdicts_.find(word);
+    if (known != verdicts_.end()) return known->second;
+    const bool verdict =
+        dictionaries_->IsWord(word) || (!ignoreList_.empty() && ignoreList_.contains(InCapitals(word)));
+    // Scrolling through a long text meets ever more words.
+    if (verdicts_.size() >= MaxVerdicts) verdicts_.clear();
+    verdicts_.emplace(word, verdict);
+    return verdict;
+}
+
+void TVellSpell::KnownWordsMayHaveChanged() {
+    verdicts_.clear();
+    emit KnownWordsChanged();
 }
 
 void TVellSpell::WordsChanged() {
     failedMain_.clear();
     triedUser_.clear();
-    emit KnownWordsChanged();
+    KnownWordsMayHaveChanged();
 }
 
 std::vector<std::string> TVellSpell::GetUserDictionaryList() {
@@ -456,6 +479,7 @@ void TVellSpell::ForgetMovedDictionaries() {
 
 bool TVellSpell::OpenMainDictionary() {
     if (!mainOpen_) {
+        verdicts_.clear();
         mainOpen_ = dictionaries_->OpenMainDictionary(LocalName(DictionaryMain));
         if (mainOpen_) {
             openedMain_ = DictionaryMain;
@@ -482,6 +506,7 @@ void TVellSpell::CloseDictionaries() {
     dictionaries_->FrequentWords = nullptr;
     commonWords_->CloseDictionaries();
     frequentWords_->CloseDictionaries();
+    verdicts_.clear();
     triedUser_.clear();
     mainOpen_ = false;
     userOpen_ = false;

@@ -31,6 +31,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -151,6 +152,8 @@ private:
     // Opens the user dictionary unless it is open, creating it when missing
     // and create is set.
     void OpenUserDictionary(bool create);
+    // Forgets the verdicts of Knows and fires KnownWordsChanged.
+    void KnownWordsMayHaveChanged();
     // Closes the dictionaries when the properties name other files now.
     void ForgetMovedDictionaries();
     void CloseDictionaries();
@@ -170,6 +173,19 @@ private:
     // dictionary lookups last tried to open; neither is tried again.
     QString failedMain_;
     QString triedUser_;
+    // What Knows answered, by word: a word the main dictionary does not hold
+    // is looked up in the user dictionary's file, which painting cannot
+    // afford for every word of every row. Forgotten whenever the answers may
+    // change: a word added or ignored, the lists emptied, dictionaries
+    // opened or closed, or the user sections' headers (re-read by
+    // ReadyForLookups) showing that another copy of the program added words.
+    struct TWordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+    };
+    std::unordered_map<std::string, bool, TWordHash, std::equal_to<>> verdicts_;
+    std::vector<std::int32_t> verdictUserNodes_;
+    static constexpr std::size_t MaxVerdicts = 1 << 16;
     std::string currentWord_;
     // Ignore All and Change All answers, keyed by the word in capitals, so
     // that letter case never matters.

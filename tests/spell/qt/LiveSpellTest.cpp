@@ -293,6 +293,17 @@ TEST_F(TLiveSpellTest, WordsAddedOrIgnoredLoseTheirUnderlineInEveryWindow) {
     EXPECT_EQ(Underlined(other), Cells(1, 1, 3));
 }
 
+TEST_F(TLiveSpellTest, AWordAnotherCopyAddsToTheUserDictionaryLosesItsUnderline) {
+    ASSERT_GE(spell.UserDictionaryId(), 0);
+    SetText({"cta wrold"});
+    EXPECT_EQ(Underlined(), Union(Cells(1, 1, 3), Cells(1, 5, 9)));
+    TVellSpell otherCopy;
+    otherCopy.DictionaryMain = spell.DictionaryMain;
+    otherCopy.DictionaryUser = spell.DictionaryUser;
+    ASSERT_EQ(otherCopy.AddWord("wrold"), QString());
+    EXPECT_EQ(Underlined(), Cells(1, 1, 3));
+}
+
 TEST_F(TLiveSpellTest, ClosingApostrophesLeaveTheWordToTheDictionaryAsInACheck) {
     SetText({"'cat' cat' wrold'"});
     EXPECT_EQ(Underlined(), Cells(1, 12, 17));
