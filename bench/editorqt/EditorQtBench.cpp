@@ -8,20 +8,32 @@
 //   the timing, so every keystroke meets the same text.
 // Both must stay under one frame at 60 Hz (16 ms). Counters: ms per
 // operation, best and mean.
+//
+// Each runs with the underline of unknown words off (argument 0: the
+// widget as it paints without it) and on (argument 1: every word of every
+// painted row looked up in the build's US_LARGE.DCT and a user dictionary).
+// The full repaint also runs over a text where a third of the words are
+// misspelt, so that the waves are drawn and the user dictionary is asked.
+// A table at the end sets each figure beside the same benchmark with the
+// underline off, and beside the limit.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "editor/qt/TedWidget.h"
+#include "spell/qt/LiveSpell.h"
+#include "spell/qt/VellSpell.h"
 
 namespace {
 
@@ -55,23 +67,53 @@ public:
     }
 };
 
-void Report(benchmark::State& state, double best, double total) {
+// One frame at 60 Hz.
+constexpr double LimitMs = 16.0;
+
+// Mean figures of the run by benchmark name and underline (0 off, 1 on),
+// for the table at the end.
+std::map<std::string, std::map<int, double>> Means;
+
+void Report(benchmark::State& state, double best, double total, const std::string& name) {
+    const double mean = total / static_cast<double>(state.iterations());
     state.counters["best_ms"] = best;
-    state.counters["mean_ms"] = total / static_cast<double>(state.iterations());
+    state.counters["mean_ms"] = mean;
+    Means[name][static_cast<int>(state.range(0))] = mean;
 }
 
-void BM_FullRepaint60x200(benchmark::State& state) {
+// The program's spell checker over the build's main dictionary and a user
+// dictionary of its own, and the underline of a widget, on when asked.
+class TUnderline {
+public:
+    TUnderline(TTedWidget& widget, bool on) : live_(spell_, widget) {
+        spell_.DictionaryMain = QCoreApplication::applicationDirPath() + QStringLiteral("/US_LARGE.DCT");
+        spell_.DictionaryUser = dir_.filePath(QStringLiteral("CUSTOM.DCT"));
+        spell_.Infrom = false;
+        // A user dictionary with a word in it: unknown words are asked there too.
+        if (!spell_.AddWord("tessaly").isEmpty() || !spell_.ReadyForLookups())
+            std::fprintf(stderr, "no dictionary for the underline beside the program\n");
+        live_.SetEnabled(on);
+    }
+
+private:
+    QTemporaryDir dir_;
+    TVellSpell spell_;
+    TLiveSpell live_;
+};
+
+void FullRepaint(benchmark::State& state, const std::string& phrase, const std::string& name) {
     auto widget = MakeWindow(60, 200);
     TTedTextFileEditor& editor = widget->Editor();
     std::string text;
     for (int i = 0; i < 80; ++i) {
         std::string line;
-        while (line.size() < 220) line += "word" + std::to_string(i) + (i % 3 ? "\t" : " ") + "the quick brown fox; ";
+        while (line.size() < 220) line += "word" + std::to_string(i) + (i % 3 ? "\t" : " ") + phrase;
         text += line.substr(0, 220) + "\r\n";
     }
     editor.InsertAtCaret(text);
     editor.SetTopLine(1);
     editor.SelectRange(10, 30, 50, 150, true);
+    const TUnderline underline(*widget, state.range(0) != 0);
     QApplication::processEvents();
     if (editor.ColumnsInView() != 200 || editor.LinesInView() != 60) state.SkipWithError("window is not 60 x 200");
     double best = 1e9;
@@ -83,9 +125,18 @@ void BM_FullRepaint60x200(benchmark::State& state) {
         best = std::min(best, ms);
         total += ms;
     }
-    Report(state, best, total);
+    Report(state, best, total, name);
 }
-BENCHMARK(BM_FullRepaint60x200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_FullRepaint60x200(benchmark::State& state) {
+    FullRepaint(state, "the quick brown fox; ", "full repaint 60 x 200");
+}
+BENCHMARK(BM_FullRepaint60x200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_FullRepaint60x200Misspelt(benchmark::State& state) {
+    FullRepaint(state, "teh quick borwn fox jumsp over the lazy dgo; ", "full repaint 60 x 200, misspelt");
+}
+BENCHMARK(BM_FullRepaint60x200Misspelt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_KeystrokeAtEndOf100MB(benchmark::State& state) {
     auto widget = MakeWindow(40, 120);
@@ -97,6 +148,7 @@ void BM_KeystrokeAtEndOf100MB(benchmark::State& state) {
     for (int i = 0; i < 1250000; ++i) editor.AppendPara(para.c_str(), static_cast<int>(para.size()));
     editor.Relayout(true);
     editor.SetCaretLineCol(editor.CountLines(), editor.LengthOfLine(editor.CountLines()) + 1);
+    const TUnderline underline(*widget, state.range(0) != 0);
     widget->setFocus();
     QApplication::processEvents();
     state.counters["paras"] = editor.CountParas();
@@ -118,11 +170,22 @@ void BM_KeystrokeAtEndOf100MB(benchmark::State& state) {
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    Report(state, best, total);
+    Report(state, best, total, "keystroke at the end of 100 MB");
     // Two keys per iteration, each with its repaint.
     state.counters["paints_per_key"] = counter.Paints / (2.0 * static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_KeystrokeAtEndOf100MB)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_KeystrokeAtEndOf100MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+void PrintTable() {
+    std::printf("\n%-34s %14s %15s %9s\n", "mean ms per operation", "underline on", "underline off", "limit");
+    for (const auto& [name, figures] : Means) {
+        const auto on = figures.find(1);
+        const auto off = figures.find(0);
+        if (on == figures.end() || off == figures.end()) continue;
+        std::printf("%-34s %14.3f %15.3f %9.1f%s\n", name.c_str(), on->second, off->second, LimitMs,
+                    on->second > LimitMs ? "  OVER THE LIMIT" : "");
+    }
+}
 
 } // namespace
 
@@ -136,5 +199,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintTable();
     return 0;
 }
