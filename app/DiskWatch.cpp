@@ -175,9 +175,14 @@ void TDiskWatch::SetBarVisible(bool visible) {
     if (bar_->isHidden() != visible) return;
     bar_->setVisible(visible);
     // The editor below moves once the layout has settled, and paints only
-    // what it knows changed: the whole of it is painted again then.
+    // what it knows changed: the whole of it is painted again then, its
+    // frame too (moved pixels left the frame's bottom line of the old size).
     QMetaObject::invokeMethod(
-        &child_.EditorWidget(), [editor = &child_.EditorWidget()] { editor->viewport()->update(); },
+        &child_.EditorWidget(),
+        [editor = &child_.EditorWidget()] {
+            editor->update();
+            editor->viewport()->update();
+        },
         Qt::QueuedConnection);
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
 
 #include <algorithm>
@@ -191,6 +192,29 @@ TEST_F(TDiskWatchTest, TheBarTakesAtMostTwoLinesInANarrowWindow) {
         }
     }
     child->CloseAgreed();
+}
+
+// The editor moves down and shrinks when the bar shows: its frame is
+// painted again whole, not only the text, or pixels moved along with it
+// leave a line of the old size at its bottom edge.
+TEST_F(TDiskWatchTest, TheEditorFrameIsPaintedAgainWhenTheBarShows) {
+    const QString path = Write(QStringLiteral("doc.txt"), "text\n");
+    TTSChild* child = Open(path);
+    QApplication::processEvents();
+    struct TPaints : QObject {
+        QRegion Painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } paints;
+    QWidget& editor = child->EditorWidget();
+    editor.installEventFilter(&paints);
+    Change(path, TOutside::Modify, "theirs\n");
+    ASSERT_TRUE(BarShown(*child));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Painted.contains(QPoint(1, editor.height() - 1)); }, 5000))
+        << "the frame's bottom left corner";
+    editor.removeEventFilter(&paints);
 }
 
 TEST_F(TDiskWatchTest, OurOwnSavesAndUntouchedFilesShowNothing) {
