@@ -15,6 +15,11 @@ TDictNode TDictSection::ReadNodeFromFile(int index) const {
     return TDictNode{DictFile::GetU16(bytes), bytes[2]};
 }
 
+void TDictSection::CopyNodes() {
+    NodeCopy.resize(static_cast<std::size_t>(NodeSize) * (static_cast<std::size_t>(NodeLimit()) + 1));
+    NodeCopy.resize(DictFile::ReadAt(Fd, NodeBase, NodeCopy.data(), NodeCopy.size()));
+}
+
 bool TDictSection::WriteNode(int index, TDictNode node) {
     std::uint8_t bytes[NodeSize];
     DictFile::PutU16(bytes, node.Child);

@@ -69,6 +69,9 @@ public:
     // The bytes of the whole main dictionary file as read at open, shared by
     // all its sections; null for a user section. Offsets are file offsets.
     std::shared_ptr<const std::vector<std::uint8_t>> Image;
+    // A user section's nodes from node 0 on, read in one go by CopyNodes,
+    // which ReadNode reads instead of the file while it holds any.
+    std::vector<std::uint8_t> NodeCopy;
 
     TDictSection() = default;
     TDictSection(const TDictSection&) = delete;
@@ -94,12 +97,15 @@ public:
     // UnreadableNode.
     TDictNode ReadNode(int index) const {
         if (index < 0) return UnreadableNode;
-        if (!Image) return ReadNodeFromFile(index);
-        const std::int64_t offset = NodeBase + std::int64_t{NodeSize} * index;
-        if (offset + NodeSize > static_cast<std::int64_t>(Image->size())) return UnreadableNode;
-        const std::uint8_t* bytes = Image->data() + offset;
-        return TDictNode{static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8), bytes[2]};
+        const std::int64_t offset = std::int64_t{NodeSize} * index;
+        if (Image) return NodeAt(*Image, NodeBase + offset);
+        return NodeCopy.empty() ? ReadNodeFromFile(index) : NodeAt(NodeCopy, offset);
     }
+
+    // Reads nodes 0..NodeLimit() of a user section into NodeCopy, for a
+    // search that reads many of them: one read instead of one per node. What
+    // cannot be read is left out, and reads as from the file.
+    void CopyNodes();
 
     // Writes node index to the file at once (user sections only). Returns
     // false when the write failed.
@@ -116,5 +122,10 @@ public:
     void Close();
 
 private:
+    static TDictNode NodeAt(const std::vector<std::uint8_t>& bytes, std::int64_t offset) {
+        if (offset + NodeSize > static_cast<std::int64_t>(bytes.size())) return UnreadableNode;
+        const std::uint8_t* node = bytes.data() + offset;
+        return TDictNode{static_cast<std::uint16_t>(node[0] | node[1] << 8), node[2]};
+    }
     TDictNode ReadNodeFromFile(int index) const;
 };

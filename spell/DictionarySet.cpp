@@ -141,6 +141,17 @@ void TDictionarySet::RefreshUserHeaders() {
     }
 }
 
+TDictionarySet::TUserNodeCopies::TUserNodeCopies(TDictionarySet& set) : set_(set) {
+    set_.RefreshUserHeaders();
+    for (auto& section : set_.sections_)
+        if (section->SectionKind == skUser) section->CopyNodes();
+}
+
+TDictionarySet::TUserNodeCopies::~TUserNodeCopies() {
+    // Kept allocated for the next call.
+    for (auto& section : set_.sections_) section->NodeCopy.clear();
+}
+
 void TDictionarySet::CloseDictionaries() {
     // Each section closes what it owns as it goes; further main sections own
     // nothing.

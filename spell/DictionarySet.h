@@ -42,6 +42,22 @@ public:
     // instance added to the same file become visible.
     void RefreshUserHeaders();
 
+    // For one suggestion call, which reads the user sections' nodes many
+    // times over: refreshes their headers and has each read its nodes into
+    // memory in one go, until the call ends. Words another instance adds
+    // meanwhile show up in the next call, as they would with the headers
+    // refreshed once per call.
+    class TUserNodeCopies {
+    public:
+        explicit TUserNodeCopies(TDictionarySet& set);
+        ~TUserNodeCopies();
+        TUserNodeCopies(const TUserNodeCopies&) = delete;
+        TUserNodeCopies& operator=(const TUserNodeCopies&) = delete;
+
+    private:
+        TDictionarySet& set_;
+    };
+
     // Closes every file and forgets every section; ResultList and NextUserId
     // stay.
     void CloseDictionaries();

@@ -395,7 +395,7 @@ private:
 } // namespace
 
 const std::vector<std::string>& TDictionarySet::SuggestRanked(std::string_view word, std::uint8_t m) {
-    RefreshUserHeaders();
+    const TUserNodeCopies userNodes(*this);
     const std::string typed(word.substr(0, MaxWordLength));
     const std::string capitals = InCapitals(typed);
 

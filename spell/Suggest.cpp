@@ -225,7 +225,7 @@ public:
           bound_(scoreTarget_), candidates_(m) {}
 
     void Run() {
-        set_.RefreshUserHeaders();
+        const TDictionarySet::TUserNodeCopies userNodes(set_);
         nodeReadsLeft_ = SuggestionNodeBudget(set_);
         if (!word_.empty()) {
             TSoundKeyBuilder key;

@@ -231,6 +231,37 @@ TEST_F(SuggestFixture, AWordInBothDictionariesComesTwiceAndTheUserWordAFillsTheE
     EXPECT_EQ(set_.SuggestCloseMatch("bta", 20), list);
 }
 
+// A suggestion call reads the user dictionary's nodes into memory once; a
+// word another instance adds to the same file must still come up in the next
+// call of every method, and one added between calls of the same set too.
+TEST_F(SuggestFixture, UserWordsAddedBetweenCallsAreSuggestedByEveryMethod) {
+    OpenMain({"BAT"});
+    const std::int16_t id = CreateUser();
+    TDictionarySet other;
+    ASSERT_TRUE(other.OpenMainDictionary(dir_.PathOf("MAIN.DCT")));
+    const std::int16_t otherId = other.OpenUserDictionary(dir_.PathOf("CUSTOM.DCT"));
+    ASSERT_GE(otherId, 0);
+    using TMethod = const std::vector<std::string>& (TDictionarySet::*)(std::string_view, std::uint8_t);
+    const auto offers = [this](TMethod method, const std::string& typed, const std::string& word) {
+        const std::vector<std::string> list = (set_.*method)(typed, 20);
+        return std::find(list.begin(), list.end(), word) != list.end();
+    };
+    for (const TMethod method :
+         {&TDictionarySet::SuggestCloseMatch, &TDictionarySet::SuggestPhoneme, &TDictionarySet::SuggestRanked}) {
+        EXPECT_FALSE(offers(method, "bott", "bott"));
+    }
+    ASSERT_TRUE(other.AddUserWord(otherId, "bot"));
+    ASSERT_TRUE(set_.AddUserWord(id, "batch"));
+    for (const TMethod method :
+         {&TDictionarySet::SuggestCloseMatch, &TDictionarySet::SuggestPhoneme, &TDictionarySet::SuggestRanked}) {
+        EXPECT_TRUE(offers(method, "bott", "bot"));
+        EXPECT_TRUE(offers(method, "batc", "batch"));
+    }
+    // Words added after suggestion calls are found by lookups as well.
+    ASSERT_TRUE(other.AddUserWord(otherId, "botany"));
+    EXPECT_TRUE(set_.IsWord("botany"));
+}
+
 TEST_F(SuggestFixture, OffersTwoWordsRunTogetherAsASplit) {
     OpenMain({"LOT", "THE", "CAT", "CATS", "DOG"});
     std::vector<std::string> list = set_.SuggestCloseMatch("alot", 10);
