@@ -15,6 +15,7 @@
 #include "app/SpellCommands.h"
 #include "platform/Cp1252.h"
 #include "spell/DictionarySet.h"
+#include "spell/qt/DictManager.h"
 #include "spell/qt/LiveSpell.h"
 #include "spell/qt/SugDialog.h"
 #include "spell/qt/VellSpell.h"
@@ -30,6 +31,16 @@ struct TMenuSeen {
     QStringList Names;
     QStringList Texts;
     QRect Geometry;
+};
+
+// Counts the paints a widget receives.
+class TPaintCounter : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        Count += event->type() == QEvent::Paint;
+        return false;
+    }
 };
 
 // Many words close to "cta" in sound and in spelling, so that the settings'
@@ -217,13 +228,41 @@ TEST_F(TSpellAsYouTypeTest, AddToDictionaryMakesTheWordKnownInEveryWindow) {
     ASSERT_NE(first, nullptr);
     Type(*second, QStringLiteral("a wrold"));
     ASSERT_EQ(Underlined(*second, 1, 4), "wrold");
+    QApplication::processEvents();
+    TPaintCounter paints;
+    second->EditorWidget().viewport()->installEventFilter(&paints);
     RightClick(*first, Cell(*first, 1, 2), QStringLiteral("AddToDictionary1"));
+    QApplication::processEvents();
+    EXPECT_GT(paints.Count, 0) << "the other window is to paint its rows again";
     EXPECT_EQ(Underlined(*first, 1, 2), "");
     EXPECT_EQ(Underlined(*second, 1, 4), "");
     EXPECT_EQ(Underlined(*first, 1, 8), "cta");
     // Into the user dictionary, where the next run finds it too.
     const std::vector<std::string> words = frame.VellSpell1->GetUserDictionaryList();
     EXPECT_EQ(words, std::vector<std::string>{"WROLD"});
+}
+
+TEST_F(TSpellAsYouTypeTest, TheDictionaryManagerAndAnotherDictionaryRemakeTheUnderline) {
+    TTSChild* child = OpenText("cta wrold\n");
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(Underlined(*child, 1, 5), "wrold");
+    Answer([](QDialog& dialog) {
+        auto* manager = qobject_cast<TDictManager*>(&dialog);
+        ASSERT_NE(manager, nullptr);
+        manager->NewWordEdit->setText(QStringLiteral("wrold"));
+        manager->BtnAdd->click();
+        manager->BtnOK->click();
+    });
+    child->DictionaryManager1->trigger();
+    EXPECT_EQ(Underlined(*child, 1, 5), "");
+    EXPECT_EQ(Underlined(*child, 1, 1), "cta");
+    // The configuration picks another main dictionary, which knows "cta".
+    WriteMainDictionary(QFile::encodeName(files.filePath(QStringLiteral("OTHER.DCT"))).toStdString(), {"cta"});
+    frame.MainDictDir = files.path() + u'/';
+    frame.MainDictFile = QStringLiteral("OTHER.DCT");
+    ++frame.DictionaryGeneration;
+    frame.ApplyDictionaryPaths();
+    EXPECT_EQ(Underlined(*child, 1, 1), "");
 }
 
 TEST_F(TSpellAsYouTypeTest, IgnoreAllHoldsInEveryWindowAndForTheCheckRun) {
