@@ -365,9 +365,15 @@ private:
     void Offer(std::string_view candidate, int cost) {
         // The word typed is no suggestion for itself.
         if (candidate == word_) return;
+        // The word lists only add to the cost, and their lookups cost more
+        // than the rest of an offer: each is made only when the candidate
+        // could still join the list.
+        const int limit = Limit();
+        if (cost > limit) return;
         if (set_.CommonWords && !set_.CommonWords->IsWord(candidate)) cost += RareWordExtra;
+        if (cost > limit) return;
         if (set_.FrequentWords && !set_.FrequentWords->IsWord(candidate)) cost += InfrequentWordExtra;
-        if (cost > Limit()) return;
+        if (cost > limit) return;
         // A word both walks meet, or stored in more than one dictionary,
         // comes once.
         if (std::any_of(ranked_.begin(), ranked_.end(), [candidate](const TRanked& r) { return r.Word == candidate; }))
