@@ -148,8 +148,7 @@ int MatchRanges(const char* a, const char* b, int lo1, int hi1, int lo2, int hi2
 class TScoreBound {
 public:
     explicit TScoreBound(std::string_view target) : targetLength_(target.size()) {
-        for (const char c : target) ++counts_[static_cast<std::uint8_t>(c)];
-        remaining_ = counts_;
+        for (const char c : target) ++remaining_[static_cast<std::uint8_t>(c)];
         for (std::size_t i = 0; i < target.size() && i < 64; ++i)
             positions_[static_cast<std::uint8_t>(target[i])] |= std::uint64_t{1} << i;
     }
@@ -188,17 +187,8 @@ public:
         return For(common, s.size());
     }
 
-    // The bound for s; nothing may be taken at the time.
-    int Of(std::string_view s) {
-        int shared = 0;
-        for (const char c : s) shared += Take(static_cast<std::uint8_t>(c));
-        for (const char c : s) remaining_[static_cast<std::uint8_t>(c)] = counts_[static_cast<std::uint8_t>(c)];
-        return For(shared, s.size());
-    }
-
 private:
     std::size_t targetLength_;
-    std::array<std::uint8_t, 256> counts_{};
     std::array<std::uint8_t, 256> remaining_{};
     std::array<std::uint64_t, 256> positions_{}; // bit i: the target's character i
 };
@@ -325,15 +315,17 @@ private:
         return storage;
     }
 
-    // Scores a candidate and keeps it if the list takes it. Not for the close
-    // match walk, whose bound bookkeeping Of would upset.
+    // Scores a candidate and keeps it if the list takes it. The close match
+    // walk offers through OfferWalked, which uses the bound it counted on
+    // the way down first.
     void Offer(std::string_view candidate) {
         if (candidate.size() > TCandidateList::MaxWordLength) return;
         std::string storage;
         const std::string_view scored = Scored(candidate, storage);
         // Most candidates cannot reach the list; the bound finds them without
-        // the full score.
-        if (!candidates_.Takes(bound_.Of(scored)) || !candidates_.Takes(bound_.InOrder(scored))) return;
+        // the full score. (Counting the characters both share first would
+        // cost as much as this bound, which is never above that count.)
+        if (!candidates_.Takes(bound_.InOrder(scored))) return;
         candidates_.Insert(candidate, SimilarityScore(scored, scoreTarget_));
     }
 
