@@ -5,10 +5,12 @@
 # Runs the calling script again under a fresh Xvfb (xvfb-run picks a free
 # display) unless it runs on one already. Call it with the script's own
 # arguments: on_xvfb "$@". The test command runs the other Qt tests
-# offscreen; these need X.
+# offscreen; these need X. Without -noreset the server resets whenever its
+# last client leaves, as between two programs of one script or two xdotool
+# calls, and a client that connects meanwhile is refused.
 on_xvfb() {
   if [ "${TESSALY_ON_XVFB:-}" != 1 ]; then
-    TESSALY_ON_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$@"
+    TESSALY_ON_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24 -noreset' bash "$0" "$@"
   fi
   export QT_QPA_PLATFORM=xcb
 }
