@@ -8,7 +8,8 @@
 
 TDictSection::~TDictSection() { Close(); }
 
-TDictNode TDictSection::ReadNodeFromFile(int index) const {
+TDictNode TDictSection::ReadUserNode(int index) const {
+    if (!NodeCopy.empty()) return NodeAt(NodeCopy, std::int64_t{NodeSize} * index);
     std::uint8_t bytes[NodeSize];
     if (DictFile::ReadAt(Fd, NodeBase + std::int64_t{NodeSize} * index, bytes, NodeSize) != NodeSize)
         return UnreadableNode;

@@ -97,9 +97,8 @@ public:
     // UnreadableNode.
     TDictNode ReadNode(int index) const {
         if (index < 0) return UnreadableNode;
-        const std::int64_t offset = std::int64_t{NodeSize} * index;
-        if (Image) return NodeAt(*Image, NodeBase + offset);
-        return NodeCopy.empty() ? ReadNodeFromFile(index) : NodeAt(NodeCopy, offset);
+        // Main sections answer most reads: theirs is the path kept inline.
+        return Image ? NodeAt(*Image, NodeBase + std::int64_t{NodeSize} * index) : ReadUserNode(index);
     }
 
     // Reads nodes 0..NodeLimit() of a user section into NodeCopy, for a
@@ -127,5 +126,5 @@ private:
         const std::uint8_t* node = bytes.data() + offset;
         return TDictNode{static_cast<std::uint16_t>(node[0] | node[1] << 8), node[2]};
     }
-    TDictNode ReadNodeFromFile(int index) const;
+    TDictNode ReadUserNode(int index) const;
 };
