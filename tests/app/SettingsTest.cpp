@@ -333,7 +333,7 @@ TEST_F(SettingsTest, EverySettingReadsBackAsItWasWritten) {
     EXPECT_EQ(read.MainDictFile, written.MainDictFile);
     EXPECT_EQ(read.MoreSuggestions, written.MoreSuggestions);
     EXPECT_EQ(read.SuggestMethod, written.SuggestMethod);
-    written.SpellAsYouType = false;
+    EXPECT_EQ(read.SpellAsYouType, written.SpellAsYouType);
     EXPECT_EQ(read.HeaderText, written.HeaderText);
     EXPECT_EQ(read.FooterText, written.FooterText);
     EXPECT_EQ(read.Portrait, written.Portrait);
