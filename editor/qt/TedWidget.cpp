@@ -187,6 +187,7 @@ void TTedWidget::paintEvent(QPaintEvent* event) {
 
     painting_ = true;
     Guarded([&] {
+        if (rowMarker_) rowMarker_->BeginRows();
         TTedCanvas canvas(painter);
         const QImage& glyphs = MarkerGlyphImage();
         const int glyphWidth = glyphs.width() / 10;
@@ -293,6 +294,7 @@ std::optional<TTedMarkedSpan> TTedWidget::MarkedAt(const QPoint& point) const {
     const TTedRowInfo info = editor_.DescribeRow(row);
     if (info.Line == 0) return std::nullopt;
     const int column = editor_.HorizontalOffset() + (point.x() - left) / charWidth_ + 1;
+    rowMarker_->BeginRows();
     for (const TTedRowMarker::TSpan& span : rowMarker_->MarkRow(info.Expanded, column, column)) {
         if (span.Start > column || span.End <= column) continue;
         const std::string text = editor_.LineText(info.Line);

@@ -49,6 +49,9 @@ public:
         int End = 0;
     };
     virtual ~TTedRowMarker() = default;
+    // Called once before the rows of one paint or one hit test are asked
+    // about, so that what holds for all of them is found out once.
+    virtual void BeginRows() {}
     // The spans to mark among the columns first..last of a display line,
     // given as its text with the tabs expanded (so that its positions are
     // display columns), left to right. A span may reach beyond the range.

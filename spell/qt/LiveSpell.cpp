@@ -38,9 +38,15 @@ bool TLiveSpell::Replace(const TTedMarkedSpan& word, const std::string& text) {
     return editor.InsertAtCaret(text) == 0;
 }
 
+void TLiveSpell::BeginRows() {
+    // Opening the dictionaries and reading the user dictionary's header (has
+    // another copy of the program added words?) once per paint, not per row.
+    ready_ = spell_ && spell_->ReadyForLookups();
+}
+
 std::vector<TTedRowMarker::TSpan> TLiveSpell::MarkRow(std::string_view expanded, int first, int last) {
     std::vector<TSpan> spans;
-    if (!spell_ || !spell_->ReadyForLookups()) return spans;
+    if (!ready_ || !spell_) return spans;
     TVellSpell& spell = *spell_;
     for (const TWordSpan& word :
          UnknownWords(expanded, first, last, [&spell](std::string_view text) { return spell.Knows(text); }))

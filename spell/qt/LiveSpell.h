@@ -38,9 +38,12 @@ public:
     bool Replace(const TTedMarkedSpan& word, const std::string& text);
 
 private:
+    void BeginRows() override;
     std::vector<TSpan> MarkRow(std::string_view expanded, int first, int last) override;
 
     QPointer<TVellSpell> spell_;
     QPointer<TTedWidget> widget_;
     bool enabled_ = false;
+    // The spell checker can answer in the rows of this paint.
+    bool ready_ = false;
 };
