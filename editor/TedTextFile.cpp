@@ -121,8 +121,9 @@ void TTedCustomTextFileEditor::SetLineEnd(TLineEnd value) {
 bool TTedCustomTextFileEditor::SetEncoding(TTextEncoding value) {
     if (!readOnlyReason_.empty()) return false;
     if (value != textFormat_.Encoding) {
+        // The byte-order mark stays remembered, so taking UTF-8 off and on
+        // again gives back the file as it was; only UTF-8 writes it.
         textFormat_.Encoding = value;
-        textFormat_.Bom = false;
         SetDirty(true);
     }
     return true;

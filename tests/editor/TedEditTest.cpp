@@ -297,6 +297,18 @@ TEST_F(TEditorFileTest, TheUserChangesLineEndAndEncodingForTheNextSave) {
     EXPECT_TRUE(editor.SetEncoding(TTextEncoding::Windows1252));
     editor.SaveFile(path);
     EXPECT_EQ(Read(path), "caf\xE9\nb\n");
+    // Taking UTF-8 off and on again keeps a file's byte-order mark; saving in
+    // Windows-1252 writes none.
+    const std::string withBom = std::string(Utf8Bom) + "caf\xC3\xA9\n";
+    const std::string bom = Write("bom.txt", withBom);
+    LoadTextFile(editor, bom);
+    EXPECT_TRUE(editor.SetEncoding(TTextEncoding::Windows1252));
+    EXPECT_TRUE(editor.SetEncoding(TTextEncoding::Utf8));
+    editor.SaveFile(bom);
+    EXPECT_EQ(Read(bom), withBom);
+    EXPECT_TRUE(editor.SetEncoding(TTextEncoding::Windows1252));
+    editor.SaveFile(bom);
+    EXPECT_EQ(Read(bom), "caf\xE9\n");
     // A document that cannot hold its file keeps the file's encoding.
     LoadTextFile(editor, Write("greek.txt", "\xCE\xB1\n"));
     EXPECT_FALSE(editor.SetEncoding(TTextEncoding::Windows1252));
