@@ -355,7 +355,10 @@ void TRecoveryWriter::Send() {
     copy_ = std::string();
     if (fileName_.isEmpty()) fileName_ = session_.NewFileName();
     session_.Write(fileName_, std::move(bytes), this, [this](const QString& why) {
-        child_.LabelMessage->setText(tr("The copy kept against a crash could not be written: %1").arg(why));
+        // The room beside the status fields holds a few words at the window's
+        // usual width: the message says what failed, its tooltip why.
+        child_.LabelMessage->setText(tr("No crash copy written"));
+        child_.LabelMessage->setToolTip(tr("The copy kept against a crash could not be written: %1").arg(why));
     });
     written_ = true;
 }

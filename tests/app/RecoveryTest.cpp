@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 
 #include <functional>
@@ -260,6 +261,31 @@ TEST_F(TRecoveryTest, BackAtTheSavedTextTheMarkAndTheCopyGo) {
         EXPECT_EQ(RecoveryFiles(directory).size(), step.Modified ? 1 : 0);
     }
     EXPECT_EQ(ReadLines(child->DocPath()), "atext\n");
+}
+
+// A copy that cannot be written is told in the few words the room beside
+// the status fields holds at the window's usual width, the reason in the
+// tooltip.
+TEST_F(TRecoveryTest, ACopyThatCannotBeWrittenIsToldInTheRoomOfTheMessage) {
+    TTSChild* child = frame.NewChild();
+    Type(*child, QStringLiteral("x"));
+    child->WriteRecoveryNow();
+    frame.Recovery().Wait();
+    const QStringList kept = RecoveryFiles(frame.Recovery().Directory());
+    ASSERT_EQ(kept.size(), 1);
+    // A directory that is not empty cannot be replaced by the new file.
+    ASSERT_TRUE(QFile::remove(kept[0]));
+    ASSERT_TRUE(QDir().mkpath(kept[0] + QStringLiteral("/in the way")));
+    Type(*child, QStringLiteral("y"));
+    child->WriteRecoveryNow();
+    frame.Recovery().Wait();
+    const QLabel* message = child->findChild<QLabel*>(QStringLiteral("LabelMessage"));
+    ASSERT_TRUE(QTest::qWaitFor([message] { return !message->text().isEmpty(); }));
+    EXPECT_LE(message->fontMetrics().horizontalAdvance(message->text()), message->minimumWidth())
+        << message->text().toStdString();
+    const QString sentence = QStringLiteral("The copy kept against a crash could not be written: ");
+    EXPECT_TRUE(message->toolTip().startsWith(sentence)) << message->toolTip().toStdString();
+    EXPECT_GT(message->toolTip().size(), sentence.size()) << "no reason given";
 }
 
 TEST_F(TRecoveryTest, AFrameThatClosesCleanlyLeavesNoDirectory) {
