@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "editor/qt/TedWidget.h"
@@ -24,6 +25,13 @@
 namespace {
 
 std::string LocalName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// When the file was last written; the least time when there is none.
+std::filesystem::file_time_type FileStamp(const std::string& path) {
+    std::error_code error;
+    const auto stamp = std::filesystem::last_write_time(path, error);
+    return error ? std::filesystem::file_time_type::min() : stamp;
+}
 
 // Apostrophes at the end of a word close a quotation ('word') or make a
 // plural possessive (the dogs' bowls): the word before them is the one to
@@ -426,9 +434,15 @@ bool TVellSpell::ReadyForLookups() {
             return false;
         }
     }
-    if (!userOpen_ && DictionaryUser != triedUser_) {
-        triedUser_ = DictionaryUser;
-        OpenUserDictionary(false);
+    if (!userOpen_) {
+        // Tried again when its file changes: another copy of the program
+        // may have created it since.
+        const auto stamp = FileStamp(LocalName(DictionaryUser));
+        if (DictionaryUser != triedUser_ || stamp != triedUserStamp_) {
+            triedUser_ = DictionaryUser;
+            triedUserStamp_ = stamp;
+            OpenUserDictionary(false);
+        }
     }
     // Another copy of the program may have added words to the user
     // dictionary: its header tells.

@@ -26,6 +26,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -170,9 +171,11 @@ private:
     QString openedMain_;
     QString openedUser_;
     // The main dictionary that failed to open for lookups, and the user
-    // dictionary lookups last tried to open; neither is tried again.
+    // dictionary lookups last tried to open with its file's time then (the
+    // least time when there was no file); neither is tried again as it was.
     QString failedMain_;
     QString triedUser_;
+    std::filesystem::file_time_type triedUserStamp_;
     // What Knows answered, by word: a word the main dictionary does not hold
     // is looked up in the user dictionary's file, which painting cannot
     // afford for every word of every row. Forgotten whenever the answers may

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -297,6 +298,17 @@ TEST_F(TLiveSpellTest, AWordAnotherCopyAddsToTheUserDictionaryLosesItsUnderline)
     ASSERT_GE(spell.UserDictionaryId(), 0);
     SetText({"cta wrold"});
     EXPECT_EQ(Underlined(), Union(Cells(1, 1, 3), Cells(1, 5, 9)));
+    TVellSpell otherCopy;
+    otherCopy.DictionaryMain = spell.DictionaryMain;
+    otherCopy.DictionaryUser = spell.DictionaryUser;
+    ASSERT_EQ(otherCopy.AddWord("wrold"), QString());
+    EXPECT_EQ(Underlined(), Cells(1, 1, 3));
+}
+
+TEST_F(TLiveSpellTest, AUserDictionaryAnotherCopyCreatesIsReadAtTheNextPaint) {
+    SetText({"cta wrold"});
+    EXPECT_EQ(Underlined(), Union(Cells(1, 1, 3), Cells(1, 5, 9)));
+    ASSERT_FALSE(std::filesystem::exists(dir.PathOf("CUSTOM.DCT")));
     TVellSpell otherCopy;
     otherCopy.DictionaryMain = spell.DictionaryMain;
     otherCopy.DictionaryUser = spell.DictionaryUser;
