@@ -6,8 +6,9 @@
 //
 // A wait is long either because our work between two turns ran long or
 // because the machine gave the thread no processor meanwhile: each wait is
-// also measured in the thread's own processor time, and the load average is
-// printed, so the two can be told apart on a shared machine.
+// also measured in the thread's own processor time, page faults and switches
+// away from it (each wait over the limit is listed with them), and the load
+// average is printed, so the two can be told apart on a shared machine.
 //
 // Runs offscreen, with its state directory in a temporary directory.
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "app/Recovery.h"
@@ -43,9 +45,25 @@ double ThreadMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
+// What the kernel counts for this thread: page faults served without the
+// disk, and switches away from it because it waited (voluntary) or because
+// the scheduler gave the processor to another (involuntary).
+struct TThreadCounts {
+    long Faults = 0;
+    long Waited = 0;
+    long Preempted = 0;
+};
+
+TThreadCounts ThreadCounts() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_minflt, usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
 struct TWait {
     double Wall = 0; // ms
     double Cpu = 0;  // ms of this thread's processor time
+    TThreadCounts Counts;
 };
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -66,17 +84,23 @@ std::vector<TWait> Turn(qint64 milliseconds, Done done) {
     QElapsedTimer gap;
     gap.start();
     double cpu = ThreadMilliseconds();
+    TThreadCounts counts = ThreadCounts();
     qint64 asked = 0;
     while (total.elapsed() < milliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         const double now = ThreadMilliseconds();
-        waits.push_back({static_cast<double>(gap.nsecsElapsed()) / 1e6, now - cpu});
+        const TThreadCounts nowCounts = ThreadCounts();
+        waits.push_back({static_cast<double>(gap.nsecsElapsed()) / 1e6,
+                         now - cpu,
+                         {nowCounts.Faults - counts.Faults, nowCounts.Waited - counts.Waited,
+                          nowCounts.Preempted - counts.Preempted}});
         if (total.elapsed() - asked >= 5) {
             asked = total.elapsed();
             if (done()) break;
         }
         gap.restart();
         cpu = ThreadMilliseconds();
+        counts = ThreadCounts();
     }
     return waits;
 }
@@ -96,6 +120,11 @@ void PrintWaits(const char* what, const std::vector<TWait>& waits) {
                 what, longest == waits.end() ? 0.0 : longest->Wall, longest == waits.end() ? 0.0 : longest->Cpu,
                 Percentile(walls, 0.5), Percentile(walls, 0.9), Percentile(walls, 0.99), Percentile(walls, 0.999),
                 longestCpu, static_cast<long>(over), waits.size(), FrameMilliseconds);
+    for (const TWait& wait : waits)
+        if (wait.Wall > FrameMilliseconds)
+            std::printf("    over: %6.1f ms, %5.1f ms processor, %ld page faults, switched away %ld times waiting "
+                        "and %ld times preempted\n",
+                        wait.Wall, wait.Cpu, wait.Counts.Faults, wait.Counts.Waited, wait.Counts.Preempted);
 }
 
 bool Kept(const QString& directory) { return !QDir(directory).entryList({QStringLiteral("*.rec")}).isEmpty(); }
