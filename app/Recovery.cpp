@@ -25,6 +25,10 @@ namespace {
 
 constexpr std::string_view Magic = "Tessaly recovery 1";
 constexpr std::string_view BodyEnd = "end\n";
+// The most bytes around a paragraph in the file: its length in decimal, a
+// blank and an LF.
+constexpr std::size_t ParaFraming = 7;
+static_assert(MaxParaLength <= 99'999, "a paragraph's length has at most five digits");
 constexpr char LockName[] = "lock";
 constexpr char Suffix[] = ".rec";
 
@@ -217,6 +221,25 @@ void TRecoverySession::Remove(const QString& fileName) {
     worker_.start([fileName] { QFile::remove(fileName); });
 }
 
+void TRecoverySession::Prepare(std::size_t size, QObject* context, std::function<void(std::string buffer)> ready) {
+    QPointer<QObject> guard(context);
+    worker_.start([size, guard, ready] {
+        // Filled to touch every page, then emptied: the room and its pages
+        // stay.
+        auto buffer = std::make_shared<std::string>();
+        try {
+            buffer->resize(size);
+            buffer->clear();
+        } catch (const std::bad_alloc&) {}
+        QMetaObject::invokeMethod(
+            qApp,
+            [guard, ready, buffer] {
+                if (guard) ready(std::move(*buffer));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void TRecoverySession::Wait() { worker_.waitForDone(); }
 
 std::vector<TRecoveredDocument> TRecoverySession::LeftOver() {
@@ -304,6 +327,7 @@ void TRecoveryWriter::Changed() {
     // A copy under way may hold paragraphs that are no longer so, and its
     // place in the store may be gone: the next write starts it over.
     slice_.stop();
+    awaitingBuffer_ = false;
     if (!delay_.isActive()) delay_.start();
 }
 
@@ -321,17 +345,51 @@ void TRecoveryWriter::StartCopy() {
         Discard();
         return;
     }
-    TTedTextFileEditor& editor = child_.Editor();
-    const TParaList& store = editor.Store();
-    int column;
-    const TRecoveryHeader header{child_.DocPath(), child_.Caption(), editor.TextFormat(),
-                                 editor.GetCaretLineCol(column), child_.DiskWatch().Stamp()};
-    copy_ = RecoveryHeaderText(header);
-    // Room for the length and blank before, and the LF after, each paragraph.
-    copy_.reserve(copy_.size() + static_cast<std::size_t>(store.ByteCount()) +
-                  static_cast<std::size_t>(store.ParaCount()) * 8);
-    nextPara_ = store.First();
+    const std::string header = HeaderText();
+    const std::size_t room = Room(header);
+    if (copy_.capacity() < room) {
+        awaitingBuffer_ = true;
+        // One at a time: a buffer made too small meanwhile brings the next.
+        if (preparing_) return;
+        preparing_ = true;
+        session_.Prepare(room, this, [this, room](std::string buffer) {
+            preparing_ = false;
+            // Kept for the copy that a change meanwhile put off; let go when
+            // the document needs no copy any more or one was made without it.
+            if (slice_.isActive() || (!awaitingBuffer_ && !delay_.isActive())) return;
+            if (buffer.capacity() < room) {
+                awaitingBuffer_ = false;
+                ShowFailure(tr("not enough memory"));
+                return;
+            }
+            copy_ = std::move(buffer);
+            if (!awaitingBuffer_) return;
+            awaitingBuffer_ = false;
+            StartCopy();
+        });
+        return;
+    }
+    BeginCopy(header);
     slice_.start();
+}
+
+std::string TRecoveryWriter::HeaderText() {
+    TTedTextFileEditor& editor = child_.Editor();
+    int column;
+    return RecoveryHeaderText({child_.DocPath(), child_.Caption(), editor.TextFormat(), editor.GetCaretLineCol(column),
+                               child_.DiskWatch().Stamp()});
+}
+
+std::size_t TRecoveryWriter::Room(const std::string& header) const {
+    const TParaList& store = child_.Editor().Store();
+    return header.size() + static_cast<std::size_t>(store.ByteCount()) +
+           static_cast<std::size_t>(store.ParaCount()) * ParaFraming + BodyEnd.size();
+}
+
+void TRecoveryWriter::BeginCopy(const std::string& header) {
+    copy_.clear();
+    copy_ += header;
+    nextPara_ = child_.Editor().Store().First();
 }
 
 bool TRecoveryWriter::CopySlice(const QElapsedTimer* clock) {
@@ -340,7 +398,7 @@ bool TRecoveryWriter::CopySlice(const QElapsedTimer* clock) {
         const int length = nextPara_->Length();
         AppendRecoveryPara(copy_, nextPara_->Span(0, length), length);
         nextPara_ = nextPara_->Next();
-        sinceClock += length + 8;
+        sinceClock += length + ParaFraming;
         if (clock && sinceClock >= ClockCheckBytes) {
             if (clock->elapsed() >= SliceMilliseconds) break;
             sinceClock = 0;
@@ -354,21 +412,27 @@ void TRecoveryWriter::Send() {
     auto bytes = std::make_shared<const std::string>(std::move(copy_));
     copy_ = std::string();
     if (fileName_.isEmpty()) fileName_ = session_.NewFileName();
-    session_.Write(fileName_, std::move(bytes), this, [this](const QString& why) {
-        // The room beside the status fields holds a few words at the window's
-        // usual width: the message says what failed, its tooltip why.
-        child_.LabelMessage->setText(tr("No crash copy written"));
-        child_.LabelMessage->setToolTip(tr("The copy kept against a crash could not be written: %1").arg(why));
-    });
+    session_.Write(fileName_, std::move(bytes), this, [this](const QString& why) { ShowFailure(why); });
     written_ = true;
+}
+
+void TRecoveryWriter::ShowFailure(const QString& why) {
+    // The room beside the status fields holds a few words at the window's
+    // usual width: the message says what failed, its tooltip why.
+    child_.LabelMessage->setText(tr("No crash copy written"));
+    child_.LabelMessage->setToolTip(tr("The copy kept against a crash could not be written: %1").arg(why));
 }
 
 void TRecoveryWriter::WriteNow() {
     AttachToStore();
     if (!child_.Editor().Dirty()) return;
     delay_.stop();
-    StartCopy();
     slice_.stop();
+    awaitingBuffer_ = false;
+    // The whole copy holds up the window anyway: no buffer is waited for.
+    const std::string header = HeaderText();
+    copy_.reserve(Room(header));
+    BeginCopy(header);
     CopySlice(nullptr);
     Send();
 }
@@ -376,6 +440,7 @@ void TRecoveryWriter::WriteNow() {
 void TRecoveryWriter::Discard() {
     delay_.stop();
     slice_.stop();
+    awaitingBuffer_ = false;
     copy_ = std::string();
     if (!written_) return;
     session_.Remove(fileName_);

@@ -16,8 +16,10 @@
 // in slices of a few milliseconds between events, starting over when the
 // text changes meanwhile (a change can move or free the paragraphs still to
 // be copied), and the copy is written by one worker thread. That thread also
-// removes files, in the order asked, so a removal never overtakes the write
-// before it.
+// makes the buffer the copy goes into, with every page touched: first
+// touching a page costs a fault, which for a large text costs more than the
+// copying itself. It also removes files, in the order asked, so a removal
+// never overtakes the write before it.
 //
 // A recovery file is a header of "name=value" lines ended by an empty line,
 // then each paragraph as its length in decimal, a blank, its bytes and an
@@ -102,6 +104,11 @@ public:
     void Write(const QString& fileName, std::shared_ptr<const std::string> bytes, QObject* context,
                std::function<void(const QString& why)> onError);
     void Remove(const QString& fileName);
+    // Makes an empty string with room for size bytes, its pages touched, on
+    // the worker thread, and hands it to ready on the interface thread,
+    // unless context is gone by then; with less room when no memory could
+    // be had.
+    void Prepare(std::size_t size, QObject* context, std::function<void(std::string buffer)> ready);
     // Waits until the worker has done everything asked so far.
     void Wait();
 
@@ -166,10 +173,17 @@ private:
     void WrappingChanged() override {}
 
     void Changed();
+    void ShowFailure(const QString& why);
     // The editor makes a new store when it is emptied or loads a file; a
     // copy under way stops then.
     void AttachToStore();
+    // Starts the copy, once a buffer with room for it is at hand.
     void StartCopy();
+    // What the copy of the text as it is needs: the header, and each
+    // paragraph with its length, blank and LF, and the end line.
+    std::size_t Room(const std::string& header) const;
+    std::string HeaderText();
+    void BeginCopy(const std::string& header);
     // Copies paragraphs until the deadline (none: to the end); true when
     // the copy is complete.
     bool CopySlice(const QElapsedTimer* clock);
@@ -184,6 +198,11 @@ private:
     QTimer slice_;
     QString fileName_;
     bool written_ = false;
+    // A buffer with room for the copy is being made on the worker thread,
+    // and the copy starts when it comes; a change meanwhile puts the copy
+    // off again.
+    bool preparing_ = false;
+    bool awaitingBuffer_ = false;
     // The copy being made: the text so far and the next paragraph. The
     // paragraph is held between slices, not looked up again: a lookup walks
     // the list from the store's last lookup, which painting moves elsewhere.

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/Recovery.h"
@@ -261,6 +263,26 @@ TEST_F(TRecoveryTest, BackAtTheSavedTextTheMarkAndTheCopyGo) {
         EXPECT_EQ(RecoveryFiles(directory).size(), step.Modified ? 1 : 0);
     }
     EXPECT_EQ(ReadLines(child->DocPath()), "atext\n");
+}
+
+// The buffer a copy goes into is made on the worker thread and handed back
+// on the interface thread, empty with the room asked for; not at all to a
+// document window that is gone by then.
+TEST_F(TRecoveryTest, ABufferIsPreparedWithTheRoomAskedForOnlyForAWindowStillThere) {
+    constexpr std::size_t Room = std::size_t{3} << 20;
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "gone" : "still there");
+        auto context = std::make_unique<QObject>();
+        std::optional<std::string> handed;
+        frame.Recovery().Prepare(Room, context.get(), [&handed](std::string buffer) { handed = std::move(buffer); });
+        if (gone) context.reset();
+        frame.Recovery().Wait();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(handed.has_value(), !gone);
+        if (gone) continue;
+        EXPECT_TRUE(handed->empty());
+        EXPECT_GE(handed->capacity(), Room);
+    }
 }
 
 // A copy that cannot be written is told in the few words the room beside
