@@ -31,6 +31,10 @@ constexpr int DoubledLetterCost = 40;
 constexpr int TransposeCost = 40;
 // One vowel for another ("seperate"): unstressed vowels sound alike.
 constexpr int VowelCost = 80;
+// A vowel left out ("diffrent", "remaing"): an unstressed vowel is hardly
+// heard, so it is the letter a speller drops most. Chosen on the even lines
+// of the misspelling sets; the odd ones gained as much.
+constexpr int VowelLeftOutCost = 40;
 // Consonants that sound alike (the classes of the sound key: C K S, D T, M N,
 // B P F V...), or a letter for its neighbour on the keyboard ("thw").
 constexpr int SoundAlikeCost = 70;
@@ -194,7 +198,8 @@ private:
     int InsertCost(std::size_t k) const {
         if (prefix_[k] == '\'') return ApostropheCost;
         if (k > 0 && prefix_[k - 1] == prefix_[k]) return DoubledLetterCost;
-        return EditCost + (k == 0 ? FirstLetterExtra : 0);
+        const int cost = IsVowel(static_cast<std::uint8_t>(prefix_[k])) ? VowelLeftOutCost : EditCost;
+        return cost + (k == 0 ? FirstLetterExtra : 0);
     }
 
     std::string_view typed_;
@@ -259,8 +264,11 @@ public:
 
         OfferNewFirstLetters();
 
-        for (const std::string& split : TwoWordSplits(set_, word_))
-            if (const int cost = rows_.Distance(split, Limit()) + SplitExtra; cost <= Limit()) Offer(split, cost);
+        // A split costs SplitExtra and the space, an edit, at least: once the
+        // short list holds only cheaper words, its lookups are no use.
+        if (Limit() >= SplitExtra + EditCost)
+            for (const std::string& split : TwoWordSplits(set_, word_))
+                if (const int cost = rows_.Distance(split, Limit()) + SplitExtra; cost <= Limit()) Offer(split, cost);
         return std::move(ranked_);
     }
 
@@ -362,6 +370,18 @@ private:
         }
     }
 
+    // Whether a word list holds the candidate, or each word of a split
+    // ("a lot" is as common as "lot"). Exactly, without the 's rule of a
+    // lookup: a possessive is far rarer than its stem, and the lists hold
+    // the common ones. They store no word of one letter; the only ones a
+    // split offers are A and I.
+    static bool EachWordIn(const TDictionarySet& list, std::string_view candidate) {
+        const auto holds = [&list](std::string_view word) { return word.size() == 1 || list.HoldsExactly(word); };
+        const std::size_t space = candidate.find(' ');
+        if (space == std::string_view::npos) return holds(candidate);
+        return holds(candidate.substr(0, space)) && holds(candidate.substr(space + 1));
+    }
+
     void Offer(std::string_view candidate, int cost) {
         // The word typed is no suggestion for itself.
         if (candidate == word_) return;
@@ -370,9 +390,9 @@ private:
         // could still join the list.
         const int limit = Limit();
         if (cost > limit) return;
-        if (set_.CommonWords && !set_.CommonWords->IsWord(candidate)) cost += RareWordExtra;
+        if (set_.CommonWords && !EachWordIn(*set_.CommonWords, candidate)) cost += RareWordExtra;
         if (cost > limit) return;
-        if (set_.FrequentWords && !set_.FrequentWords->IsWord(candidate)) cost += InfrequentWordExtra;
+        if (set_.FrequentWords && !EachWordIn(*set_.FrequentWords, candidate)) cost += InfrequentWordExtra;
         if (cost > limit) return;
         // A word both walks meet, or stored in more than one dictionary,
         // comes once.

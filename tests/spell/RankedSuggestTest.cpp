@@ -43,6 +43,7 @@ TEST_F(RankedSuggest, TheSlipTheModelKnowsComesFirst) {
         {"swapped letters", {"TE", "TEA", "TED", "TEE", "TEN", "THE"}, "teh", "the"},
         {"a letter undoubled", {"DRESS", "ADDRESS", "ADORES"}, "adress", "address"},
         {"a vowel for a vowel", {"DESPERATE", "SEPARATE", "SERRATE"}, "seperate", "separate"},
+        {"a vowel left out", {"THY", "THAT"}, "tht", "that"},
         {"an apostrophe left out", {"DENT", "DONE", "DON'T", "FONT"}, "dont", "don't"},
         {"the first letter kept", {"DOG", "BAG"}, "bog", "bag"},
         {"a word before two words", {"A", "LOT", "ALLOT"}, "alot", "allot"},
@@ -76,6 +77,21 @@ TEST_F(RankedSuggest, CommonWordsWinATieAndFrequentOnesWinOne) {
     Open(frequentSlips, "FREQUENTSLIPS.DCT", {"ADORES"});
     slips.FrequentWords = &frequentSlips;
     EXPECT_EQ(slips.SuggestRanked("adress", 10), (std::vector<std::string>{"address", "adores"}));
+    // Two words are as common as the rarer of them: "in fact" is listed
+    // though the lists hold no "in fact", and a single letter counts as
+    // listed ("a lot").
+    TDictionarySet splits, commonSplits;
+    // "infaxts" and "halot" are rare words a slip or two away.
+    Open(splits, "SPLITS.DCT", {"IN", "FACT", "INFAXTS", "LOT", "HALOT"});
+    Open(commonSplits, "COMMONSPLITS.DCT", {"IN", "FACT", "LOT"});
+    splits.CommonWords = &commonSplits;
+    splits.FrequentWords = &commonSplits;
+    EXPECT_EQ(splits.SuggestRanked("infact", 10).front(), "in fact");
+    const std::vector<std::string> aLot = splits.SuggestRanked("alot", 10);
+    const auto split = std::find(aLot.begin(), aLot.end(), "a lot");
+    const auto rare = std::find(aLot.begin(), aLot.end(), "halot");
+    ASSERT_NE(rare, aLot.end());
+    EXPECT_LT(split, rare);
 }
 
 TEST_F(RankedSuggest, OffersEachWordOnceNeverTheWordTypedAndAtMostM) {
