@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -17,7 +16,6 @@
 
 #include "editor/qt/TedResources.h"
 #include "platform/Cp1252.h"
-#include "platform/Cp1252Table.h"
 #include "platform/KeyMap.h"
 #include "platform/SystemBeep.h"
 #include "text/LineWrap.h"
@@ -39,23 +37,6 @@ std::string TypedCharacters(const QKeyEvent& event, int& unfit) {
     const int key = event.key();
     if (key >= Qt::Key_At && key <= Qt::Key_Underscore) return std::string(1, static_cast<char>(key & 0x1F));
     return {};
-}
-
-// Control characters, DEL among them.
-bool IsBoxed(unsigned char byte) { return byte < 32 || byte == 0x7F; }
-
-// What a byte shows in its cell. Control characters, the soft hyphen and
-// the bytes the code page leaves unassigned have no ink, or no width, of
-// their own: each shows a symbol instead, so the user sees that it is there
-// and everything after it keeps its column. A control character shows the
-// letter of its caret form (^M for CR, ^? for DEL) in a box, which every
-// font can draw in one cell.
-QChar CellCharacter(unsigned char byte) {
-    if (IsBoxed(byte)) return QLatin1Char(static_cast<char>(byte ^ 0x40));
-    if (byte == 0xAD) return QLatin1Char('-'); // the soft hyphen, as where it would break
-    const char32_t unicode = UnicodeFromCp1252(byte);
-    if (unicode >= 0x80 && unicode < 0xA0) return QChar(0xFFFD);
-    return QChar(static_cast<char16_t>(unicode));
 }
 
 } // namespace
@@ -115,28 +96,8 @@ void TTedWidget::Guarded(const std::function<void()>& operation) {
 // --- Font ------------------------------------------------------------------------
 
 void TTedWidget::MeasureFont() {
-    drawFont_ = fixedFont_.Font(logicalDpiY());
-    QFontMetricsF exact(drawFont_);
-    qreal advance = exact.horizontalAdvance(QLatin1Char('0'));
-    charWidth_ = std::max(1, static_cast<int>(std::lround(advance)));
-    // A fractional advance would let the glyphs drift off the character
-    // grid the editor computes with; spacing the letters by the difference
-    // keeps every glyph on its cell.
-    if (advance != charWidth_) drawFont_.setLetterSpacing(QFont::AbsoluteSpacing, charWidth_ - advance);
-    // Pairs must not move closer together than the grid allows.
-    drawFont_.setKerning(false);
-    QFontMetricsF drawn(drawFont_);
-    for (int byte = 0; byte < 256; ++byte) {
-        TCellGlyph& glyph = cellGlyphs_[static_cast<std::size_t>(byte)];
-        glyph.Ch = CellCharacter(static_cast<unsigned char>(byte));
-        glyph.Boxed = IsBoxed(static_cast<unsigned char>(byte));
-        // A glyph the font lacks comes from another font, which need not
-        // have the same width.
-        const qreal width = drawn.horizontalAdvance(glyph.Ch);
-        glyph.Fits = !glyph.Boxed && std::abs(width - charWidth_) < 0.01;
-        glyph.Offset = static_cast<int>(std::lround((charWidth_ - width) / 2));
-    }
-    QFontMetrics metrics(drawFont_);
+    cells_.SetFont(fixedFont_.Font(logicalDpiY()), nullptr);
+    QFontMetrics metrics(cells_.Font());
     fontHeight_ = metrics.height();
     fontAscent_ = metrics.ascent();
     fontLeading_ = std::max(0, metrics.leading());
@@ -148,7 +109,7 @@ void TTedWidget::FontChanged() {
     Guarded([this] { editor_.Resized(); });
 }
 
-TTedFontMetrics TTedWidget::FontMetrics() const { return {charWidth_, fontHeight_, fontLeading_}; }
+TTedFontMetrics TTedWidget::FontMetrics() const { return {cells_.CellWidth(), fontHeight_, fontLeading_}; }
 
 // --- Painting --------------------------------------------------------------------
 
@@ -161,7 +122,7 @@ void TTedWidget::paintEvent(QPaintEvent* event) {
     pendingDirty_ -= region;
 
     QPainter painter(viewport());
-    painter.setFont(drawFont_);
+    painter.setFont(cells_.Font());
     const QPalette& pal = palette();
     const bool enabled = isEnabled();
     const QColor back = pal.color(QPalette::Active, QPalette::Base);
@@ -174,7 +135,7 @@ void TTedWidget::paintEvent(QPaintEvent* event) {
     const int lineHeight = editor_.LineHeight();
     const int lines = editor_.LinesInView();
     const int left = editor_.LeftMargin();
-    const int textRight = left + editor_.ColumnsInView() * charWidth_;
+    const int textRight = left + editor_.ColumnsInView() * cells_.CellWidth();
     const int width = viewport()->width();
     const int height = viewport()->height();
     int firstRow = clip.top() / lineHeight + 1;
@@ -218,7 +179,9 @@ void TTedWidget::PaintRow(QPainter& painter, const TTedRowInfo& row, const QColo
     if (row.Line == 0) return;
     const int x = rect.left();
     const int top = rect.top();
-    if (row.Hi > 0) painter.fillRect(QRect(x + row.Pre * charWidth_, top, row.Hi * charWidth_, rect.height()), hiBack);
+    if (row.Hi > 0)
+        painter.fillRect(QRect(x + row.Pre * cells_.CellWidth(), top, row.Hi * cells_.CellWidth(), rect.height()),
+                         hiBack);
     DrawSegment(painter, row.Visible, 0, row.Pre, x, top, text);
     DrawSegment(painter, row.Visible, row.Pre, row.Hi, x, top, hiText);
     DrawSegment(painter, row.Visible, row.Pre + row.Hi, row.Post, x, top, text);
@@ -277,7 +240,7 @@ void TTedWidget::DrawMarks(QPainter& painter, const TTedRowInfo& row) {
         const int from = std::max(span.Start, first) - first;
         const int to = std::min(span.End, last + 1) - first;
         if (to <= from) continue;
-        const QRect band(rect.left() + from * charWidth_, top, (to - from) * charWidth_, tile.height());
+        const QRect band(rect.left() + from * cells_.CellWidth(), top, (to - from) * cells_.CellWidth(), tile.height());
         // Every wave of the window keeps one phase, as if drawn in one go.
         painter.drawTiledPixmap(band, tile, QPoint(band.left() % tile.width(), 0));
     }
@@ -287,13 +250,13 @@ std::optional<TTedMarkedSpan> TTedWidget::MarkedAt(const QPoint& point) const {
     const int lineHeight = editor_.LineHeight();
     const int left = editor_.LeftMargin();
     if (!rowMarker_ || lineHeight <= 0 || point.y() < 0 || point.x() < left ||
-        point.x() >= left + editor_.ColumnsInView() * charWidth_)
+        point.x() >= left + editor_.ColumnsInView() * cells_.CellWidth())
         return std::nullopt;
     const int row = point.y() / lineHeight + 1;
     if (row > editor_.LinesInView() + 1) return std::nullopt;
     const TTedRowInfo info = editor_.DescribeRow(row);
     if (info.Line == 0) return std::nullopt;
-    const int column = editor_.HorizontalOffset() + (point.x() - left) / charWidth_ + 1;
+    const int column = editor_.HorizontalOffset() + (point.x() - left) / cells_.CellWidth() + 1;
     rowMarker_->BeginRows();
     for (const TTedRowMarker::TSpan& span : rowMarker_->MarkRow(info.Expanded, column, column)) {
         if (span.Start > column || span.End <= column) continue;
@@ -316,33 +279,8 @@ void TTedWidget::DrawSegment(QPainter& painter, const std::string& text, int fro
     if (count <= 0) return;
     painter.setPen(color);
     // The text starts one pixel below the row's top.
-    const int baseline = top + 1 + fontAscent_;
-    // Every byte takes exactly one cell whatever the font does with its
-    // glyph: glyphs one cell wide go out in runs, any other alone, centred
-    // in its cell and cut to it.
-    QString run;
-    int runStart = from;
-    auto drawRun = [&] {
-        if (run.isEmpty()) return;
-        painter.drawText(QPoint(x + runStart * charWidth_, baseline), run);
-        run.clear();
-    };
-    for (int i = from; i < from + count; ++i) {
-        const TCellGlyph& glyph = cellGlyphs_[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
-        if (glyph.Fits) {
-            if (run.isEmpty()) runStart = i;
-            run += glyph.Ch;
-            continue;
-        }
-        drawRun();
-        const QRect cell(x + i * charWidth_, top, charWidth_, editor_.LineHeight());
-        painter.save();
-        painter.setClipRect(cell, Qt::IntersectClip);
-        if (glyph.Boxed) painter.drawRect(cell.adjusted(0, 0, -1, -1));
-        painter.drawText(QPoint(cell.left() + glyph.Offset, baseline), QString(glyph.Ch));
-        painter.restore();
-    }
-    drawRun();
+    cells_.Draw(painter, std::string_view(text).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)),
+                x + from * cells_.CellWidth(), top, editor_.LineHeight(), top + 1 + fontAscent_);
 }
 
 // --- Invalidation and scrolling ------------------------------------------------

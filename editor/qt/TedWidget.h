@@ -7,13 +7,11 @@
 // goes) stay in the editor's logic; this class only carries them out.
 
 #include <QAbstractScrollArea>
-#include <QFont>
 #include <QPixmap>
 #include <QRect>
 #include <QRegion>
 #include <QTimer>
 
-#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -25,6 +23,7 @@
 #include "editor/TedEdit.h"
 #include "editor/TedWindow.h"
 #include "editor/qt/TedCaret.h"
+#include "editor/qt/TedCellFont.h"
 #include "editor/qt/TedColor.h"
 #include "editor/qt/TedFxFnt.h"
 
@@ -174,23 +173,8 @@ private:
     TTedFixedFont fixedFont_;
     TTedColors highlightColors_{QPalette::HighlightedText, QPalette::Highlight};
     TTedCaretPair carets_;
-    // The font as drawn, and its measures: every character advances by
-    // exactly charWidth pixels.
-    QFont drawFont_;
-    // What each byte shows in its cell (indexed by the byte).
-    struct TCellGlyph {
-        QChar Ch;
-        // Drawn in a box: a control character's caret letter.
-        bool Boxed = false;
-        // The glyph advances by exactly one cell, so a run of such glyphs
-        // can be drawn with one call and stay on the grid.
-        bool Fits = true;
-        // Pixels from the cell's left to where a glyph that does not fit
-        // starts, so that it stands centred in its cell.
-        int Offset = 0;
-    };
-    std::array<TCellGlyph, 256> cellGlyphs_{};
-    int charWidth_ = 8;
+    // The font as drawn on its grid of cells, and its measures.
+    TTedCellFont cells_;
     int fontHeight_ = 16;
     int fontLeading_ = 0;
     int fontAscent_ = 12;

@@ -1,0 +1,53 @@
+#pragma once
+
+// A font laid on a grid of equal cells, the way the editor shows text:
+// every byte of the code page takes exactly one cell whatever its glyph.
+// The editor's window draws its rows with it and the print job its lines,
+// so that paper shows what the screen shows.
+
+#include <QChar>
+#include <QFont>
+
+#include <array>
+#include <string_view>
+
+class QPainter;
+class QPaintDevice;
+
+class TTedCellFont {
+public:
+    // Lays the font out for the device, the screen when it is null: a cell is as
+    // wide as the font's digit, in whole device pixels.
+    void SetFont(const QFont& font, const QPaintDevice* device);
+
+    // The font to select before Draw: spaced so that a run of glyphs keeps
+    // to the grid, and without kerning, which would pull pairs off it.
+    const QFont& Font() const { return font_; }
+    int CellWidth() const { return cellWidth_; }
+
+    // Draws the bytes with the painter's pen, one cell each from x, on the
+    // baseline. A glyph that is not one cell wide is centred in its cell
+    // and cut to it; the cells reach from top down by height.
+    void Draw(QPainter& painter, std::string_view bytes, int x, int top, int height, int baseline) const;
+
+private:
+    // What a byte shows in its cell.
+    struct TCellGlyph {
+        QChar Ch;
+        // Drawn in a box: a control character's caret letter.
+        bool Boxed = false;
+        // The glyph advances by exactly one cell, so a run of such glyphs
+        // can be drawn with one call and stay on the grid.
+        bool Fits = true;
+        // Pixels from the cell's left to where a glyph that does not fit
+        // starts, so that it stands centred in its cell.
+        int Offset = 0;
+    };
+
+    QFont font_;
+    std::array<TCellGlyph, 256> glyphs_{};
+    int cellWidth_ = 8;
+    // The box's stroke: as thick as the font's underline, so that a box
+    // looks the same on a screen and on a printer of many dots per inch.
+    int lineWidth_ = 1;
+};
