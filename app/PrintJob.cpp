@@ -1,7 +1,6 @@
 #include "app/PrintJob.h"
 
 #include "app/Settings.h"
-#include "platform/Cp1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -118,12 +117,7 @@ void TPrintLines::BreakLine(std::string& LineText) {
 TPrintJob::TPrintJob(TPrintSource source, const TTSSettings& settings, const THeadingTexts& texts)
     : source_(std::move(source)), header_(ExpandHeaderCodes(settings.HeaderText, texts)),
       footer_(ExpandHeaderCodes(settings.FooterText, texts)),
-      marginInches_(settings.MarginLeft, settings.MarginTop, settings.MarginRight, settings.MarginBottom),
-      font_(source_.Font) {
-    // Line widths are sums of the bytes' advances; without kerning that is
-    // exactly the width the printer draws.
-    font_.setKerning(false);
-}
+      marginInches_(settings.MarginLeft, settings.MarginTop, settings.MarginRight, settings.MarginBottom) {}
 
 bool TPrintJob::MeasurePage(QPrinter& printer) {
     TPageGeometry& g = geometry_;
@@ -140,21 +134,18 @@ bool TPrintJob::MeasurePage(QPrinter& printer) {
     g.MarginTop = std::max(dots(printer.logicalDpiY(), marginInches_.top()), strips.top());
     g.MarginBottom = std::max(dots(printer.logicalDpiY(), marginInches_.bottom()), strips.bottom());
 
-    const QFontMetrics metrics(font_, &printer);
+    // Paper shows the text as the screen does: every byte in a cell of its
+    // own, so control characters, the soft hyphen and tabs take the columns
+    // they take there, and a line's width is its count of cells.
+    cells_.SetFont(source_.Font, &printer);
+    const QFontMetrics metrics(cells_.Font(), &printer);
     g.LineHeight = std::max(metrics.lineSpacing(), 1);
     g.Ascent = metrics.ascent();
     g.PrintWidth = g.PhysW - g.MarginLeft - g.MarginRight;
     g.LinesPerPage = std::max(g.PhysH - g.MarginTop - g.MarginBottom, 0) / g.LineHeight;
+    advances_.fill(cells_.CellWidth());
 
-    const QFontMetricsF metricsF(font_, &printer);
-    double widest = 0;
-    for (int byte = 0; byte < 256; ++byte) {
-        advances_[static_cast<std::size_t>(byte)] =
-            metricsF.horizontalAdvance(QStringFromCp1252(std::string(1, static_cast<char>(byte))));
-        if (byte >= ' ') widest = std::max(widest, advances_[static_cast<std::size_t>(byte)]);
-    }
-
-    if (g.PrintWidth < widest) {
+    if (g.PrintWidth < cells_.CellWidth()) {
         errorText_ = QStringLiteral("The page is too small for its margins: there is no room for one character "
                                     "across. Make the left and right margins smaller, or the font.");
         return false;
@@ -204,7 +195,7 @@ TPrintOutcome TPrintJob::PrintDocument(QPrinter& printer, const TPrintProgress& 
 }
 
 TPrintOutcome TPrintJob::PrintPages(QPrinter& printer, const TPrintProgress& progress) {
-    painter_->setFont(font_);
+    painter_->setFont(cells_.Font());
     PrintHeader();
 
     TPrintLines lines(advances_, geometry_.PrintWidth, source_.TabSize);
@@ -224,9 +215,8 @@ TPrintOutcome TPrintJob::PrintPages(QPrinter& printer, const TPrintProgress& pro
                 }
                 PrintHeader();
             }
-            if (!lineText.empty())
-                painter_->drawText(QPoint(geometry_.X0(), LineTop(Line) + geometry_.Ascent),
-                                   QStringFromCp1252(lineText));
+            cells_.Draw(*painter_, lineText, geometry_.X0(), LineTop(Line), geometry_.LineHeight,
+                        LineTop(Line) + geometry_.Ascent);
             ++Line;
             if (progress && !progress(Page)) outcome = TPrintOutcome::Cancelled;
         }
@@ -264,7 +254,7 @@ void TPrintJob::PrintFooter() {
 
 void TPrintJob::DrawHeading(const THeading& heading, int line) {
     const QString text = InsertPageNumber(heading, Page);
-    const double width = QFontMetricsF(font_, painter_->device()).horizontalAdvance(text);
+    const double width = QFontMetricsF(cells_.Font(), painter_->device()).horizontalAdvance(text);
     double x = geometry_.X0();
     if (heading.Alignment == THeadingAlignment::Centre)
         x += (geometry_.PrintWidth - width) / 2;

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/qt/TedCellFont.h"
+
 class QPainter;
 class QPrinter;
 struct TTSSettings;
@@ -157,7 +159,8 @@ private:
     THeading footer_;
     // The margins as set, in inches.
     QMarginsF marginInches_;
-    QFont font_;
+    // The body is drawn on the grid of cells the editor shows it on.
+    TTedCellFont cells_;
     TPageGeometry geometry_;
     TPrintLines::TAdvances advances_{};
     QString errorText_;

@@ -289,6 +289,55 @@ TEST_F(TPrintJobTest, TextIsConvertedFromTheCodePageAndTabsAreExpanded) {
     EXPECT_NEAR(bLeft - aLeft, 8 * width, 0.5);
 }
 
+TEST_F(TPrintJobTest, EveryByteTakesOneCellAndShowsInItAsOnTheScreen) {
+    // Bytes a font draws with no width or no ink: the soft hyphen, a CR
+    // kept inside the paragraph, control characters, DEL, a byte the code
+    // page leaves unassigned. Each stands before an X; a line of plain
+    // hyphens shows where the X's belong.
+    const std::string odd = "\xad\r\x01\x7f\x81\x1f";
+    std::string mixed, plain;
+    for (char ch : odd) {
+        mixed += std::string(1, ch) + " X ";
+        plain += "- X ";
+    }
+    settings.HeaderText.clear();
+    settings.FooterText.clear();
+    TPrintJob job = Job({mixed, plain});
+    ASSERT_EQ(Print(job), TPrintOutcome::Done);
+    const pdfpages::TBoxes boxes = pdfpages::WordBoxes(pdf);
+    QList<pdfpages::TWordBox> lines[2];
+    for (const pdfpages::TWordBox& word : boxes.Words) {
+        lines[lines[0].isEmpty() || std::abs(word.Box.top() - lines[0].front().Box.top()) < 1 ? 0 : 1].append(word);
+    }
+    ASSERT_EQ(lines[0].size(), 2 * static_cast<int>(odd.size()));
+    ASSERT_EQ(lines[1].size(), lines[0].size());
+    // Each byte shows its symbol: the soft hyphen a hyphen, a control
+    // character the letter of its caret form, an unassigned byte a mark.
+    const QString symbols[] = {"-", "M", "A", "?", QStringLiteral("\ufffd"), "_"};
+    for (int i = 0; i < lines[0].size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[0][i].Text, i % 2 ? QStringLiteral("X") : symbols[i / 2]);
+        EXPECT_NEAR(lines[0][i].Box.left(), lines[1][i].Box.left(), 0.05);
+    }
+
+    // A control character's letter stands in a box the height of the line:
+    // the box's left side is ink from top to bottom.
+    const int dpi = 300;
+    const QImage image = pdfpages::PageImage(pdf, 1, dpi, dir.filePath(QStringLiteral("page")));
+    ASSERT_FALSE(image.isNull());
+    const double toPixels = dpi / 72.0;
+    const auto inkDown = [&](const QRectF& box) {
+        const int x = static_cast<int>(box.left() * toPixels) + 1;
+        int ink = 0;
+        const int top = static_cast<int>(std::ceil(box.top() * toPixels));
+        const int bottom = static_cast<int>(box.bottom() * toPixels);
+        for (int y = top; y <= bottom; ++y) ink += qGray(image.pixel(x, y)) < 128;
+        return static_cast<double>(ink) / (bottom - top + 1);
+    };
+    EXPECT_GT(inkDown(lines[0][4].Box), 0.9); // ^A
+    EXPECT_LT(inkDown(lines[0][5].Box), 0.5); // the X after it
+}
+
 struct TSmallPageCase {
     float Left, Right, Top, Bottom;
     const char* Header;
