@@ -66,26 +66,60 @@ constexpr TKindTable Kinds = BuildKinds();
 
 bool IsLiteral(char c) { return c == ' ' || (c >= 'A' && c <= 'Z'); }
 
+// A bit for each character a rule names (the letters, the space and the
+// marks of the first group), and above them the kinds: a test of one
+// character against a literal or a kind is then one AND, by the character + 1
+// as Kinds.
+constexpr std::string_view NamedChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ '-,.?!";
+constexpr int KindShift = 40;
+static_assert(NamedChars.size() <= KindShift);
+
+constexpr std::uint64_t NamedBit(int c) {
+    const std::size_t i = NamedChars.find(static_cast<char>(c));
+    return c < 0 || i == std::string_view::npos ? 0 : std::uint64_t{1} << i;
+}
+
+using TCharBits = std::array<std::uint64_t, 257>;
+constexpr TCharBits BuildCharBits() {
+    TCharBits bits{};
+    for (int c = 0; c < 256; ++c)
+        bits[static_cast<std::size_t>(c + 1)] = NamedBit(c) | std::uint64_t{Kinds[static_cast<std::size_t>(c + 1)]}
+                                                                  << KindShift;
+    return bits;
+}
+constexpr TCharBits CharBits = BuildCharBits();
+
 } // namespace
 
 // The word being translated, with a space standing at position 0 for the
 // edge before the word. Positions outside 0..LastPos() hold no character:
-// At() gives -1 there. Reach() is the furthest position looked at since
+// At() gives -1 there, read from cells around the text, so no look needs a
+// test of its position. Reach() is the furthest position looked at since
 // ResetReach(): a translation step that reached no further than the letters
-// a word shares with another gives the same result for both.
+// a word shares with another gives the same result for both. Positions before
+// the one translated are shared by every such word, so Before() reads them
+// without counting the look.
 class TPhonemeText {
 public:
+    TPhonemeText() {
+        cells_.fill(NoChar);
+        Cell(0) = ' ';
+    }
+
     // Replaces the text by word and returns how many of its first letters
     // were already there.
     int Assign(std::string_view word) {
         const std::size_t length = std::min(word.size(), PhonemeMaxLength);
         std::size_t common = 0;
-        while (common < std::min(length, length_) && chars_[common + 1] == Folded(word[common])) ++common;
-        for (std::size_t i = common; i < length; ++i) chars_[i + 1] = Folded(word[i]);
+        while (common < std::min(length, length_) && Cell(static_cast<int>(common) + 1) == Folded(word[common]))
+            ++common;
+        for (std::size_t i = common; i < length; ++i) Cell(static_cast<int>(i) + 1) = Folded(word[i]);
+        const int oldLast = last_;
         length_ = length;
         last_ = static_cast<int>(length);
         // The edge after the word, unless the word fills the text.
-        if (length < PhonemeMaxLength) chars_[++last_] = ' ';
+        if (length < PhonemeMaxLength) Cell(++last_) = ' ';
+        for (int k = last_ + 1; k <= oldLast; ++k) Cell(k) = NoChar;
         return static_cast<int>(common);
     }
 
@@ -93,30 +127,46 @@ public:
     int Reach() const { return reach_; }
     void ResetReach() { reach_ = 0; }
 
+    int Before(int k) const { return cells_[static_cast<std::size_t>(k + Margin)]; }
+    bool IsBefore(int k, std::uint8_t kinds) const {
+        return (Kinds[static_cast<std::size_t>(Before(k) + 1)] & kinds) != 0;
+    }
+
+    // Counts a look at position k.
+    void Touch(int k) const { reach_ = std::max(reach_, k); }
     int At(int k) const {
-        reach_ = std::max(reach_, k);
-        return k >= 0 && k <= last_ ? static_cast<std::uint8_t>(chars_[static_cast<std::size_t>(k)]) : -1;
+        Touch(k);
+        return Before(k);
     }
     bool Is(int k, std::uint8_t kinds) const { return (Kinds[static_cast<std::size_t>(At(k) + 1)] & kinds) != 0; }
 
     // Whether the text from pos on reads match; its first "from" characters
     // are known to.
     bool MatchesAt(int pos, std::string_view match, std::size_t from = 0) const {
-        if (pos < 0) return false;
         for (std::size_t i = from; i < match.size(); ++i) {
-            const int k = pos + static_cast<int>(i);
             // Past the text, whether it fits depends on letters a longer word
-            // would have: that too is a look at position k.
-            reach_ = std::max(reach_, k);
-            if (k > last_ || chars_[static_cast<std::size_t>(k)] != match[i]) return false;
+            // would have: that too is a look.
+            const int k = pos + static_cast<int>(i);
+            if (Before(k) != static_cast<std::uint8_t>(match[i])) {
+                reach_ = std::max(reach_, k);
+                return false;
+            }
         }
+        if (!match.empty()) reach_ = std::max(reach_, pos + static_cast<int>(match.size()) - 1);
         return true;
     }
 
 private:
-    static char Folded(char c) { return static_cast<char>(PhonemeFoldMap[UpperMap[static_cast<std::uint8_t>(c)]]); }
+    // No context reads further than this before position 0 or after the edge
+    // of the word: every rule has at most this many context characters, and
+    // a read that meets no character fails there.
+    static constexpr int Margin = 8;
+    static constexpr std::int16_t NoChar = -1;
 
-    std::array<char, PhonemeMaxLength + 2> chars_{' '};
+    std::int16_t& Cell(int k) { return cells_[static_cast<std::size_t>(k + Margin)]; }
+    static std::int16_t Folded(char c) { return PhonemeFoldMap[UpperMap[static_cast<std::uint8_t>(c)]]; }
+
+    std::array<std::int16_t, PhonemeMaxLength + 2 + 2 * Margin> cells_{};
     std::size_t length_ = 0; // letters of the word
     int last_ = 0;
     mutable int reach_ = 0;
@@ -169,12 +219,84 @@ struct TCompiledRule {
     std::uint8_t LeftLength = 0;
     std::uint8_t RightLength = 0;
 
+    // The tests of single characters at fixed offsets from the position:
+    // the letters of Match after the known ones, then the context steps
+    // next to it up to the first run. They run in the order the full test
+    // reads, so a failing one has looked exactly as far. Furthest is the
+    // furthest offset read up to and including the probe.
+    struct TProbe {
+        std::int8_t Offset = 0;
+        std::int8_t Furthest = 0;
+        std::uint64_t Mask = 0;
+    };
+    std::array<TProbe, 18> Probes{};
+    std::uint8_t ProbeCount = 0;
+    // Whether the probes leave runs or endings to test.
+    bool NeedsSteps = false;
+
     explicit TCompiledRule(const TPhonemeRule& rule)
         : Match(rule.Match), Output(rule.Output), LeftLength(static_cast<std::uint8_t>(rule.Left.size())),
           RightLength(static_cast<std::uint8_t>(rule.Right.size())) {
         for (std::size_t i = 0; i < rule.Left.size(); ++i)
             Left[i] = TContextStep::Of(rule.Left[rule.Left.size() - 1 - i]);
         for (std::size_t i = 0; i < rule.Right.size(); ++i) Right[i] = TContextStep::Of(rule.Right[i]);
+        // At the end of the right context a run needs no more than its
+        // first character: zero or more consonants always fit, and one or
+        // more vowels fit when one does. Reading no further lets more
+        // words share the step (see TPhonemeTranslator).
+        while (RightLength > 0 && Right[RightLength - 1].What == TContextStep::Consonants) --RightLength;
+        if (RightLength > 0 && Right[RightLength - 1].What == TContextStep::Vowels)
+            Right[RightLength - 1] = {TContextStep::OneOf, KindVowel};
+    }
+
+    // Makes the probes; the first known letters of Match are the ones that
+    // chose the list the rule is tried from.
+    void MakeProbes(std::size_t known) {
+        int furthest = 0;
+        const auto add = [&](int offset, std::uint64_t mask) {
+            furthest = std::max(furthest, offset);
+            Probes[ProbeCount++] = {static_cast<std::int8_t>(offset), static_cast<std::int8_t>(furthest), mask};
+        };
+        for (std::size_t i = known; i < Match.size(); ++i) {
+            const std::uint64_t bit = NamedBit(static_cast<std::uint8_t>(Match[i]));
+            if (bit == 0) { // a character no probe knows: the full test
+                NeedsSteps = true;
+                return;
+            }
+            add(static_cast<int>(i), bit);
+        }
+        const auto fixedPart = [](const std::array<TContextStep, 6>& steps, std::size_t length) {
+            std::size_t n = 0;
+            while (n < length && (steps[n].What == TContextStep::Literal || steps[n].What == TContextStep::OneOf)) ++n;
+            return n;
+        };
+        const auto mask = [](TContextStep step) {
+            return step.What == TContextStep::Literal ? NamedBit(step.Value) : std::uint64_t{step.Value} << KindShift;
+        };
+        const std::size_t leftFixed = fixedPart(Left, LeftLength);
+        for (std::size_t i = 0; i < leftFixed; ++i) add(-1 - static_cast<int>(i), mask(Left[i]));
+        // A run on the left is read before the right context: then the
+        // probes stop there too.
+        if (leftFixed < LeftLength) {
+            NeedsSteps = true;
+            return;
+        }
+        const std::size_t rightFixed = fixedPart(Right, RightLength);
+        for (std::size_t i = 0; i < rightFixed; ++i) add(static_cast<int>(Match.size() + i), mask(Right[i]));
+        NeedsSteps = rightFixed < RightLength;
+    }
+
+    // FitsAt, with the probes first.
+    bool Fits(const TPhonemeText& t, int pos, std::size_t known) const {
+        for (std::size_t i = 0; i < ProbeCount; ++i) {
+            const TProbe probe = Probes[i];
+            if ((CharBits[static_cast<std::size_t>(t.Before(pos + probe.Offset) + 1)] & probe.Mask) == 0) {
+                t.Touch(pos + probe.Furthest);
+                return false;
+            }
+        }
+        if (ProbeCount > 0) t.Touch(pos + Probes[ProbeCount - 1].Furthest);
+        return !NeedsSteps || FitsAt(t, pos, known);
     }
 
     // The left context read backwards from k, towards the start of the word.
@@ -183,21 +305,21 @@ struct TCompiledRule {
             const TContextStep step = Left[i];
             switch (step.What) {
             case TContextStep::Literal:
-                if (t.At(k) != step.Value) return false;
+                if (t.Before(k) != step.Value) return false;
                 --k;
                 break;
             case TContextStep::OneOf:
-                if (!t.Is(k, step.Value)) return false;
+                if (!t.IsBefore(k, step.Value)) return false;
                 --k;
                 break;
             case TContextStep::Vowels:
-                if (!t.Is(k, KindVowel)) return false;
+                if (!t.IsBefore(k, KindVowel)) return false;
                 --k;
-                while (k > 0 && t.Is(k, KindVowel)) --k;
+                while (k > 0 && t.IsBefore(k, KindVowel)) --k;
                 break;
             case TContextStep::Consonants:
                 // Never steps onto the edge at position 0.
-                while (k > 0 && t.Is(k, KindConsonant)) --k;
+                while (k > 0 && t.IsBefore(k, KindConsonant)) --k;
                 break;
             case TContextStep::Ending:
             case TContextStep::Nothing: return false;
@@ -228,14 +350,21 @@ struct TCompiledRule {
                 while (t.Is(k, KindConsonant)) ++k;
                 break;
             case TContextStep::Ending:
-                if (t.MatchesAt(k, "ER") || t.MatchesAt(k, "ES") || t.MatchesAt(k, "ED"))
-                    k += 2;
-                else if (t.MatchesAt(k, "ING") || t.MatchesAt(k, "ELY"))
+                // ER, ES, ED, ING, ELY or E, each looked at no further than
+                // needed to tell it.
+                if (const int c = t.At(k); c == 'E') {
+                    const int next = t.At(k + 1);
+                    if (next == 'R' || next == 'S' || next == 'D')
+                        k += 2;
+                    else if (next == 'L' && t.At(k + 2) == 'Y')
+                        k += 3;
+                    else
+                        k += 1;
+                } else if (c == 'I' && t.At(k + 1) == 'N' && t.At(k + 2) == 'G') {
                     k += 3;
-                else if (t.At(k) == 'E')
-                    k += 1;
-                else
+                } else {
                     return false;
+                }
                 break;
             case TContextStep::Nothing: return false;
             }
@@ -245,7 +374,7 @@ struct TCompiledRule {
 
     // Whether the rule fits at pos, whose first "known" characters are known
     // to read the start of Match.
-    bool FitsAt(const TPhonemeText& t, int pos, std::size_t known) const {
+    [[gnu::noinline]] bool FitsAt(const TPhonemeText& t, int pos, std::size_t known) const {
         return t.MatchesAt(pos, Match, known) && LeftFits(t, pos - 1) &&
                RightFits(t, pos + static_cast<int>(Match.size()));
     }
@@ -263,21 +392,26 @@ public:
 
     TRuleBook() {
         for (const TPhonemeRule& rule : PhonemeRules) rules_.emplace_back(rule);
+        for (std::size_t r = 0; !rules_[r].Match.empty(); ++r) rules_[r].MakeProbes(1);
+        for (int c = 0; c < 256; ++c) {
+            std::vector<std::uint16_t> list;
+            for (std::size_t r = 0; !rules_[r].Match.empty(); ++r)
+                if (static_cast<std::uint8_t>(rules_[r].Match[0]) == c) list.push_back(static_cast<std::uint16_t>(r));
+            otherStart_[static_cast<std::size_t>(c)] = AddList(list);
+        }
         for (std::size_t letter = 0; letter < RuleIndex.size(); ++letter) {
+            const auto first = static_cast<std::size_t>(RuleIndex[letter] - 1);
+            for (std::size_t r = first; !rules_[r].Match.empty(); ++r)
+                rules_[r].MakeProbes(std::min<std::size_t>(rules_[r].Match.size(), 2));
             for (int next = -1; next < 256; ++next) {
                 std::vector<std::uint16_t> list;
-                for (std::size_t r = static_cast<std::size_t>(RuleIndex[letter] - 1); !rules_[r].Match.empty(); ++r) {
+                for (std::size_t r = first; !rules_[r].Match.empty(); ++r) {
                     const TCompiledRule& rule = rules_[r];
                     const bool mayFit = rule.Match.size() == 1 ? rule.RightLength == 0 || rule.Right[0].CanOpenAt(next)
                                                                : static_cast<std::uint8_t>(rule.Match[1]) == next;
                     if (mayFit) list.push_back(static_cast<std::uint16_t>(r));
                 }
-                list.push_back(EndOfList);
-                // Many characters share a list; a list's tail is a list too.
-                const auto same = std::search(lists_.begin(), lists_.end(), list.begin(), list.end());
-                listStart_[letter][static_cast<std::size_t>(next + 1)] =
-                    static_cast<std::uint16_t>(same - lists_.begin());
-                if (same == lists_.end()) lists_.insert(lists_.end(), list.begin(), list.end());
+                listStart_[letter][static_cast<std::size_t>(next + 1)] = AddList(list);
             }
         }
     }
@@ -291,22 +425,32 @@ public:
         if (c >= 'A' && c <= 'Z') {
             const int next = t.At(pos + 1);
             const std::size_t start = listStart_[static_cast<std::size_t>(c - 'A')][static_cast<std::size_t>(next + 1)];
-            for (std::size_t i = start; lists_[i] != EndOfList; ++i) {
-                const TCompiledRule& rule = rules_[lists_[i]];
-                // The letter, and the next one when the rule matches more, are
-                // what chose the list.
-                if (rule.FitsAt(t, pos, std::min<std::size_t>(rule.Match.size(), 2))) return Applied(rule, pos, out);
-            }
+            // The letter, and the next one when the rule matches more, are
+            // what chose the list.
+            for (std::size_t i = start; lists_[i] != EndOfList; ++i)
+                if (const TCompiledRule& rule = rules_[lists_[i]];
+                    rule.Fits(t, pos, std::min<std::size_t>(rule.Match.size(), 2)))
+                    return Applied(rule, pos, out);
             return pos + 1;
         }
-        // The group of the characters that are not letters, which ends with
-        // an empty rule.
-        for (std::size_t r = 0; !rules_[r].Match.empty(); ++r)
-            if (rules_[r].FitsAt(t, pos, 0)) return Applied(rules_[r], pos, out);
+        // The first group, for the characters that are not letters, by the
+        // character alone.
+        for (std::size_t i = otherStart_[static_cast<std::size_t>(c)]; lists_[i] != EndOfList; ++i)
+            if (const TCompiledRule& rule = rules_[lists_[i]]; rule.Fits(t, pos, 1)) return Applied(rule, pos, out);
         return pos + 1;
     }
 
 private:
+    // Stores a list of rule numbers and returns where it starts. Many lists
+    // are alike, and a list's tail is a list too.
+    std::uint16_t AddList(std::vector<std::uint16_t> list) {
+        list.push_back(EndOfList);
+        const auto same = std::search(lists_.begin(), lists_.end(), list.begin(), list.end());
+        const auto start = static_cast<std::uint16_t>(same - lists_.begin());
+        if (same == lists_.end()) lists_.insert(lists_.end(), list.begin(), list.end());
+        return start;
+    }
+
     static int Applied(const TCompiledRule& rule, int pos, TPhonemeOutput& out) {
         out.Append(rule.Output);
         return pos + static_cast<int>(rule.Match.size());
@@ -314,6 +458,7 @@ private:
 
     std::vector<TCompiledRule> rules_;
     std::array<std::array<std::uint16_t, 257>, 26> listStart_{};
+    std::array<std::uint16_t, 256> otherStart_{};
     std::vector<std::uint16_t> lists_;
 };
 
@@ -327,7 +472,6 @@ std::string_view TPhonemeTranslator::Translate(std::string_view word) {
     while (!resumes_.empty() && resumes_.back().Depth > common) resumes_.pop_back();
     const TResume start = resumes_.empty() ? TResume{} : resumes_.back();
     out_.Resize(start.OutLength);
-    TResume kept = start;
     int reach = start.Depth;
     static const TRuleBook ruleBook;
     for (int pos = start.Pos; pos <= text_->LastPos();) {
@@ -336,11 +480,15 @@ std::string_view TPhonemeTranslator::Translate(std::string_view word) {
         reach = std::max(reach, text_->Reach());
         // Steps that looked at no position past the word's letters hold for
         // every word that begins with those letters.
-        if (reach <= length) kept = {reach, pos, out_.Length()};
-    }
-    if (kept.Pos > start.Pos) {
-        if (!resumes_.empty() && resumes_.back().Depth == kept.Depth) resumes_.pop_back();
-        resumes_.push_back(kept);
+        // Each such point is kept: a later word may share fewer letters
+        // than the last point needs, but enough for an earlier one.
+        if (reach <= length) {
+            const TResume kept{reach, pos, out_.Length()};
+            if (!resumes_.empty() && resumes_.back().Depth == reach)
+                resumes_.back() = kept;
+            else
+                resumes_.push_back(kept);
+        }
     }
     return out_.Text();
 }
