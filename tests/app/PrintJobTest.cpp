@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -180,6 +183,8 @@ TEST_F(TPrintJobTest, PagesCarryTheHeaderTheirBodyLinesAndTheirNumber) {
     TPrintJob job = Job(Numbered(2 * perPage + 5));
     ASSERT_EQ(Print(job), TPrintOutcome::Done);
     EXPECT_EQ(job.PageCount(), 3);
+    // The job's title, which a print queue shows.
+    EXPECT_TRUE(pdfpages::Run(QStringLiteral("pdfinfo"), {pdf}).contains("Title:           Tessaly - REPORT.TXT"));
 
     const QStringList pages = pdfpages::PageTexts(pdf);
     ASSERT_EQ(pages.size(), 3);
@@ -228,6 +233,40 @@ TEST_F(TPrintJobTest, NothingIsPrintedPastTheMarginsAndHeadingsAreCentredBetween
     EXPECT_GT(rightmost, area.right() - 8);
     ASSERT_FALSE(footer.isEmpty());
     EXPECT_NEAR(footer.left() - area.left(), area.right() - footer.right(), 1.0);
+}
+
+TEST_F(TPrintJobTest, MarginsNarrowerThanThePrintersUnprintableStripsTakeTheStrips) {
+    settings.MarginLeft = settings.MarginRight = settings.MarginTop = settings.MarginBottom = 0.25f;
+    settings.FooterText = QStringLiteral("&R&p");
+    std::vector<std::string> paragraphs(3, std::string(300, 'x'));
+    TPrintJob job = Job(paragraphs);
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, pdf);
+    // A printer that cannot print within an inch of the left edge, half an
+    // inch of the top, and so on.
+    const QMarginsF strips(1.0, 0.5, 1.5, 0.75);
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, strips, QPageLayout::Inch, strips));
+    ASSERT_EQ(job.PrintDocument(printer, {}), TPrintOutcome::Done);
+
+    const pdfpages::TBoxes boxes = pdfpages::WordBoxes(pdf);
+    ASSERT_EQ(boxes.PageSizes.size(), 1);
+    const QSizeF page = boxes.PageSizes.front();
+    double left = page.width(), top = page.height(), right = 0, bottom = 0;
+    for (const pdfpages::TWordBox& word : boxes.Words) {
+        left = std::min(left, word.Box.left());
+        top = std::min(top, word.Box.top());
+        right = std::max(right, word.Box.right());
+        bottom = std::max(bottom, word.Box.bottom());
+    }
+    EXPECT_NEAR(left, 72 * strips.left(), 0.5);
+    EXPECT_GE(top, 72 * strips.top() - 0.01);
+    EXPECT_LT(top, 72 * strips.top() + 5);
+    // The page number sits at the right strip; the body ends less than a
+    // character before it.
+    EXPECT_NEAR(right, page.width() - 72 * strips.right(), 0.5);
+    EXPECT_LE(bottom, page.height() - 72 * strips.bottom() + 0.01);
+    EXPECT_GT(bottom, page.height() - 72 * strips.bottom() - 16);
 }
 
 TEST_F(TPrintJobTest, AHeaderTooLongForTheLineIsClippedAtTheMargins) {
@@ -431,6 +470,34 @@ TEST_F(TPrintJobTest, AFileCutShortByAFullDiskFailsAndIsRemoved) {
     }
     EXPECT_EQ(outcome, TPrintOutcome::Failed);
     EXPECT_TRUE(job.ErrorText().contains(QStringLiteral("whole file")));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// A printer that reports an error when it is asked for page 2.
+class TFailingPrinter : public QPrinter {
+public:
+    TFailingPrinter() : QPrinter(QPrinter::HighResolution) {}
+    bool newPage() override {
+        ++newPages;
+        return false;
+    }
+    int newPages = 0;
+};
+
+TEST_F(TPrintJobTest, APrinterErrorMidJobEndsItWithAMessageAndRemovesTheFile) {
+    TPrintJob job = Job(Numbered(3 * BodyLinesPerPage()));
+    TFailingPrinter printer;
+    SetUpPrinter(printer, pdf);
+    int calls = 0;
+    EXPECT_EQ(job.PrintDocument(printer,
+                                [&](int) {
+                                    ++calls;
+                                    return true;
+                                }),
+              TPrintOutcome::Failed);
+    EXPECT_EQ(printer.newPages, 1);
+    EXPECT_EQ(calls, BodyLinesPerPage());
+    EXPECT_TRUE(job.ErrorText().contains(QStringLiteral("error on page 2")));
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
