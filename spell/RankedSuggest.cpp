@@ -74,8 +74,25 @@ using TCostMatrix = std::array<std::array<std::uint8_t, 256>, 256>;
 
 bool IsVowel(std::uint8_t c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y'; }
 
-// Cost of typing a in place of b, both capitals.
-TCostMatrix BuildSubstitutionCosts() {
+// For each letter, the columns j (1..25) of a row whose typed letter
+// typed[j - 1] it is.
+using TLetterColumns = std::array<std::uint32_t, 256>;
+
+TLetterColumns LetterColumns(std::string_view typed) {
+    TLetterColumns columns{};
+    for (std::size_t j = 1; j <= typed.size(); ++j) columns[static_cast<std::uint8_t>(typed[j - 1])] |= 1u << j;
+    return columns;
+}
+
+// The columns j of the row of a prefix ending in before, last where the
+// typed word has last, before at j - 2, j - 1: where the two were swapped.
+std::uint32_t SwapColumns(const TLetterColumns& columns, char before, char last) {
+    return columns[static_cast<std::uint8_t>(before)] & (columns[static_cast<std::uint8_t>(last)] << 1);
+}
+
+// Cost of typing a in place of b, both capitals; with firstLetter, as the
+// first letter of either word.
+TCostMatrix BuildSubstitutionCosts(bool firstLetter) {
     TCostMatrix costs{};
     for (auto& row : costs) row.fill(EditCost);
     for (int c = 0; c < 256; ++c) costs[c][c] = 0;
@@ -104,6 +121,10 @@ TCostMatrix BuildSubstitutionCosts() {
                 link(static_cast<char>(a), static_cast<char>(b), SoundAlikeCost);
         }
     }
+    if (firstLetter)
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b)
+                if (a != b) costs[a][b] = static_cast<std::uint8_t>(costs[a][b] + FirstLetterExtra);
     return costs;
 }
 
@@ -116,7 +137,7 @@ TCostMatrix BuildSubstitutionCosts() {
 // row, whatever the number of words that share it.
 class TErrorRows {
 public:
-    explicit TErrorRows(std::string_view typed) : typed_(typed) {
+    explicit TErrorRows(std::string_view typed) : typed_(typed), letterColumns_(LetterColumns(typed)) {
         for (std::size_t j = 0; j < typed.size(); ++j) {
             deleteCosts_[j] = OmitCost(typed, j);
             rows_[0][j + 1] = rows_[0][j] + deleteCosts_[j];
@@ -126,7 +147,8 @@ public:
     // Makes letter the letter depth (from 0) of the prefix and computes the
     // row of the first depth + 1 letters.
     void Push(std::size_t depth, char letter) {
-        static const TCostMatrix substitution = BuildSubstitutionCosts();
+        static const TCostMatrix substitution = BuildSubstitutionCosts(false);
+        static const TCostMatrix firstSubstitution = BuildSubstitutionCosts(true);
         prefix_[depth] = letter;
         const std::size_t d = depth + 1;
         valid_ = d;
@@ -134,21 +156,18 @@ public:
         const auto& above = rows_[d - 1];
         const std::uint8_t b = static_cast<std::uint8_t>(letter);
         // The costs are the same both ways: the row of the prefix letter.
-        const auto& substitute = substitution[b];
+        const auto& substitute = (d == 1 ? firstSubstitution : substitution)[b];
         const int insertCost = InsertCost(depth);
-        const int firstExtra = d == 1 ? FirstLetterExtra : 0;
         const std::size_t n = typed_.size();
+        const std::uint32_t swaps = d > 1 ? SwapColumns(letterColumns_, prefix_[d - 2], letter) : 0;
         row[0] = above[0] + insertCost;
         int smallest = row[0];
         for (std::size_t j = 1; j <= n; ++j) {
             const std::uint8_t a = static_cast<std::uint8_t>(typed_[j - 1]);
-            int best = above[j - 1];
-            if (a != b) {
-                best += substitute[a] + (j == 1 ? FirstLetterExtra : firstExtra);
-                if (d > 1 && j > 1 && a == static_cast<std::uint8_t>(prefix_[d - 2]) &&
-                    static_cast<std::uint8_t>(typed_[j - 2]) == b)
-                    best = std::min(best, rows_[d - 2][j - 2] + TransposeCost);
-            }
+            int best = above[j - 1] + (j == 1 ? firstSubstitution[b][a] : substitute[a]);
+            // Swapping two equal letters changes nothing: the diagonal is
+            // at least as cheap.
+            if ((swaps >> j) & 1u) best = std::min(best, rows_[d - 2][j - 2] + TransposeCost);
             best = std::min(best, row[j - 1] + deleteCosts_[j - 1]);
             best = std::min(best, above[j] + insertCost);
             row[j] = best;
@@ -158,6 +177,8 @@ public:
     }
 
     std::string_view Prefix(std::size_t length) const { return {prefix_.data(), length}; }
+
+    const TLetterColumns& Columns() const { return letterColumns_; }
 
     // The distance from the typed word to the prefix of this length.
     int Cost(std::size_t length) const { return rows_[length][typed_.size()]; }
@@ -203,6 +224,7 @@ private:
     }
 
     std::string_view typed_;
+    TLetterColumns letterColumns_;
     std::array<int, MaxWordLength> deleteCosts_{};
     std::array<char, MaxCandidateLength> prefix_{};
     std::size_t valid_ = 0; // the rows of prefix_[0..valid_) hold
@@ -310,10 +332,10 @@ private:
         if (from == 0) row[0] = static_cast<std::uint8_t>(std::min<std::size_t>(d, MaxEdits + 1));
         int smallest = MaxEdits + 1;
         if (from == 0) smallest = row[0];
+        const std::uint32_t swaps = d > 1 ? SwapColumns(rows_.Columns(), plainPrefix_[d - 2], letter) : 0;
         for (std::size_t j = std::max<std::size_t>(from, 1); j <= to; ++j) {
             int best = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + (word_[j - 1] == letter ? 0 : 1)});
-            if (d > 1 && j > 1 && word_[j - 1] == plainPrefix_[d - 2] && word_[j - 2] == letter)
-                best = std::min(best, plainRows_[d - 2][j - 2] + 1);
+            if ((swaps >> j) & 1u) best = std::min(best, plainRows_[d - 2][j - 2] + 1);
             row[j] = static_cast<std::uint8_t>(std::min(best, MaxEdits + 1));
             smallest = std::min(smallest, best);
         }
