@@ -176,16 +176,25 @@ public:
     // found a word of bits at a time (Allison and Dix, as Hyyroe writes it);
     // a target of more than 64 characters gets no tighter bound.
     int InOrder(std::string_view s) const {
-        if (targetLength_ > 64) return For(static_cast<int>(std::min(s.size(), targetLength_)), s.size());
-        const std::uint64_t mask = targetLength_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << targetLength_) - 1;
-        std::uint64_t v = mask;
-        for (const char c : s) {
-            const std::uint64_t u = v & positions_[static_cast<std::uint8_t>(c)];
-            v = ((v + u) | (v - u)) & mask;
-        }
-        const int common = static_cast<int>(targetLength_) - std::popcount(v);
-        return For(common, s.size());
+        if (targetLength_ > MaxInOrderTarget) return For(static_cast<int>(std::min(s.size(), targetLength_)), s.size());
+        TInOrder v = InOrderStart();
+        for (const char c : s) v = InOrderNext(v, c);
+        return For(InOrderCount(v), s.size());
     }
+
+    // The same count a character at a time, for a target of at most
+    // MaxInOrderTarget characters: the state before any character, the state
+    // after one more, and the count of a state.
+    static constexpr std::size_t MaxInOrderTarget = 64;
+    using TInOrder = std::uint64_t;
+    TInOrder InOrderStart() const {
+        return targetLength_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << targetLength_) - 1;
+    }
+    TInOrder InOrderNext(TInOrder v, char c) const {
+        const std::uint64_t u = v & positions_[static_cast<std::uint8_t>(c)];
+        return ((v + u) | (v - u)) & InOrderStart();
+    }
+    int InOrderCount(TInOrder v) const { return static_cast<int>(targetLength_) - std::popcount(v); }
 
 private:
     std::size_t targetLength_;
@@ -212,7 +221,9 @@ public:
           scoreTarget_(method_ == TSuggestMethod::Phoneme
                            ? PhonemeString(word_).substr(0, TCandidateList::MaxWordLength)
                            : word_),
-          bound_(scoreTarget_), candidates_(m) {}
+          bound_(scoreTarget_), candidates_(m) {
+        inOrder_[0] = bound_.InOrderStart();
+    }
 
     void Run() {
         const TDictionarySet::TUserNodeCopies userNodes(set_);
@@ -303,12 +314,10 @@ private:
         }
     }
 
-    // What the score compares with the target: the candidate's phonemes, or
-    // the candidate without apostrophes. storage holds the latter when it is
-    // not the candidate itself; the phonemes are good until the next call.
-    std::string_view Scored(std::string_view candidate, std::string& storage) {
-        if (method_ == TSuggestMethod::Phoneme)
-            return phonemes_.Translate(candidate).substr(0, TCandidateList::MaxWordLength);
+    // What the close-match score compares with the target: the candidate
+    // without apostrophes. storage holds it when it is not the candidate
+    // itself.
+    static std::string_view Scored(std::string_view candidate, std::string& storage) {
         if (candidate.find('\'') == std::string_view::npos) return candidate;
         storage = candidate;
         std::erase(storage, '\'');
@@ -320,12 +329,25 @@ private:
     // the way down first.
     void Offer(std::string_view candidate) {
         if (candidate.size() > TCandidateList::MaxWordLength) return;
+        if (method_ == TSuggestMethod::Phoneme) return OfferPhonemes(candidate);
         std::string storage;
         const std::string_view scored = Scored(candidate, storage);
         // Most candidates cannot reach the list; the bound finds them without
         // the full score. (Counting the characters both share first would
         // cost as much as this bound, which is never above that count.)
         if (!candidates_.Takes(bound_.InOrder(scored))) return;
+        candidates_.Insert(candidate, SimilarityScore(scored, scoreTarget_));
+    }
+
+    // Offer for the phoneme method. Candidates met one after another share
+    // the beginnings of their phonemes, as they share letters: the in-order
+    // bound of such a beginning is counted once.
+    void OfferPhonemes(std::string_view candidate) {
+        const std::string_view scored = phonemes_.Translate(candidate).substr(0, TCandidateList::MaxWordLength);
+        inOrderCounted_ = std::min(inOrderCounted_, phonemes_.Unchanged());
+        for (; inOrderCounted_ < scored.size(); ++inOrderCounted_)
+            inOrder_[inOrderCounted_ + 1] = bound_.InOrderNext(inOrder_[inOrderCounted_], scored[inOrderCounted_]);
+        if (!candidates_.Takes(bound_.For(bound_.InOrderCount(inOrder_[scored.size()]), scored.size()))) return;
         candidates_.Insert(candidate, SimilarityScore(scored, scoreTarget_));
     }
 
@@ -338,6 +360,10 @@ private:
     TScoreBound bound_;
     // Words of the walk share beginnings, whose translation it reuses.
     TPhonemeTranslator phonemes_;
+    // inOrder_[i]: the in-order state of the first i characters of the last
+    // phonemes offered, known for i up to inOrderCounted_.
+    std::array<TScoreBound::TInOrder, TCandidateList::MaxWordLength + 1> inOrder_{};
+    std::size_t inOrderCounted_ = 0;
     TSoundKey targetKey_{};
     TCandidateList candidates_;
     std::array<char, MaxPrefixLength + 1> prefix_{};
