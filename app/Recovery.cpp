@@ -10,8 +10,11 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "app/RecoveryForm.h"
 #include "app/Settings.h"
@@ -29,6 +32,7 @@ constexpr std::string_view BodyEnd = "end\n";
 // blank and an LF.
 constexpr std::size_t ParaFraming = 7;
 static_assert(MaxParaLength <= 99'999, "a paragraph's length has at most five digits");
+constexpr std::uintptr_t HugePageBytes = std::uintptr_t{2} << 20;
 constexpr char LockName[] = "lock";
 constexpr char Suffix[] = ".rec";
 
@@ -228,6 +232,14 @@ void TRecoverySession::Prepare(std::size_t size, QObject* context, std::function
         // stay.
         auto buffer = std::make_shared<std::string>();
         try {
+            buffer->reserve(size);
+            // Large pages where the system gives them on asking: a fault
+            // each 2 MiB instead of each 4 KiB. Only whole large pages
+            // inside the buffer are asked for.
+            const auto start = reinterpret_cast<std::uintptr_t>(buffer->data());
+            const std::uintptr_t from = (start + HugePageBytes - 1) & ~(HugePageBytes - 1);
+            const std::uintptr_t to = (start + buffer->capacity()) & ~(HugePageBytes - 1);
+            if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
             buffer->resize(size);
             buffer->clear();
         } catch (const std::bad_alloc&) {}
