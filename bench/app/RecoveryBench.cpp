@@ -10,20 +10,32 @@
 // away from it (each wait over the limit is listed with them), and the load
 // average is printed, so the two can be told apart on a shared machine.
 //
+// Turning the event loop without rest keeps the thread busy, which a
+// scheduler holds against it on a loaded machine. So the benchmark also
+// measures what a typist meets: events posted from another thread every few
+// milliseconds, as the windowing system's come, to an event loop that sleeps
+// when there is nothing to do; a key's wait is the time from its event
+// being posted until it is handled.
+//
 // Runs offscreen, with its state directory in a temporary directory.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 #include "app/Recovery.h"
@@ -38,6 +50,7 @@ constexpr int Lines = 1'250'000;
 constexpr int LineLength = 80;
 constexpr double FrameMilliseconds = 16.0;
 constexpr int Runs = 5;
+constexpr auto KeyInterval = std::chrono::milliseconds(4);
 
 double ThreadMilliseconds() {
     timespec now;
@@ -127,6 +140,72 @@ void PrintWaits(const char* what, const std::vector<TWait>& waits) {
                         wait.Wall, wait.Cpu, wait.Counts.Faults, wait.Counts.Waited, wait.Counts.Preempted);
 }
 
+// A key's event, stamped when it was posted.
+constexpr QEvent::Type KeyEventType = QEvent::User;
+
+struct TPostedKey final : QEvent {
+    explicit TPostedKey(std::chrono::steady_clock::time_point posted) : QEvent(KeyEventType), Posted(posted) {}
+    std::chrono::steady_clock::time_point Posted;
+};
+
+class TKeyTaker final : public QObject {
+public:
+    std::vector<double> Waits; // ms
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != KeyEventType) return QObject::event(e);
+        const auto waited = std::chrono::steady_clock::now() - static_cast<TPostedKey*>(e)->Posted;
+        Waits.push_back(std::chrono::duration<double, std::milli>(waited).count());
+        return true;
+    }
+};
+
+// Runs the event loop, asleep when idle, while another thread posts a key's
+// event every KeyInterval, until done() says so (asked every few
+// milliseconds) or the time is up; gives each key's wait, and the
+// processor time the thread took meanwhile: asleep when idle, it takes
+// little more than what the copy costs it.
+struct TKeyWaits {
+    std::vector<double> Waits; // ms
+    double Cpu = 0;            // ms
+};
+
+template <class Done>
+TKeyWaits KeyWaits(int milliseconds, Done done) {
+    const double cpu = ThreadMilliseconds();
+    TKeyTaker taker;
+    std::atomic<bool> stop = false;
+    std::thread typist([&] {
+        while (!stop) {
+            QCoreApplication::postEvent(&taker, new TPostedKey(std::chrono::steady_clock::now()));
+            std::this_thread::sleep_for(KeyInterval);
+        }
+    });
+    QEventLoop loop;
+    QTimer ask;
+    ask.setInterval(5);
+    QObject::connect(&ask, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    ask.start();
+    QTimer::singleShot(std::max(milliseconds, 0), &loop, &QEventLoop::quit);
+    loop.exec();
+    stop = true;
+    typist.join();
+    return {std::move(taker.Waits), ThreadMilliseconds() - cpu};
+}
+
+void PrintKeyWaits(const char* what, const TKeyWaits& keys) {
+    std::vector<double> waits = keys.Waits;
+    const auto longest = std::max_element(waits.begin(), waits.end());
+    const auto over = std::count_if(waits.begin(), waits.end(), [](double w) { return w > FrameMilliseconds; });
+    std::printf("  %-22s longest %6.1f ms; p50 %5.2f p99 %5.2f p99.9 %5.2f ms; %3ld of %6zu over %.0f ms; "
+                "processor %5.1f ms\n",
+                what, longest == waits.end() ? 0.0 : *longest, Percentile(waits, 0.5), Percentile(waits, 0.99),
+                Percentile(waits, 0.999), static_cast<long>(over), waits.size(), FrameMilliseconds, keys.Cpu);
+}
+
 bool Kept(const QString& directory) { return !QDir(directory).entryList({QStringLiteral("*.rec")}).isEmpty(); }
 
 void PrintLoad() {
@@ -153,8 +232,11 @@ int main(int argc, char** argv) {
     std::printf("%d lines of %d bytes; a wait is the time between two turns of the event loop\n", Lines, LineLength);
     PrintLoad();
 
-    for (int run = 1; run <= Runs; ++run) {
+    const auto forget = [&directory] {
         for (const QString& name : QDir(directory).entryList({QStringLiteral("*.rec")})) QDir(directory).remove(name);
+    };
+    for (int run = 1; run <= Runs; ++run) {
+        forget();
         // A change; the keystroke's own turn (its repaint) is measured
         // apart. Then the event loop turns as it does while the user waits
         // between keys: first with no copy under way, the machine's own
@@ -176,12 +258,23 @@ int main(int argc, char** argv) {
         const double oneGo = static_cast<double>(once.nsecsElapsed()) / 1e6;
         frame.Recovery().Wait();
 
+        // The same change and copy again, met by keys.
+        forget();
+        QTest::keyClick(&child->EditorWidget(), Qt::Key_C);
+        sinceKey.restart();
+        const TKeyWaits keysIdle = KeyWaits(
+            TRecoveryWriter::DelayMilliseconds - 200 - static_cast<int>(sinceKey.elapsed()), [] { return false; });
+        const TKeyWaits keysCopy = KeyWaits(60'000, [&] { return Kept(directory); });
+        frame.Recovery().Wait();
+
         std::printf("run %d: copy in one go %.1f ms (WriteNow); in slices kept %.0f ms after the delay; "
                     "limit %.0f ms\n",
                     run, oneGo, kept, FrameMilliseconds);
         PrintWaits("the keystroke's turn:", key);
         PrintWaits("no copy under way:", idle);
         PrintWaits("copy in slices:", copy);
+        PrintKeyWaits("keys, no copy:", keysIdle);
+        PrintKeyWaits("keys, copy in slices:", keysCopy);
         PrintLoad();
     }
     // The frame is torn down without its close: no prompt for the changes.
