@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -162,9 +163,15 @@ public:
         const std::uint32_t swaps = d > 1 ? SwapColumns(letterColumns_, prefix_[d - 2], letter) : 0;
         row[0] = above[0] + insertCost;
         int smallest = row[0];
-        for (std::size_t j = 1; j <= n; ++j) {
+        // Column 1, the first letter typed, on its own.
+        if (n > 0) {
+            row[1] = std::min({above[0] + firstSubstitution[b][static_cast<std::uint8_t>(typed_[0])],
+                               row[0] + deleteCosts_[0], above[1] + insertCost});
+            smallest = std::min(smallest, row[1]);
+        }
+        for (std::size_t j = 2; j <= n; ++j) {
             const std::uint8_t a = static_cast<std::uint8_t>(typed_[j - 1]);
-            int best = above[j - 1] + (j == 1 ? firstSubstitution[b][a] : substitute[a]);
+            int best = above[j - 1] + substitute[a];
             // Swapping two equal letters changes nothing: the diagonal is
             // at least as cheap.
             if ((swaps >> j) & 1u) best = std::min(best, rows_[d - 2][j - 2] + TransposeCost);
@@ -256,6 +263,62 @@ struct TRanked {
 
 bool Better(const TRanked& a, const TRanked& b) { return a.Cost != b.Cost ? a.Cost < b.Cost : a.Order < b.Order; }
 
+// Looks words up in a word list, keeping the path of the last word looked
+// up: the walks offer their words in the order of the tries, so most share
+// a prefix with the word before, and only the letters after it are looked
+// for again. The same answers as TDictionarySet::HoldsExactly.
+class TListLookup {
+public:
+    explicit TListLookup(TDictionarySet& list) : list_(list), paths_(list.SectionCount()) {}
+
+    bool Holds(std::string_view word) {
+        if (word.empty()) return false;
+        if (word.size() > MaxCandidateLength) return list_.HoldsExactly(word);
+        std::size_t kept = 0;
+        while (kept < known_ && kept < word.size() && word_[kept] == word[kept]) ++kept;
+        std::copy(word.begin() + static_cast<std::ptrdiff_t>(kept), word.end(), word_.begin() + kept);
+        known_ = word.size();
+        bool held = false;
+        for (std::size_t s = 0; s < paths_.size(); ++s) {
+            const TDictSection& section = list_.Section(s);
+            TPath& path = paths_[s];
+            for (std::size_t k = kept; k < word.size(); ++k) {
+                // The list of letters at k: the root's, or the children of
+                // the node of the letter before.
+                const int first = k == 0 ? 1 : path[k - 1].Child;
+                path[k] = Find(section, first, LetterCodeMap[static_cast<std::uint8_t>(word[k])]);
+            }
+            held = held || path[word.size() - 1].WordEnd;
+        }
+        return held;
+    }
+
+private:
+    // The node of one letter of the word: its children, and whether a word
+    // ends there; all zero when the section lacks the prefix.
+    struct TStep {
+        int Child = 0;
+        bool WordEnd = false;
+    };
+    using TPath = std::array<TStep, MaxCandidateLength>;
+
+    // The letter with this code in the list from node first, as
+    // SectionHolds scans it: within the section's nodes, up to the last.
+    static TStep Find(const TDictSection& section, int first, std::uint8_t code) {
+        for (int i = first; section.HasNode(i); ++i) {
+            const TDictNode node = section.ReadNode(i);
+            if (node.Letter() == code) return {node.Child, node.IsWordEnd()};
+            if (node.IsLast()) break;
+        }
+        return {};
+    }
+
+    TDictionarySet& list_;
+    std::vector<TPath> paths_;
+    std::array<char, MaxCandidateLength> word_{};
+    std::size_t known_ = 0; // the paths of word_[0..known_) hold
+};
+
 // The best candidates by spelling. They come from two walks over the tries:
 // the words within MaxEdits plain edits (insertions, deletions,
 // substitutions, swaps of neighbours) of the typed word, and the words of
@@ -265,7 +328,10 @@ bool Better(const TRanked& a, const TRanked& b) { return a.Cost != b.Cost ? a.Co
 class TRankedSearch {
 public:
     TRankedSearch(TDictionarySet& set, std::string_view word)
-        : set_(set), word_(word), rows_(word), nodeReadsLeft_(SuggestionNodeBudget(set)) {}
+        : set_(set), word_(word), rows_(word), nodeReadsLeft_(SuggestionNodeBudget(set)) {
+        if (set.CommonWords) commonWords_.emplace(*set.CommonWords);
+        if (set.FrequentWords) frequentWords_.emplace(*set.FrequentWords);
+    }
 
     std::vector<TRanked> Run() {
         // Entries outside the band of a plain row are never written: out of
@@ -296,7 +362,10 @@ public:
 
 private:
     void WalkNear(TDictSection& section, int index, std::size_t depth) {
-        for (int i = index; section.HasNode(i) && nodeReadsLeft_ > 0; ++i) {
+        // Within 1..last: what HasNode tests, without working out the
+        // section's limit for each node.
+        const int last = section.NodeLimit();
+        for (int i = index; i >= 1 && i <= last && nodeReadsLeft_ > 0; ++i) {
             --nodeReadsLeft_;
             const TDictNode node = section.ReadNode(i);
             const char letter = static_cast<char>(LetterAlphabet[node.Letter()]);
@@ -311,7 +380,7 @@ private:
                     const int limit = Limit();
                     if (const int cost = rows_.Distance(word, limit); cost <= limit) Offer(word, cost);
                 }
-                if (node.Child != 0 && depth + 1 < MaxCandidateLength && section.HasNode(node.Child))
+                if (node.Child != 0 && depth + 1 < MaxCandidateLength && node.Child <= last)
                     WalkNear(section, node.Child, depth + 1);
             }
             if (node.IsLast()) break;
@@ -346,7 +415,8 @@ private:
     // alternative first letter, into the branches whose sound key agrees
     // with the typed word's.
     void WalkSoundAlike(TDictSection& section, int index, const TSoundKeyBuilder& parentKey, std::size_t depth) {
-        for (int i = index; section.HasNode(i) && nodeReadsLeft_ > 0; ++i) {
+        const int last = section.NodeLimit(); // as in WalkNear
+        for (int i = index; i >= 1 && i <= last && nodeReadsLeft_ > 0; ++i) {
             --nodeReadsLeft_;
             const TDictNode node = section.ReadNode(i);
             const std::uint8_t letter = LetterAlphabet[node.Letter()];
@@ -355,8 +425,8 @@ private:
             // needed for a word or a branch the walk goes into.
             TSoundKeyBuilder key = parentKey;
             key.Add(letter);
-            const bool descend = node.Child != 0 && depth + 1 < MaxCandidateLength && section.HasNode(node.Child) &&
-                                 key.AgreesWith(targetKey_);
+            const bool descend =
+                node.Child != 0 && depth + 1 < MaxCandidateLength && node.Child <= last && key.AgreesWith(targetKey_);
             if (node.IsWordEnd() || descend) {
                 rows_.Push(depth, static_cast<char>(letter));
                 if (node.IsWordEnd() && rows_.Cost(depth + 1) <= Limit())
@@ -397,8 +467,8 @@ private:
     // lookup: a possessive is far rarer than its stem, and the lists hold
     // the common ones. They store no word of one letter; the only ones a
     // split offers are A and I.
-    static bool EachWordIn(const TDictionarySet& list, std::string_view candidate) {
-        const auto holds = [&list](std::string_view word) { return word.size() == 1 || list.HoldsExactly(word); };
+    static bool EachWordIn(TListLookup& list, std::string_view candidate) {
+        const auto holds = [&list](std::string_view word) { return word.size() == 1 || list.Holds(word); };
         const std::size_t space = candidate.find(' ');
         if (space == std::string_view::npos) return holds(candidate);
         return holds(candidate.substr(0, space)) && holds(candidate.substr(space + 1));
@@ -412,9 +482,9 @@ private:
         // could still join the list.
         const int limit = Limit();
         if (cost > limit) return;
-        if (set_.CommonWords && !EachWordIn(*set_.CommonWords, candidate)) cost += RareWordExtra;
+        if (commonWords_ && !EachWordIn(*commonWords_, candidate)) cost += RareWordExtra;
         if (cost > limit) return;
-        if (set_.FrequentWords && !EachWordIn(*set_.FrequentWords, candidate)) cost += InfrequentWordExtra;
+        if (frequentWords_ && !EachWordIn(*frequentWords_, candidate)) cost += InfrequentWordExtra;
         if (cost > limit) return;
         // A word both walks meet, or stored in more than one dictionary,
         // comes once.
@@ -432,6 +502,7 @@ private:
     TDictionarySet& set_;
     std::string_view word_;
     TErrorRows rows_;
+    std::optional<TListLookup> commonWords_, frequentWords_;
     std::array<std::array<std::uint8_t, MaxWordLength + 1>, MaxCandidateLength + 1> plainRows_{};
     std::array<char, MaxCandidateLength> plainPrefix_{};
     TSoundKey targetKey_{};
