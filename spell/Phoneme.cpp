@@ -231,8 +231,12 @@ struct TCompiledRule {
     };
     std::array<TProbe, 18> Probes{};
     std::uint8_t ProbeCount = 0;
-    // Whether the probes leave runs or endings to test.
+    // Whether the probes leave runs or endings to test, and how far they
+    // went: the rest of the test goes on from there.
     bool NeedsSteps = false;
+    std::uint8_t MatchDone = 0;
+    std::uint8_t LeftDone = 0;
+    std::uint8_t RightDone = 0;
 
     explicit TCompiledRule(const TPhonemeRule& rule)
         : Match(rule.Match), Output(rule.Output), LeftLength(static_cast<std::uint8_t>(rule.Left.size())),
@@ -253,6 +257,7 @@ struct TCompiledRule {
     // chose the list the rule is tried from.
     void MakeProbes(std::size_t known) {
         int furthest = 0;
+        MatchDone = static_cast<std::uint8_t>(known);
         const auto add = [&](int offset, std::uint64_t mask) {
             furthest = std::max(furthest, offset);
             Probes[ProbeCount++] = {static_cast<std::int8_t>(offset), static_cast<std::int8_t>(furthest), mask};
@@ -264,6 +269,7 @@ struct TCompiledRule {
                 return;
             }
             add(static_cast<int>(i), bit);
+            ++MatchDone;
         }
         const auto fixedPart = [](const std::array<TContextStep, 6>& steps, std::size_t length) {
             std::size_t n = 0;
@@ -275,6 +281,7 @@ struct TCompiledRule {
         };
         const std::size_t leftFixed = fixedPart(Left, LeftLength);
         for (std::size_t i = 0; i < leftFixed; ++i) add(-1 - static_cast<int>(i), mask(Left[i]));
+        LeftDone = static_cast<std::uint8_t>(leftFixed);
         // A run on the left is read before the right context: then the
         // probes stop there too.
         if (leftFixed < LeftLength) {
@@ -283,11 +290,12 @@ struct TCompiledRule {
         }
         const std::size_t rightFixed = fixedPart(Right, RightLength);
         for (std::size_t i = 0; i < rightFixed; ++i) add(static_cast<int>(Match.size() + i), mask(Right[i]));
+        RightDone = static_cast<std::uint8_t>(rightFixed);
         NeedsSteps = rightFixed < RightLength;
     }
 
-    // FitsAt, with the probes first.
-    bool Fits(const TPhonemeText& t, int pos, std::size_t known) const {
+    // Whether the rule fits at pos: the probes, then the rest of the test.
+    bool Fits(const TPhonemeText& t, int pos) const {
         for (std::size_t i = 0; i < ProbeCount; ++i) {
             const TProbe probe = Probes[i];
             if ((CharBits[static_cast<std::size_t>(t.Before(pos + probe.Offset) + 1)] & probe.Mask) == 0) {
@@ -296,12 +304,13 @@ struct TCompiledRule {
             }
         }
         if (ProbeCount > 0) t.Touch(pos + Probes[ProbeCount - 1].Furthest);
-        return !NeedsSteps || FitsAt(t, pos, known);
+        return !NeedsSteps || RestFits(t, pos);
     }
 
-    // The left context read backwards from k, towards the start of the word.
-    bool LeftFits(const TPhonemeText& t, int k) const {
-        for (std::size_t i = 0; i < LeftLength; ++i) {
+    // The left context from its step "from" on, read backwards from k,
+    // towards the start of the word.
+    bool LeftFits(const TPhonemeText& t, int k, std::size_t from) const {
+        for (std::size_t i = from; i < LeftLength; ++i) {
             const TContextStep step = Left[i];
             switch (step.What) {
             case TContextStep::Literal:
@@ -328,9 +337,9 @@ struct TCompiledRule {
         return true;
     }
 
-    // The right context read forwards from k.
-    bool RightFits(const TPhonemeText& t, int k) const {
-        for (std::size_t i = 0; i < RightLength; ++i) {
+    // The right context from its step "from" on, read forwards from k.
+    bool RightFits(const TPhonemeText& t, int k, std::size_t from) const {
+        for (std::size_t i = from; i < RightLength; ++i) {
             const TContextStep step = Right[i];
             switch (step.What) {
             case TContextStep::Literal:
@@ -372,11 +381,11 @@ struct TCompiledRule {
         return true;
     }
 
-    // Whether the rule fits at pos, whose first "known" characters are known
-    // to read the start of Match.
-    [[gnu::noinline]] bool FitsAt(const TPhonemeText& t, int pos, std::size_t known) const {
-        return t.MatchesAt(pos, Match, known) && LeftFits(t, pos - 1) &&
-               RightFits(t, pos + static_cast<int>(Match.size()));
+    // The test after the probes, reading on where they stopped. Kept out
+    // of line: most tries end at a probe.
+    [[gnu::noinline]] bool RestFits(const TPhonemeText& t, int pos) const {
+        return t.MatchesAt(pos, Match, MatchDone) && LeftFits(t, pos - 1 - LeftDone, LeftDone) &&
+               RightFits(t, pos + static_cast<int>(Match.size() + RightDone), RightDone);
     }
 };
 
@@ -428,15 +437,13 @@ public:
             // The letter, and the next one when the rule matches more, are
             // what chose the list.
             for (std::size_t i = start; lists_[i] != EndOfList; ++i)
-                if (const TCompiledRule& rule = rules_[lists_[i]];
-                    rule.Fits(t, pos, std::min<std::size_t>(rule.Match.size(), 2)))
-                    return Applied(rule, pos, out);
+                if (const TCompiledRule& rule = rules_[lists_[i]]; rule.Fits(t, pos)) return Applied(rule, pos, out);
             return pos + 1;
         }
         // The first group, for the characters that are not letters, by the
         // character alone.
         for (std::size_t i = otherStart_[static_cast<std::size_t>(c)]; lists_[i] != EndOfList; ++i)
-            if (const TCompiledRule& rule = rules_[lists_[i]]; rule.Fits(t, pos, 1)) return Applied(rule, pos, out);
+            if (const TCompiledRule& rule = rules_[lists_[i]]; rule.Fits(t, pos)) return Applied(rule, pos, out);
         return pos + 1;
     }
 
