@@ -38,34 +38,36 @@ QFontMetricsF MetricsF(const QFont& font, const QPaintDevice* device) {
 
 void TTedCellFont::SetFont(const QFont& font, const QPaintDevice* device) {
     font_ = font;
-    // Pairs must not move closer together than the grid allows.
     font_.setKerning(false);
-    const qreal advance = MetricsF(font_, device).horizontalAdvance(QLatin1Char('0'));
-    cellWidth_ = std::max(1, static_cast<int>(std::lround(advance)));
-    // A fractional advance would let the glyphs drift off the grid; spacing
-    // the letters by the difference keeps every glyph on its cell.
-    if (advance != cellWidth_) font_.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth_ - advance);
-    const QFontMetricsF drawn = MetricsF(font_, device);
-    lineWidth_ = std::max(1, static_cast<int>(std::lround(drawn.lineWidth())));
+    const QFontMetricsF exact = MetricsF(font_, device);
+    const qreal advance = exact.horizontalAdvance(QLatin1Char('0'));
+    cellWidth_ = advance;
+    if (!device) {
+        cellWidth_ = std::max<qreal>(1, std::round(advance));
+        if (advance != cellWidth_) font_.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth_ - advance);
+    }
+    lineWidth_ = device ? std::max<qreal>(1, exact.lineWidth()) : 1;
     for (int byte = 0; byte < 256; ++byte) {
         TCellGlyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
         glyph.Ch = CellCharacter(static_cast<unsigned char>(byte));
         glyph.Boxed = IsBoxed(static_cast<unsigned char>(byte));
-        // A glyph the font lacks comes from another font, which need not
-        // have the same width.
-        const qreal width = drawn.horizontalAdvance(glyph.Ch);
-        glyph.Fits = !glyph.Boxed && std::abs(width - cellWidth_) < 0.01;
-        glyph.Offset = static_cast<int>(std::lround((cellWidth_ - width) / 2));
+        // A glyph as wide as the digit lands on the grid with the spacing
+        // the digit takes. One the font lacks comes from another font,
+        // which need not have the same width.
+        const qreal width = exact.horizontalAdvance(glyph.Ch);
+        glyph.Fits = !glyph.Boxed && std::abs(width - advance) < 0.01;
+        glyph.Offset = device ? (cellWidth_ - width) / 2 : std::round((cellWidth_ - width) / 2);
     }
 }
 
-void TTedCellFont::Draw(QPainter& painter, std::string_view bytes, int x, int top, int height, int baseline) const {
+void TTedCellFont::Draw(QPainter& painter, std::string_view bytes, qreal x, qreal top, qreal height,
+                        qreal baseline) const {
     // Glyphs one cell wide go out in runs, any other alone.
     QString run;
     int runStart = 0;
     auto drawRun = [&] {
         if (run.isEmpty()) return;
-        painter.drawText(QPoint(x + runStart * cellWidth_, baseline), run);
+        painter.drawText(QPointF(x + runStart * cellWidth_, baseline), run);
         run.clear();
     };
     for (int i = 0; i < static_cast<int>(bytes.size()); ++i) {
@@ -76,18 +78,18 @@ void TTedCellFont::Draw(QPainter& painter, std::string_view bytes, int x, int to
             continue;
         }
         drawRun();
-        const QRect cell(x + i * cellWidth_, top, cellWidth_, height);
+        const QRectF cell(x + i * cellWidth_, top, cellWidth_, height);
         painter.save();
         painter.setClipRect(cell, Qt::IntersectClip);
         if (glyph.Boxed) {
             const QColor ink = painter.pen().color();
-            const int w = lineWidth_;
-            painter.fillRect(QRect(cell.left(), cell.top(), cell.width(), w), ink);
-            painter.fillRect(QRect(cell.left(), cell.bottom() - w + 1, cell.width(), w), ink);
-            painter.fillRect(QRect(cell.left(), cell.top(), w, cell.height()), ink);
-            painter.fillRect(QRect(cell.right() - w + 1, cell.top(), w, cell.height()), ink);
+            const qreal w = lineWidth_;
+            painter.fillRect(QRectF(cell.left(), cell.top(), cell.width(), w), ink);
+            painter.fillRect(QRectF(cell.left(), cell.bottom() - w, cell.width(), w), ink);
+            painter.fillRect(QRectF(cell.left(), cell.top(), w, cell.height()), ink);
+            painter.fillRect(QRectF(cell.right() - w, cell.top(), w, cell.height()), ink);
         }
-        painter.drawText(QPoint(cell.left() + glyph.Offset, baseline), QString(glyph.Ch));
+        painter.drawText(QPointF(cell.left() + glyph.Offset, baseline), QString(glyph.Ch));
         painter.restore();
     }
     drawRun();

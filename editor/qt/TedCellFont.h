@@ -16,19 +16,24 @@ class QPaintDevice;
 
 class TTedCellFont {
 public:
-    // Lays the font out for the device, the screen when it is null: a cell is as
-    // wide as the font's digit, in whole device pixels.
+    // Lays the font out for the device, the screen when it is null. A cell
+    // is as wide as the font's digit. On the screen that is rounded to
+    // whole pixels, so that the caret and the mouse meet the text, and the
+    // letters are spaced to match. A printer's dots are too fine for the
+    // rounding to matter, and the spacing would be given in screen pixels
+    // there: its cells keep the digit's own width.
     void SetFont(const QFont& font, const QPaintDevice* device);
 
-    // The font to select before Draw: spaced so that a run of glyphs keeps
-    // to the grid, and without kerning, which would pull pairs off it.
+    // The font to select before Draw, without kerning, which would pull
+    // pairs off the grid.
     const QFont& Font() const { return font_; }
-    int CellWidth() const { return cellWidth_; }
+    // A whole number on the screen.
+    qreal CellWidth() const { return cellWidth_; }
 
     // Draws the bytes with the painter's pen, one cell each from x, on the
     // baseline. A glyph that is not one cell wide is centred in its cell
     // and cut to it; the cells reach from top down by height.
-    void Draw(QPainter& painter, std::string_view bytes, int x, int top, int height, int baseline) const;
+    void Draw(QPainter& painter, std::string_view bytes, qreal x, qreal top, qreal height, qreal baseline) const;
 
 private:
     // What a byte shows in its cell.
@@ -39,15 +44,15 @@ private:
         // The glyph advances by exactly one cell, so a run of such glyphs
         // can be drawn with one call and stay on the grid.
         bool Fits = true;
-        // Pixels from the cell's left to where a glyph that does not fit
-        // starts, so that it stands centred in its cell.
-        int Offset = 0;
+        // From the cell's left to where a glyph that does not fit starts, so
+        // that it stands centred in its cell.
+        qreal Offset = 0;
     };
 
     QFont font_;
     std::array<TCellGlyph, 256> glyphs_{};
-    int cellWidth_ = 8;
-    // The box's stroke: as thick as the font's underline, so that a box
-    // looks the same on a screen and on a printer of many dots per inch.
-    int lineWidth_ = 1;
+    qreal cellWidth_ = 8;
+    // The box's stroke: a pixel on the screen; on a printer as thick as the
+    // font's underline, which its fine dots would otherwise make a hairline.
+    qreal lineWidth_ = 1;
 };

@@ -97,6 +97,7 @@ void TTedWidget::Guarded(const std::function<void()>& operation) {
 
 void TTedWidget::MeasureFont() {
     cells_.SetFont(fixedFont_.Font(logicalDpiY()), nullptr);
+    charWidth_ = static_cast<int>(cells_.CellWidth());
     QFontMetrics metrics(cells_.Font());
     fontHeight_ = metrics.height();
     fontAscent_ = metrics.ascent();
@@ -109,7 +110,7 @@ void TTedWidget::FontChanged() {
     Guarded([this] { editor_.Resized(); });
 }
 
-TTedFontMetrics TTedWidget::FontMetrics() const { return {cells_.CellWidth(), fontHeight_, fontLeading_}; }
+TTedFontMetrics TTedWidget::FontMetrics() const { return {charWidth_, fontHeight_, fontLeading_}; }
 
 // --- Painting --------------------------------------------------------------------
 
@@ -135,7 +136,7 @@ void TTedWidget::paintEvent(QPaintEvent* event) {
     const int lineHeight = editor_.LineHeight();
     const int lines = editor_.LinesInView();
     const int left = editor_.LeftMargin();
-    const int textRight = left + editor_.ColumnsInView() * cells_.CellWidth();
+    const int textRight = left + editor_.ColumnsInView() * charWidth_;
     const int width = viewport()->width();
     const int height = viewport()->height();
     int firstRow = clip.top() / lineHeight + 1;
@@ -179,9 +180,7 @@ void TTedWidget::PaintRow(QPainter& painter, const TTedRowInfo& row, const QColo
     if (row.Line == 0) return;
     const int x = rect.left();
     const int top = rect.top();
-    if (row.Hi > 0)
-        painter.fillRect(QRect(x + row.Pre * cells_.CellWidth(), top, row.Hi * cells_.CellWidth(), rect.height()),
-                         hiBack);
+    if (row.Hi > 0) painter.fillRect(QRect(x + row.Pre * charWidth_, top, row.Hi * charWidth_, rect.height()), hiBack);
     DrawSegment(painter, row.Visible, 0, row.Pre, x, top, text);
     DrawSegment(painter, row.Visible, row.Pre, row.Hi, x, top, hiText);
     DrawSegment(painter, row.Visible, row.Pre + row.Hi, row.Post, x, top, text);
@@ -240,7 +239,7 @@ void TTedWidget::DrawMarks(QPainter& painter, const TTedRowInfo& row) {
         const int from = std::max(span.Start, first) - first;
         const int to = std::min(span.End, last + 1) - first;
         if (to <= from) continue;
-        const QRect band(rect.left() + from * cells_.CellWidth(), top, (to - from) * cells_.CellWidth(), tile.height());
+        const QRect band(rect.left() + from * charWidth_, top, (to - from) * charWidth_, tile.height());
         // Every wave of the window keeps one phase, as if drawn in one go.
         painter.drawTiledPixmap(band, tile, QPoint(band.left() % tile.width(), 0));
     }
@@ -250,13 +249,13 @@ std::optional<TTedMarkedSpan> TTedWidget::MarkedAt(const QPoint& point) const {
     const int lineHeight = editor_.LineHeight();
     const int left = editor_.LeftMargin();
     if (!rowMarker_ || lineHeight <= 0 || point.y() < 0 || point.x() < left ||
-        point.x() >= left + editor_.ColumnsInView() * cells_.CellWidth())
+        point.x() >= left + editor_.ColumnsInView() * charWidth_)
         return std::nullopt;
     const int row = point.y() / lineHeight + 1;
     if (row > editor_.LinesInView() + 1) return std::nullopt;
     const TTedRowInfo info = editor_.DescribeRow(row);
     if (info.Line == 0) return std::nullopt;
-    const int column = editor_.HorizontalOffset() + (point.x() - left) / cells_.CellWidth() + 1;
+    const int column = editor_.HorizontalOffset() + (point.x() - left) / charWidth_ + 1;
     rowMarker_->BeginRows();
     for (const TTedRowMarker::TSpan& span : rowMarker_->MarkRow(info.Expanded, column, column)) {
         if (span.Start > column || span.End <= column) continue;
@@ -280,7 +279,7 @@ void TTedWidget::DrawSegment(QPainter& painter, const std::string& text, int fro
     painter.setPen(color);
     // The text starts one pixel below the row's top.
     cells_.Draw(painter, std::string_view(text).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count)),
-                x + from * cells_.CellWidth(), top, editor_.LineHeight(), top + 1 + fontAscent_);
+                x + from * charWidth_, top, editor_.LineHeight(), top + 1 + fontAscent_);
 }
 
 // --- Invalidation and scrolling ------------------------------------------------

@@ -173,8 +173,10 @@ private:
     TTedFixedFont fixedFont_;
     TTedColors highlightColors_{QPalette::HighlightedText, QPalette::Highlight};
     TTedCaretPair carets_;
-    // The font as drawn on its grid of cells, and its measures.
+    // The font as drawn on its grid of cells, and its measures: every
+    // character advances by exactly charWidth pixels.
     TTedCellFont cells_;
+    int charWidth_ = 8;
     int fontHeight_ = 16;
     int fontLeading_ = 0;
     int fontAscent_ = 12;
