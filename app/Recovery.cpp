@@ -201,22 +201,25 @@ QString TRecoverySession::NewFileName() {
 }
 
 void TRecoverySession::Write(const QString& fileName, std::shared_ptr<const std::string> bytes, QObject* context,
-                             std::function<void(const QString& why)> onError) {
+                             std::function<void(bool written, const QString& why)> done) {
     if (fileName.isEmpty()) return;
     QPointer<QObject> guard(context);
-    worker_.start([fileName, bytes = std::move(bytes), guard, onError = std::move(onError)] {
+    worker_.start([fileName, bytes = std::move(bytes), guard, done = std::move(done)] {
+        bool written = true;
+        QString why;
         try {
             WriteFileSafely(
                 LocalName(fileName), [&bytes](TBlockWriter& writer) { writer.Write(*bytes); }, 0600);
         } catch (const std::exception& error) {
-            const QString why = QString::fromLocal8Bit(error.what());
-            QMetaObject::invokeMethod(
-                qApp,
-                [guard, onError, why] {
-                    if (guard) onError(why);
-                },
-                Qt::QueuedConnection);
+            written = false;
+            why = QString::fromLocal8Bit(error.what());
         }
+        QMetaObject::invokeMethod(
+            qApp,
+            [guard, done, written, why] {
+                if (guard) done(written, why);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -424,15 +427,27 @@ void TRecoveryWriter::Send() {
     auto bytes = std::make_shared<const std::string>(std::move(copy_));
     copy_ = std::string();
     if (fileName_.isEmpty()) fileName_ = session_.NewFileName();
-    session_.Write(fileName_, std::move(bytes), this, [this](const QString& why) { ShowFailure(why); });
+    session_.Write(fileName_, std::move(bytes), this, [this](bool done, const QString& why) {
+        if (done)
+            ClearFailure();
+        else
+            ShowFailure(why);
+    });
     written_ = true;
 }
 
 void TRecoveryWriter::ShowFailure(const QString& why) {
     // The room beside the status fields holds a few words at the window's
     // usual width: the message says what failed, its tooltip why.
-    child_.LabelMessage->setText(tr("No crash copy written"));
+    child_.LabelMessage->setText(FailureText());
     child_.LabelMessage->setToolTip(tr("The copy kept against a crash could not be written: %1").arg(why));
+}
+
+void TRecoveryWriter::ClearFailure() {
+    // Another message may have taken the place meanwhile.
+    if (child_.LabelMessage->text() != FailureText()) return;
+    child_.LabelMessage->clear();
+    child_.LabelMessage->setToolTip(QString());
 }
 
 void TRecoveryWriter::WriteNow() {

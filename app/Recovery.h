@@ -99,10 +99,11 @@ public:
     QString NewFileName();
 
     // Writes the bytes to the file, or removes it, on the worker thread, in
-    // the order asked. A failed write is handed to onError on the interface
-    // thread, unless context is gone by then.
+    // the order asked. How a write went is handed to done on the interface
+    // thread, unless context is gone by then: whether the file was written,
+    // and why not.
     void Write(const QString& fileName, std::shared_ptr<const std::string> bytes, QObject* context,
-               std::function<void(const QString& why)> onError);
+               std::function<void(bool written, const QString& why)> done);
     void Remove(const QString& fileName);
     // Makes an empty string with room for size bytes, its pages touched, on
     // the worker thread, and hands it to ready on the interface thread,
@@ -173,7 +174,11 @@ private:
     void WrappingChanged() override {}
 
     void Changed();
+    // Tells of a copy that could not be written; a later one that was takes
+    // the message back.
     void ShowFailure(const QString& why);
+    void ClearFailure();
+    static QString FailureText() { return tr("No crash copy written"); }
     // The editor makes a new store when it is emptied or loads a file; a
     // copy under way stops then.
     void AttachToStore();

@@ -287,7 +287,7 @@ TEST_F(TRecoveryTest, ABufferIsPreparedWithTheRoomAskedForOnlyForAWindowStillThe
 
 // A copy that cannot be written is told in the few words the room beside
 // the status fields holds at the window's usual width, the reason in the
-// tooltip.
+// tooltip, until a copy is written again.
 TEST_F(TRecoveryTest, ACopyThatCannotBeWrittenIsToldInTheRoomOfTheMessage) {
     TTSChild* child = frame.NewChild();
     Type(*child, QStringLiteral("x"));
@@ -308,6 +308,15 @@ TEST_F(TRecoveryTest, ACopyThatCannotBeWrittenIsToldInTheRoomOfTheMessage) {
     const QString sentence = QStringLiteral("The copy kept against a crash could not be written: ");
     EXPECT_TRUE(message->toolTip().startsWith(sentence)) << message->toolTip().toStdString();
     EXPECT_GT(message->toolTip().size(), sentence.size()) << "no reason given";
+
+    // Written again once the way is clear: the message goes.
+    ASSERT_TRUE(QDir(kept[0]).removeRecursively());
+    Type(*child, QStringLiteral("z"));
+    child->WriteRecoveryNow();
+    frame.Recovery().Wait();
+    EXPECT_TRUE(QTest::qWaitFor([message] { return message->text().isEmpty(); })) << message->text().toStdString();
+    EXPECT_TRUE(message->toolTip().isEmpty()) << message->toolTip().toStdString();
+    EXPECT_TRUE(QFileInfo(kept[0]).isFile());
 }
 
 TEST_F(TRecoveryTest, AFrameThatClosesCleanlyLeavesNoDirectory) {
