@@ -102,28 +102,41 @@ double ThreadCpuMicros() {
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-// Each word is timed passes times and keeps its fastest time, which takes
-// out most of the noise of other processes on a shared machine.
-TResult Measure(const std::string& name, const TMethod& method, const std::vector<TPair>& pairs, int passes) {
-    TResult result{name + (passes > 1 ? "" : " *"), {}, {}, {}};
+// A method to time, and how many times each word.
+struct TTimed {
+    std::string Name;
+    TMethod Method;
+    int Passes = TimingPasses;
+};
+
+// Each word is timed passes times by each method and keeps its fastest
+// time, which takes out most of the noise of other processes on a shared
+// machine. The methods take turns word by word, so that a busy spell of the
+// machine slows them alike instead of the one that runs through it.
+std::vector<TResult> Measure(const std::vector<TTimed>& methods, const std::vector<TPair>& pairs) {
+    std::vector<TResult> results;
+    for (const TTimed& timed : methods) results.push_back({timed.Name + (timed.Passes > 1 ? "" : " *"), {}, {}, {}});
     for (const TPair& pair : pairs) {
-        std::vector<std::string> list;
-        double fastest = 0, fastestCpu = 0;
-        for (int pass = 0; pass < passes; ++pass) {
-            const auto start = Clock::now();
-            const double cpuStart = ThreadCpuMicros();
-            list = method(pair.Misspelt);
-            const double cpu = ThreadCpuMicros() - cpuStart;
-            const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-            fastest = pass == 0 ? micros : std::min(fastest, micros);
-            fastestCpu = pass == 0 ? cpu : std::min(fastestCpu, cpu);
+        for (std::size_t m = 0; m < methods.size(); ++m) {
+            std::vector<std::string> list;
+            double fastest = 0, fastestCpu = 0;
+            for (int pass = 0; pass < methods[m].Passes; ++pass) {
+                const auto start = Clock::now();
+                const double cpuStart = ThreadCpuMicros();
+                list = methods[m].Method(pair.Misspelt);
+                const double cpu = ThreadCpuMicros() - cpuStart;
+                const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+                fastest = pass == 0 ? micros : std::min(fastest, micros);
+                fastestCpu = pass == 0 ? cpu : std::min(fastestCpu, cpu);
+            }
+            TResult& result = results[m];
+            result.Micros.push_back(fastest);
+            result.CpuMicros.push_back(fastestCpu);
+            const auto found = std::find(list.begin(), list.end(), pair.Correct);
+            result.Rank.push_back(found == list.end() ? -1 : static_cast<int>(found - list.begin()));
         }
-        result.Micros.push_back(fastest);
-        result.CpuMicros.push_back(fastestCpu);
-        const auto found = std::find(list.begin(), list.end(), pair.Correct);
-        result.Rank.push_back(found == list.end() ? -1 : static_cast<int>(found - list.begin()));
     }
-    return result;
+    return results;
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -202,16 +215,14 @@ int main(int argc, char** argv) {
     const char* methodsEnv = std::getenv("TESSALY_BENCH_METHODS");
     const std::string methods = methodsEnv && *methodsEnv ? methodsEnv : "ranked,close,phoneme";
     const auto wanted = [&methods](std::string_view name) { return methods.find(name) != std::string::npos; };
-    std::vector<TResult> results;
-    if (wanted("ranked"))
-        results.push_back(Measure("ranked (25)", ours(&TDictionarySet::SuggestRanked), pairs, TimingPasses));
-    if (wanted("close"))
-        results.push_back(Measure("close match (25)", ours(&TDictionarySet::SuggestCloseMatch), pairs, TimingPasses));
-    if (wanted("phoneme"))
-        results.push_back(Measure("phoneme (25)", ours(&TDictionarySet::SuggestPhoneme), pairs, TimingPasses));
+    std::vector<TTimed> timed;
+    if (wanted("ranked")) timed.push_back({"ranked (25)", ours(&TDictionarySet::SuggestRanked)});
+    if (wanted("close")) timed.push_back({"close match (25)", ours(&TDictionarySet::SuggestCloseMatch)});
+    if (wanted("phoneme")) timed.push_back({"phoneme (25)", ours(&TDictionarySet::SuggestPhoneme)});
 
     const char* peersEnv = std::getenv("TESSALY_BENCH_PEERS");
     const std::string peers = peersEnv ? peersEnv : "all";
+    std::unique_ptr<AspellSpeller, void (*)(AspellSpeller*)> speller(nullptr, delete_aspell_speller);
     if (peers != "none") {
         AspellConfig* config = new_aspell_config();
         aspell_config_replace(config, "lang", "en_US");
@@ -223,26 +234,23 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "aspell: %s\n", aspell_error_message(possible));
             return 1;
         }
-        AspellSpeller* speller = to_aspell_speller(possible);
-        results.push_back(Measure(
-            "Aspell (normal)",
-            [speller](const std::string& word) {
-                std::vector<std::string> list;
-                const AspellWordList* words =
-                    aspell_speller_suggest(speller, word.c_str(), static_cast<int>(word.size()));
-                AspellStringEnumeration* each = aspell_word_list_elements(words);
-                while (const char* s = aspell_string_enumeration_next(each)) list.emplace_back(s);
-                delete_aspell_string_enumeration(each);
-                return list;
-            },
-            pairs, TimingPasses));
-        delete_aspell_speller(speller);
+        speller.reset(to_aspell_speller(possible));
+        timed.push_back({"Aspell (normal)", [aspell = speller.get()](const std::string& word) {
+                             std::vector<std::string> list;
+                             const AspellWordList* words =
+                                 aspell_speller_suggest(aspell, word.c_str(), static_cast<int>(word.size()));
+                             AspellStringEnumeration* each = aspell_word_list_elements(words);
+                             while (const char* s = aspell_string_enumeration_next(each)) list.emplace_back(s);
+                             delete_aspell_string_enumeration(each);
+                             return list;
+                         }});
     }
+    std::unique_ptr<Hunspell> hunspell;
     if (peers == "all") {
-        Hunspell hunspell(HunspellAff, HunspellDic);
-        results.push_back(Measure(
-            "Hunspell", [&hunspell](const std::string& word) { return hunspell.suggest(word); }, pairs, 1));
+        hunspell = std::make_unique<Hunspell>(HunspellAff, HunspellDic);
+        timed.push_back({"Hunspell", [h = hunspell.get()](const std::string& word) { return h->suggest(word); }, 1});
     }
+    const std::vector<TResult> results = Measure(timed, pairs);
     fs::remove_all(userDir);
 
     std::printf("Suggestions for %zu misspelling pairs from %s\n", pairs.size(), dataDir.c_str());
