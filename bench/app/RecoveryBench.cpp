@@ -118,6 +118,14 @@ std::vector<TWait> Turn(qint64 milliseconds, Done done) {
     return waits;
 }
 
+void PrintOver(const std::vector<TWait>& waits) {
+    for (const TWait& wait : waits)
+        if (wait.Wall > FrameMilliseconds)
+            std::printf("    over: %6.1f ms, %5.1f ms processor, %ld page faults, switched away %ld times waiting "
+                        "and %ld times preempted\n",
+                        wait.Wall, wait.Cpu, wait.Counts.Faults, wait.Counts.Waited, wait.Counts.Preempted);
+}
+
 void PrintWaits(const char* what, const std::vector<TWait>& waits) {
     std::vector<double> walls;
     double longestCpu = 0;
@@ -133,11 +141,7 @@ void PrintWaits(const char* what, const std::vector<TWait>& waits) {
                 what, longest == waits.end() ? 0.0 : longest->Wall, longest == waits.end() ? 0.0 : longest->Cpu,
                 Percentile(walls, 0.5), Percentile(walls, 0.9), Percentile(walls, 0.99), Percentile(walls, 0.999),
                 longestCpu, static_cast<long>(over), waits.size(), FrameMilliseconds);
-    for (const TWait& wait : waits)
-        if (wait.Wall > FrameMilliseconds)
-            std::printf("    over: %6.1f ms, %5.1f ms processor, %ld page faults, switched away %ld times waiting "
-                        "and %ld times preempted\n",
-                        wait.Wall, wait.Cpu, wait.Counts.Faults, wait.Counts.Waited, wait.Counts.Preempted);
+    PrintOver(waits);
 }
 
 // A key's event, stamped when it was posted.
@@ -148,17 +152,31 @@ struct TPostedKey final : QEvent {
     std::chrono::steady_clock::time_point Posted;
 };
 
+// Takes the keys' events. Beside each key's wait it keeps what the thread
+// did since it took the key before, which covers the wait: the processor
+// time, faults and switches.
 class TKeyTaker final : public QObject {
 public:
-    std::vector<double> Waits; // ms
+    std::vector<TWait> Waits;
 
 protected:
     bool event(QEvent* e) override {
         if (e->type() != KeyEventType) return QObject::event(e);
         const auto waited = std::chrono::steady_clock::now() - static_cast<TPostedKey*>(e)->Posted;
-        Waits.push_back(std::chrono::duration<double, std::milli>(waited).count());
+        const double cpu = ThreadMilliseconds();
+        const TThreadCounts counts = ThreadCounts();
+        Waits.push_back(
+            {std::chrono::duration<double, std::milli>(waited).count(),
+             cpu - cpu_,
+             {counts.Faults - counts_.Faults, counts.Waited - counts_.Waited, counts.Preempted - counts_.Preempted}});
+        cpu_ = cpu;
+        counts_ = counts;
         return true;
     }
+
+private:
+    double cpu_ = ThreadMilliseconds();
+    TThreadCounts counts_ = ThreadCounts();
 };
 
 // Runs the event loop, asleep when idle, while another thread posts a key's
@@ -167,8 +185,8 @@ protected:
 // processor time the thread took meanwhile: asleep when idle, it takes
 // little more than what the copy costs it.
 struct TKeyWaits {
-    std::vector<double> Waits; // ms
-    double Cpu = 0;            // ms
+    std::vector<TWait> Waits;
+    double Cpu = 0; // ms
 };
 
 template <class Done>
@@ -197,13 +215,16 @@ TKeyWaits KeyWaits(int milliseconds, Done done) {
 }
 
 void PrintKeyWaits(const char* what, const TKeyWaits& keys) {
-    std::vector<double> waits = keys.Waits;
+    std::vector<double> waits;
+    for (const TWait& wait : keys.Waits) waits.push_back(wait.Wall);
     const auto longest = std::max_element(waits.begin(), waits.end());
     const auto over = std::count_if(waits.begin(), waits.end(), [](double w) { return w > FrameMilliseconds; });
     std::printf("  %-22s longest %6.1f ms; p50 %5.2f p99 %5.2f p99.9 %5.2f ms; %3ld of %6zu over %.0f ms; "
                 "processor %5.1f ms\n",
                 what, longest == waits.end() ? 0.0 : *longest, Percentile(waits, 0.5), Percentile(waits, 0.99),
                 Percentile(waits, 0.999), static_cast<long>(over), waits.size(), FrameMilliseconds, keys.Cpu);
+    // Measured since the key before was taken.
+    PrintOver(keys.Waits);
 }
 
 bool Kept(const QString& directory) { return !QDir(directory).entryList({QStringLiteral("*.rec")}).isEmpty(); }
