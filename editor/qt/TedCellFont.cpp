@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 #include <QRect>
 #include <QString>
 
@@ -46,7 +47,7 @@ void TTedCellFont::SetFont(const QFont& font, const QPaintDevice* device) {
         cellWidth_ = std::max<qreal>(1, std::round(advance));
         if (advance != cellWidth_) font_.setLetterSpacing(QFont::AbsoluteSpacing, cellWidth_ - advance);
     }
-    lineWidth_ = device ? std::max<qreal>(1, exact.lineWidth()) : 1;
+    lineWidth_ = device ? std::max<qreal>(1, cellWidth_ / 8) : 1;
     for (int byte = 0; byte < 256; ++byte) {
         TCellGlyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
         glyph.Ch = CellCharacter(static_cast<unsigned char>(byte));
@@ -82,12 +83,15 @@ void TTedCellFont::Draw(QPainter& painter, std::string_view bytes, qreal x, qrea
         painter.save();
         painter.setClipRect(cell, Qt::IntersectClip);
         if (glyph.Boxed) {
-            const QColor ink = painter.pen().color();
-            const qreal w = lineWidth_;
-            painter.fillRect(QRectF(cell.left(), cell.top(), cell.width(), w), ink);
-            painter.fillRect(QRectF(cell.left(), cell.bottom() - w, cell.width(), w), ink);
-            painter.fillRect(QRectF(cell.left(), cell.top(), w, cell.height()), ink);
-            painter.fillRect(QRectF(cell.right() - w, cell.top(), w, cell.height()), ink);
+            // A stroke inside the cell; at a printer's dots under a pixel
+            // of a preview it still shows, as a pen never grows thinner
+            // than one.
+            QPen pen = painter.pen();
+            pen.setWidthF(lineWidth_);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            const qreal half = lineWidth_ / 2;
+            painter.drawRect(cell.adjusted(half, half, -half, -half));
         }
         painter.drawText(QPointF(cell.left() + glyph.Offset, baseline), QString(glyph.Ch));
         painter.restore();

@@ -52,7 +52,8 @@ private:
     QFont font_;
     std::array<TCellGlyph, 256> glyphs_{};
     qreal cellWidth_ = 8;
-    // The box's stroke: a pixel on the screen; on a printer as thick as the
-    // font's underline, which its fine dots would otherwise make a hairline.
+    // The box's stroke: a pixel on the screen, where a cell is some eight
+    // pixels wide; on a printer, whose dots would make a pixel a hairline,
+    // the same share of the cell.
     qreal lineWidth_ = 1;
 };
