@@ -156,6 +156,17 @@ void TDictionarySet::CloseDictionaries() {
     // Each section closes what it owns as it goes; further main sections own
     // nothing.
     sections_.clear();
+    sectionPhonemes_.clear();
+}
+
+TSectionPhonemes* TDictionarySet::SectionPhonemes(std::size_t pos) {
+    const TDictSection* section = sections_[pos].get();
+    if (section->SectionKind == skUser) return nullptr;
+    auto known = std::find_if(sectionPhonemes_.begin(), sectionPhonemes_.end(),
+                              [section](const auto& entry) { return entry.first == section; });
+    if (known == sectionPhonemes_.end())
+        known = sectionPhonemes_.emplace(sectionPhonemes_.end(), section, std::make_unique<TSectionPhonemes>(*section));
+    return known->second->Usable() ? known->second.get() : nullptr;
 }
 
 TDictSection* TDictionarySet::FindUserSection(std::int16_t id) {

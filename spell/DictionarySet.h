@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "spell/DictSection.h"
 #include "spell/LetterMaps.h"
+#include "spell/PhonemeCodes.h"
 
 class TDictionarySet {
 public:
@@ -101,6 +103,12 @@ public:
     TDictSection& Section(std::size_t pos) { return *sections_[pos]; }
     // The open user section with this id, or nullptr.
     TDictSection* FindUserSection(std::int16_t id);
+    // The phoneme codes of the words of section pos, when it is a main
+    // section whose words could be numbered; null otherwise (user sections
+    // change, and their few words are translated as they are met). Made for
+    // each section on the first request and kept until the dictionaries
+    // close.
+    TSectionPhonemes* SectionPhonemes(std::size_t pos);
 
     // Result of the last suggestion or listing operation; callers copy it
     // before the next such operation.
@@ -128,4 +136,6 @@ private:
     static std::unique_ptr<TDictSection> MakeUserSection(int fd, const std::string& fileName);
 
     std::vector<std::unique_ptr<TDictSection>> sections_;
+    // By main section, in the order they were asked for.
+    std::vector<std::pair<const TDictSection*, std::unique_ptr<TSectionPhonemes>>> sectionPhonemes_;
 };

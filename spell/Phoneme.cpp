@@ -479,7 +479,6 @@ std::string_view TPhonemeTranslator::Translate(std::string_view word) {
     while (!resumes_.empty() && resumes_.back().Depth > common) resumes_.pop_back();
     const TResume start = resumes_.empty() ? TResume{} : resumes_.back();
     out_.Resize(start.OutLength);
-    unchanged_ = start.OutLength;
     int reach = start.Depth;
     static const TRuleBook ruleBook;
     for (int pos = start.Pos; pos <= text_->LastPos();) {

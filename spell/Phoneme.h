@@ -54,10 +54,6 @@ public:
     // PhonemeString(word); the view is good until the next call.
     std::string_view Translate(std::string_view word);
 
-    // How many first characters the last result shares with the one before
-    // it, at least: the translation resumed after them.
-    std::size_t Unchanged() const { return unchanged_; }
-
 private:
     // A point of the last translation that any word beginning with the same
     // Depth letters passes through: translation resumes at text position Pos
@@ -70,7 +66,6 @@ private:
 
     std::unique_ptr<TPhonemeText> text_;
     TPhonemeOutput out_; // phonemes of the last word translated
-    std::size_t unchanged_ = 0;
     // Increasing Depth and Pos; every entry describes a beginning of out_.
     std::vector<TResume> resumes_;
 };

@@ -234,7 +234,10 @@ public:
             targetKey_ = key.Completed({}, true);
             for (const char first : FirstLetterAlternatives(ByteAt(word_, 0))) {
                 targetKey_[0] = first;
-                for (std::size_t s = 0; s < set_.SectionCount(); ++s) WalkList(set_.Section(s), 1, TPrefixState{}, 0);
+                for (std::size_t s = 0; s < set_.SectionCount(); ++s) {
+                    sectionPhonemes_ = method_ == TSuggestMethod::Phoneme ? set_.SectionPhonemes(s) : nullptr;
+                    WalkList(set_.Section(s), 1, TPrefixState{}, 0, 0);
+                }
             }
             OfferSplits();
             OfferPossessives();
@@ -256,8 +259,11 @@ private:
     // prefix that long.
     static constexpr std::size_t MaxPrefixLength = TCandidateList::MaxWordLength - 1;
     // Scans the sibling list from node index. The prefix is prefix[0..depth)
-    // and parent describes it.
-    void WalkList(TDictSection& section, int index, const TPrefixState& parent, std::size_t depth) {
+    // and parent describes it; firstWord numbers the list's first word when
+    // the section's phoneme codes are kept.
+    void WalkList(TDictSection& section, int index, const TPrefixState& parent, std::size_t depth,
+                  std::uint32_t firstWord) {
+        const std::uint32_t wordsEnd = sectionPhonemes_ ? firstWord + sectionPhonemes_->WordsFrom(index) : 0;
         for (int i = index; section.HasNode(i) && nodeReadsLeft_ > 0; ++i) {
             --nodeReadsLeft_;
             const TDictNode node = section.ReadNode(i);
@@ -269,21 +275,27 @@ private:
             TPrefixState state{parent.Key, parent.Shared + shared, parent.Apostrophes + (letter == '\'')};
             // A word is offered before its key is tested, so a word whose last
             // letter breaks the key still comes up.
-            if (node.IsWordEnd()) OfferWalked(depth + 1, state);
+            const std::uint32_t word = sectionPhonemes_ ? wordsEnd - sectionPhonemes_->WordsFrom(i) : 0;
+            if (node.IsWordEnd()) OfferWalked(depth + 1, state, word);
             if (node.Child != 0 && depth + 1 <= MaxPrefixLength && section.HasNode(node.Child)) {
                 state.Key.Add(letter);
-                if (state.Key.AgreesWith(targetKey_)) WalkList(section, node.Child, state, depth + 1);
+                if (state.Key.AgreesWith(targetKey_))
+                    WalkList(section, node.Child, state, depth + 1, word + (node.IsWordEnd() ? 1 : 0));
             }
             if (shared) bound_.Release(letter);
             if (node.IsLast()) break;
         }
     }
 
-    // A word the walk met. For close match, the bound counted on the way down
-    // decides whether it is scored at all.
-    void OfferWalked(std::size_t length, const TPrefixState& state) {
+    // A word the walk met, number word of its section. For close match, the
+    // bound counted on the way down decides whether it is scored at all.
+    void OfferWalked(std::size_t length, const TPrefixState& state, std::uint32_t word) {
         const std::string_view candidate(prefix_.data(), length);
-        if (method_ != TSuggestMethod::CloseMatch) return Offer(candidate);
+        if (method_ != TSuggestMethod::CloseMatch) {
+            // No longer than MaxWordLength: the walk goes no deeper.
+            if (sectionPhonemes_) return OfferPhonemes(candidate, sectionPhonemes_->Codes(word, candidate, phonemes_));
+            return Offer(candidate);
+        }
         if (length > TCandidateList::MaxWordLength ||
             !candidates_.Takes(bound_.For(state.Shared, length - state.Apostrophes)))
             return;
@@ -329,7 +341,7 @@ private:
     // the way down first.
     void Offer(std::string_view candidate) {
         if (candidate.size() > TCandidateList::MaxWordLength) return;
-        if (method_ == TSuggestMethod::Phoneme) return OfferPhonemes(candidate);
+        if (method_ == TSuggestMethod::Phoneme) return OfferPhonemes(candidate, phonemes_.Translate(candidate));
         std::string storage;
         const std::string_view scored = Scored(candidate, storage);
         // Most candidates cannot reach the list; the bound finds them without
@@ -339,14 +351,19 @@ private:
         candidates_.Insert(candidate, SimilarityScore(scored, scoreTarget_));
     }
 
-    // Offer for the phoneme method. Candidates met one after another share
-    // the beginnings of their phonemes, as they share letters: the in-order
-    // bound of such a beginning is counted once.
-    void OfferPhonemes(std::string_view candidate) {
-        const std::string_view scored = phonemes_.Translate(candidate).substr(0, TCandidateList::MaxWordLength);
-        inOrderCounted_ = std::min(inOrderCounted_, phonemes_.Unchanged());
-        for (; inOrderCounted_ < scored.size(); ++inOrderCounted_)
+    // Offer for the phoneme method, with the candidate's phonemes. Candidates
+    // met one after another share the beginnings of their phonemes, as they
+    // share letters: the in-order bound of such a beginning is counted once.
+    void OfferPhonemes(std::string_view candidate, std::string_view phonemes) {
+        const std::string_view scored = phonemes.substr(0, TCandidateList::MaxWordLength);
+        const std::size_t shared = static_cast<std::size_t>(
+            std::mismatch(scored.begin(), scored.end(), lastScored_.begin(), lastScored_.begin() + inOrderCounted_)
+                .first -
+            scored.begin());
+        for (inOrderCounted_ = shared; inOrderCounted_ < scored.size(); ++inOrderCounted_) {
+            lastScored_[inOrderCounted_] = scored[inOrderCounted_];
             inOrder_[inOrderCounted_ + 1] = bound_.InOrderNext(inOrder_[inOrderCounted_], scored[inOrderCounted_]);
+        }
         if (!candidates_.Takes(bound_.For(bound_.InOrderCount(inOrder_[scored.size()]), scored.size()))) return;
         candidates_.Insert(candidate, SimilarityScore(scored, scoreTarget_));
     }
@@ -358,10 +375,13 @@ private:
     // What candidates are scored against: the word, or its phonemes.
     std::string scoreTarget_;
     TScoreBound bound_;
+    // The phoneme codes kept for the section walked, if any.
+    TSectionPhonemes* sectionPhonemes_ = nullptr;
     // Words of the walk share beginnings, whose translation it reuses.
     TPhonemeTranslator phonemes_;
-    // inOrder_[i]: the in-order state of the first i characters of the last
-    // phonemes offered, known for i up to inOrderCounted_.
+    // The phonemes offered last (as scored) are lastScored_[0..inOrderCounted_);
+    // inOrder_[i] is the in-order state of their first i characters.
+    std::array<char, TCandidateList::MaxWordLength> lastScored_{};
     std::array<TScoreBound::TInOrder, TCandidateList::MaxWordLength + 1> inOrder_{};
     std::size_t inOrderCounted_ = 0;
     TSoundKey targetKey_{};

@@ -122,7 +122,7 @@ TEST(PhonemeTranslator, GivesPhonemeStringsResultForWordsInAnyOrder) {
     std::uniform_int_distribution<int> lengthOf(0, 12), letterOf(0, static_cast<int>(letters.size()) - 1),
         keepOf(0, 12);
     TPhonemeTranslator translator;
-    std::string word, last;
+    std::string word;
     for (int run = 0; run < runs; ++run) {
         // Keep a beginning of the last word, as a walk of a trie does, or
         // start over.
@@ -130,11 +130,6 @@ TEST(PhonemeTranslator, GivesPhonemeStringsResultForWordsInAnyOrder) {
         for (int n = lengthOf(random); n > 0; --n) word += letters[static_cast<std::size_t>(letterOf(random))];
         const std::string phonemes(translator.Translate(word));
         ASSERT_EQ(phonemes, PhonemeString(word)) << "seed " << seed << " run " << run << " " << word;
-        // What it says the results share, they share.
-        const std::size_t unchanged = translator.Unchanged();
-        ASSERT_LE(unchanged, std::min(phonemes.size(), last.size())) << "seed " << seed << " run " << run;
-        ASSERT_EQ(phonemes.substr(0, unchanged), last.substr(0, unchanged)) << "seed " << seed << " run " << run;
-        last = phonemes;
     }
     // Past the longest part translated, the cut must be the same too.
     for (const std::size_t length : {79u, 80u, 81u, 85u, 80u, 3u}) {

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "DictionaryFiles.h"
+#include "spell/CandidateList.h"
 #include "spell/DictionarySet.h"
 #include "spell/LetterMaps.h"
 #include "spell/Phoneme.h"
+#include "spell/PhonemeCodes.h"
 #include "tests/RandomRun.h"
 
 namespace {
@@ -486,6 +488,93 @@ TEST_F(SuggestFixture, WalkAgreesWithAPlainModelOnRandomDictionaries) {
             ASSERT_EQ(runSet.SuggestPhoneme(typed, limit), model.Suggest(typed, m, true))
                 << "seed " << seed << " run " << run << " word " << typed << " limit " << m;
         }
+    }
+}
+
+// The phoneme codes of a main section's words are kept by word number as
+// walks first meet them. Walked in order, the k-th word met has number k,
+// every word has one, and its codes are its own, whether translated on the
+// spot or kept from before; a section is its own count, whatever its lists
+// share with other sections.
+TEST_F(SuggestFixture, SectionPhonemesNumberTheWordsInWalkOrderAndKeepTheirCodes) {
+    std::mt19937 random(static_cast<unsigned>(RunSeed(7u)));
+    const std::string letters = "ACEGHNOPRSTUWY'";
+    std::uniform_int_distribution<std::size_t> letterOf(0, letters.size() - 1), lengthOf(2, 9);
+    std::vector<std::string> words(400);
+    for (std::string& w : words) {
+        w.resize(lengthOf(random));
+        for (char& c : w) c = letters[letterOf(random)];
+    }
+    words.push_back(std::string(40, 'A')); // longer than any suggestion
+    OpenMain(words, 300);
+    ASSERT_GT(set_.SectionCount(), 2u);
+    TPhonemeTranslator translator;
+    for (std::size_t s = 0; s < set_.SectionCount(); ++s) {
+        TSectionPhonemes* codes = set_.SectionPhonemes(s);
+        ASSERT_NE(codes, nullptr) << s;
+        const TDictSection& section = set_.Section(s);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::uint32_t met = 0, shortWords = 0;
+            std::string prefix;
+            const auto walk = [&](auto&& self, int list, std::uint32_t first) -> void {
+                for (int i = list; section.HasNode(i); ++i) {
+                    const TDictNode node = section.ReadNode(i);
+                    prefix.push_back(static_cast<char>(LetterAlphabet[node.Letter()]));
+                    const std::uint32_t number = first + codes->WordsFrom(list) - codes->WordsFrom(i);
+                    if (node.IsWordEnd()) {
+                        ASSERT_EQ(number, met++) << prefix;
+                        if (prefix.size() <= TCandidateList::MaxWordLength) {
+                            ++shortWords;
+                            ASSERT_EQ(codes->Codes(number, prefix, translator), PhonemeString(prefix)) << prefix;
+                        }
+                    }
+                    if (node.Child != 0) self(self, node.Child, number + (node.IsWordEnd() ? 1 : 0));
+                    prefix.pop_back();
+                    if (node.IsLast()) break;
+                }
+            };
+            walk(walk, 1, 0);
+            EXPECT_EQ(met, codes->WordsFrom(1)) << s;
+            // Translated on the first pass and read back on the second.
+            EXPECT_EQ(codes->KeptWords(), shortWords) << s << " pass " << pass;
+        }
+    }
+}
+
+// Suggestion lists with kept phoneme codes against the plain model, which
+// translates every word: while the codes fill up, once every word met has
+// them, over several sections, and in a set that closed its dictionary and
+// opened another, whose words are numbered anew.
+TEST(SuggestPhonemes, KeptCodesGiveTheListsOfWordsTranslatedEachTime) {
+    const int runs = static_cast<int>(RunLength(12));
+    const unsigned seed = static_cast<unsigned>(RunSeed(9u));
+    std::mt19937 random(seed);
+    const std::string letters = "ACEGHNOPRSTUWY'";
+    std::uniform_int_distribution<std::size_t> letterOf(0, letters.size() - 1), lengthOf(1, 8);
+    std::uniform_int_distribution<int> countOf(50, 600), limitOf(1, 30);
+    const auto randomWord = [&] {
+        std::string w(lengthOf(random), ' ');
+        for (char& c : w) c = letters[letterOf(random)];
+        return w;
+    };
+    TDictionarySet set;
+    for (int run = 0; run < runs; ++run) {
+        std::vector<std::string> words(static_cast<std::size_t>(countOf(random)));
+        for (std::string& w : words) w = randomWord();
+        words.front() += "AB"; // at least one word the compiler stores
+        TTempDir runDir;
+        WriteMainDictionary(runDir.PathOf("R.DCT"), words, run % 2 == 0 ? 150 : 64999);
+        set.CloseDictionaries();
+        ASSERT_TRUE(set.OpenMainDictionary(runDir.PathOf("R.DCT")));
+        const SuggestModel model(words);
+        std::vector<std::string> probes(8);
+        for (std::string& p : probes) p = Lower(randomWord());
+        for (int pass = 0; pass < 2; ++pass)
+            for (const std::string& typed : probes) {
+                const int m = limitOf(random);
+                ASSERT_EQ(set.SuggestPhoneme(typed, static_cast<std::uint8_t>(m)), model.Suggest(typed, m, true))
+                    << "seed " << seed << " run " << run << " pass " << pass << " word " << typed;
+            }
     }
 }
 
