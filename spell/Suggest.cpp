@@ -236,7 +236,10 @@ public:
                 targetKey_[0] = first;
                 for (std::size_t s = 0; s < set_.SectionCount(); ++s) {
                     sectionPhonemes_ = method_ == TSuggestMethod::Phoneme ? set_.SectionPhonemes(s) : nullptr;
-                    WalkList(set_.Section(s), 1, TPrefixState{}, 0, 0);
+                    if (sectionPhonemes_)
+                        WalkList<true>(set_.Section(s), 1, TPrefixState{}, 0, 0);
+                    else
+                        WalkList<false>(set_.Section(s), 1, TPrefixState{}, 0, 0);
                 }
             }
             OfferSplits();
@@ -259,11 +262,13 @@ private:
     // prefix that long.
     static constexpr std::size_t MaxPrefixLength = TCandidateList::MaxWordLength - 1;
     // Scans the sibling list from node index. The prefix is prefix[0..depth)
-    // and parent describes it; firstWord numbers the list's first word when
-    // the section's phoneme codes are kept.
+    // and parent describes it. Numbered: the section's phoneme codes are
+    // kept, and firstWord numbers the list's first word; a walk without
+    // them does not pay for the numbers.
+    template <bool Numbered>
     void WalkList(TDictSection& section, int index, const TPrefixState& parent, std::size_t depth,
                   std::uint32_t firstWord) {
-        const std::uint32_t wordsEnd = sectionPhonemes_ ? firstWord + sectionPhonemes_->WordsFrom(index) : 0;
+        const std::uint32_t wordsEnd = Numbered ? firstWord + sectionPhonemes_->WordsFrom(index) : 0;
         for (int i = index; section.HasNode(i) && nodeReadsLeft_ > 0; ++i) {
             --nodeReadsLeft_;
             const TDictNode node = section.ReadNode(i);
@@ -275,27 +280,31 @@ private:
             TPrefixState state{parent.Key, parent.Shared + shared, parent.Apostrophes + (letter == '\'')};
             // A word is offered before its key is tested, so a word whose last
             // letter breaks the key still comes up.
-            const std::uint32_t word = sectionPhonemes_ ? wordsEnd - sectionPhonemes_->WordsFrom(i) : 0;
-            if (node.IsWordEnd()) OfferWalked(depth + 1, state, word);
+            const std::uint32_t number = Numbered ? wordsEnd - sectionPhonemes_->WordsFrom(i) : 0;
+            if (node.IsWordEnd()) {
+                if constexpr (Numbered) {
+                    // No longer than MaxWordLength: the walk goes no deeper.
+                    const std::string_view candidate(prefix_.data(), depth + 1);
+                    OfferPhonemes(candidate, sectionPhonemes_->Codes(number, candidate, phonemes_));
+                } else {
+                    OfferWalked(depth + 1, state);
+                }
+            }
             if (node.Child != 0 && depth + 1 <= MaxPrefixLength && section.HasNode(node.Child)) {
                 state.Key.Add(letter);
                 if (state.Key.AgreesWith(targetKey_))
-                    WalkList(section, node.Child, state, depth + 1, word + (node.IsWordEnd() ? 1 : 0));
+                    WalkList<Numbered>(section, node.Child, state, depth + 1, number + (node.IsWordEnd() ? 1 : 0));
             }
             if (shared) bound_.Release(letter);
             if (node.IsLast()) break;
         }
     }
 
-    // A word the walk met, number word of its section. For close match, the
-    // bound counted on the way down decides whether it is scored at all.
-    void OfferWalked(std::size_t length, const TPrefixState& state, std::uint32_t word) {
+    // A word the walk met. For close match, the bound counted on the way down
+    // decides whether it is scored at all.
+    void OfferWalked(std::size_t length, const TPrefixState& state) {
         const std::string_view candidate(prefix_.data(), length);
-        if (method_ != TSuggestMethod::CloseMatch) {
-            // No longer than MaxWordLength: the walk goes no deeper.
-            if (sectionPhonemes_) return OfferPhonemes(candidate, sectionPhonemes_->Codes(word, candidate, phonemes_));
-            return Offer(candidate);
-        }
+        if (method_ != TSuggestMethod::CloseMatch) return Offer(candidate);
         if (length > TCandidateList::MaxWordLength ||
             !candidates_.Takes(bound_.For(state.Shared, length - state.Apostrophes)))
             return;
