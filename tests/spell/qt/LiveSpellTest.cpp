@@ -73,6 +73,15 @@ protected:
     }
     TCells Underlined() { return Underlined(widget); }
 
+    // Adds the word to the user dictionary the way another running copy of
+    // the program would, through a checker of its own.
+    QString AddWordAsAnotherCopy(const std::string& word) {
+        TVellSpell otherCopy;
+        otherCopy.DictionaryMain = spell.DictionaryMain;
+        otherCopy.DictionaryUser = spell.DictionaryUser;
+        return otherCopy.AddWord(word);
+    }
+
     // The cells of view columns first..last on a row.
     static TCells Cells(int row, int first, int last) {
         TCells cells;
@@ -298,10 +307,7 @@ TEST_F(TLiveSpellTest, AWordAnotherCopyAddsToTheUserDictionaryLosesItsUnderline)
     ASSERT_GE(spell.UserDictionaryId(), 0);
     SetText({"cta wrold"});
     EXPECT_EQ(Underlined(), Union(Cells(1, 1, 3), Cells(1, 5, 9)));
-    TVellSpell otherCopy;
-    otherCopy.DictionaryMain = spell.DictionaryMain;
-    otherCopy.DictionaryUser = spell.DictionaryUser;
-    ASSERT_EQ(otherCopy.AddWord("wrold"), QString());
+    ASSERT_EQ(AddWordAsAnotherCopy("wrold"), QString());
     EXPECT_EQ(Underlined(), Cells(1, 1, 3));
 }
 
@@ -309,10 +315,7 @@ TEST_F(TLiveSpellTest, AUserDictionaryAnotherCopyCreatesIsReadAtTheNextPaint) {
     SetText({"cta wrold"});
     EXPECT_EQ(Underlined(), Union(Cells(1, 1, 3), Cells(1, 5, 9)));
     ASSERT_FALSE(std::filesystem::exists(dir.PathOf("CUSTOM.DCT")));
-    TVellSpell otherCopy;
-    otherCopy.DictionaryMain = spell.DictionaryMain;
-    otherCopy.DictionaryUser = spell.DictionaryUser;
-    ASSERT_EQ(otherCopy.AddWord("wrold"), QString());
+    ASSERT_EQ(AddWordAsAnotherCopy("wrold"), QString());
     EXPECT_EQ(Underlined(), Cells(1, 1, 3));
 }
 
