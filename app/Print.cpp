@@ -85,7 +85,7 @@ bool TPrinting::PrintWithProgress(QWidget* window, QPrinter& printer, const TPri
     return outcome == TPrintOutcome::Done;
 }
 
-void TPrinting::PrintPreview1Click(QWidget* window, const TPrintSource& source, const TTSSettings& settings) {
+void TPrinting::PrintPreview1Click(QWidget* window, const TPrintSource& source, TTSSettings& settings) {
     // The preview shares the printer, which a running job may be using.
     if (RefuseWhileBusy(window)) return;
     SetPrinterOrientation(Printer(), settings.Portrait);
@@ -99,6 +99,9 @@ void TPrinting::PrintPreview1Click(QWidget* window, const TPrintSource& source, 
             ShowMessage(&preview, job.ErrorText());
     });
     preview.exec();
+    // The toolbar's orientation buttons turn the printer; the setting
+    // follows it, as after Print Setup.
+    settings.Portrait = Printer().pageLayout().orientation() == QPageLayout::Portrait;
 }
 
 void TPrinting::PrintSetup1Click(QWidget* window, TTSSettings& settings) {

@@ -1,11 +1,14 @@
 // The printing commands in a document window's File menu, run as the user
 // runs them: on a machine without a printer, Print writes the PDF file the
-// user names.
+// user names; the preview's orientation buttons.
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QPrinterInfo>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "app/PageSetup.h"
 #include "tests/app/FrameFixture.h"
@@ -14,6 +17,16 @@
 namespace {
 
 using TPrintCommandsTest = TFrameTest;
+
+// The button of the preview's toolbar that the user clicks for the action
+// with that text.
+QToolButton* PreviewButton(QDialog& preview, const char* text) {
+    auto* toolBar = preview.findChild<QToolBar*>();
+    if (!toolBar) return nullptr;
+    for (QAction* action : toolBar->actions())
+        if (action->text() == QLatin1String(text)) return qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
+    return nullptr;
+}
 
 TEST_F(TPrintCommandsTest, TheCommandsFollowEachOtherInTheFileMenuEnabled) {
     TTSChild* child = frame.NewChild();
@@ -82,6 +95,37 @@ TEST_F(TPrintCommandsTest, WithoutAPrinterPrintWritesThePdfTheUserNames) {
     ASSERT_EQ(pages.size(), 1);
     const QStringList lines = pdfpages::Lines(pages.front());
     EXPECT_EQ(lines, QStringList({"report.txt", "first line", "second line", "Page 1"}));
+}
+
+TEST_F(TPrintCommandsTest, ThePreviewKeepsTheOrientationItEndsWith) {
+    struct TCase {
+        bool Portrait;
+        const char* Click; // orientation button to click, or none
+        bool Expected;
+    };
+    const TCase cases[] = {
+        {true, "Landscape", false},
+        {false, "Portrait", true},
+        {false, nullptr, false},
+        {true, nullptr, true},
+    };
+    TTSChild* child = frame.NewChild();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.Portrait ? "portrait" : "landscape") << ", click " << (c.Click ? c.Click : "none"));
+        frame.Portrait = c.Portrait;
+        Answer([&](QDialog& preview) {
+            EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&preview), nullptr);
+            if (c.Click) {
+                QToolButton* button = PreviewButton(preview, c.Click);
+                EXPECT_NE(button, nullptr);
+                if (button) button->click();
+            }
+            preview.reject();
+        });
+        child->File1->findChild<QAction*>(QStringLiteral("PrintPreview1"))->trigger();
+        EXPECT_EQ(frame.Portrait, c.Expected);
+    }
 }
 
 } // namespace
