@@ -5,6 +5,8 @@
 #include "app/Settings.h"
 #include "editor/qt/TedWidget.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -85,7 +87,8 @@ bool TPrinting::PrintWithProgress(QWidget* window, QPrinter& printer, const TPri
     return outcome == TPrintOutcome::Done;
 }
 
-void TPrinting::PrintPreview1Click(QWidget* window, const TPrintSource& source, TTSSettings& settings) {
+void TPrinting::PrintPreview1Click(QWidget* window, const TPrintSource& source, TTSSettings& settings,
+                                   const std::function<void(const TPrintSource&)>& print) {
     // The preview shares the printer, which a running job may be using.
     if (RefuseWhileBusy(window)) return;
     SetPrinterOrientation(Printer(), settings.Portrait);
@@ -98,10 +101,31 @@ void TPrinting::PrintPreview1Click(QWidget* window, const TPrintSource& source, 
         if (outcome == TPrintOutcome::Refused || outcome == TPrintOutcome::Failed)
             ShowMessage(&preview, job.ErrorText());
     });
-    preview.exec();
     // The toolbar's orientation buttons turn the printer; the setting
     // follows it, as after Print Setup.
-    settings.Portrait = Printer().pageLayout().orientation() == QPageLayout::Portrait;
+    const auto keepOrientation = [&] {
+        settings.Portrait = Printer().pageLayout().orientation() == QPageLayout::Portrait;
+    };
+    // The toolbar's Print would print the preview's pages by Qt's own path:
+    // no progress window, no guard against a second job, none of our
+    // messages, and Qt's print dialog where no printer is installed. Qt
+    // offers no hook for it: the action's signal goes to a private slot of
+    // the dialog. So the action, which has no object name, is found by the
+    // text Qt gives it (in the user's language too), that one connection is
+    // cut, and the button, keeping its icon and place, runs File > Print in
+    // the orientation shown.
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : preview.findChildren<QAction*>()) {
+        if (action->text() != printText) continue;
+        QObject::disconnect(action, &QAction::triggered, &preview, nullptr);
+        QObject::connect(action, &QAction::triggered, &preview, [&] {
+            keepOrientation();
+            print(source);
+            preview.accept();
+        });
+    }
+    preview.exec();
+    keepOrientation();
 }
 
 void TPrinting::PrintSetup1Click(QWidget* window, TTSSettings& settings) {

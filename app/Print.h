@@ -31,9 +31,12 @@ public:
     // "&Print": prints on the current printer with a progress window;
     // with no printer installed, writes a PDF file that the user names.
     void Print1Click(QWidget* window, const TPrintSource& source, const TTSSettings& settings);
-    // "Print Pre&view...": the pages as the job draws them; Portrait takes
-    // the orientation the preview ends with.
-    void PrintPreview1Click(QWidget* window, const TPrintSource& source, TTSSettings& settings);
+    // "Print Pre&view...": the pages as the job draws them. The toolbar's
+    // Print hands the previewed copy of the document to print (the document
+    // window's Print command) in the orientation shown, then closes the
+    // preview; Portrait takes the orientation the preview ends with.
+    void PrintPreview1Click(QWidget* window, const TPrintSource& source, TTSSettings& settings,
+                            const std::function<void(const TPrintSource&)>& print);
     // "Export as P&DF...": the same pages into a file that the user names.
     void ExportPdf1Click(QWidget* window, const TPrintSource& source, const TTSSettings& settings);
     // Prints to the PDF file FileName, with the progress window; false when

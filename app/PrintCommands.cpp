@@ -17,11 +17,13 @@ void ConnectPrintCommands(TTSChild& child) {
     };
     connect(child.PrintSetup1, [&child, &frame, &printing] { printing.PrintSetup1Click(&child, frame); });
     connect(child.PageSetup1, [&child, &frame, &printing] { printing.PageSetup1Click(&child, frame); });
-    connect(child.Print1, [&child, &frame, &printing, source] {
+    // File > Print, also run by the preview's own Print button.
+    const auto print = [&child, &frame, &printing](const TPrintSource& copy) {
         // Printing holds the window up for as long as the printer takes.
         child.WriteRecoveryNow();
-        printing.Print1Click(&child, source(), frame);
-    });
+        printing.Print1Click(&child, copy, frame);
+    };
+    connect(child.Print1, [print, source] { print(source()); });
 
     // The two commands of our own follow Print in the File menu.
     QMenu* menu = child.File1;
@@ -33,8 +35,9 @@ void ConnectPrintCommands(TTSChild& child) {
         menu->insertAction(before, action);
         return action;
     };
-    connect(insert("PrintPreview1", QObject::tr("Print Pre&view...")),
-            [&child, &frame, &printing, source] { printing.PrintPreview1Click(&child, source(), frame); });
+    connect(insert("PrintPreview1", QObject::tr("Print Pre&view...")), [&child, &frame, &printing, source, print] {
+        printing.PrintPreview1Click(&child, source(), frame, print);
+    });
     connect(insert("ExportPdf1", QObject::tr("Export as P&DF...")),
             [&child, &frame, &printing, source] { printing.ExportPdf1Click(&child, source(), frame); });
 }

@@ -1,6 +1,6 @@
 // The printing commands in a document window's File menu, run as the user
 // runs them: on a machine without a printer, Print writes the PDF file the
-// user names; the preview's orientation buttons.
+// user names; the preview's own Print and orientation buttons.
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/PageSetup.h"
+#include "app/PrintForm.h"
 #include "tests/app/FrameFixture.h"
 #include "tests/app/PdfPages.h"
 
@@ -126,6 +127,57 @@ TEST_F(TPrintCommandsTest, ThePreviewKeepsTheOrientationItEndsWith) {
         child->File1->findChild<QAction*>(QStringLiteral("PrintPreview1"))->trigger();
         EXPECT_EQ(frame.Portrait, c.Expected);
     }
+}
+
+TEST_F(TPrintCommandsTest, ThePreviewsPrintIsFilePrintWithThePreviewsOrientation) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    TTSChild* child = Open(Write("report.txt", "first line\r\nsecond line\r\n"));
+    const QString pdf = files.filePath(QStringLiteral("report.pdf"));
+    bool previewStayed = false;
+    Answer([&](QDialog& preview) {
+        QToolButton* landscape = PreviewButton(preview, "Landscape");
+        QToolButton* print = PreviewButton(preview, "Print");
+        EXPECT_TRUE(landscape && print);
+        if (landscape && print) {
+            landscape->click();
+            print->click();
+        }
+        previewStayed = preview.isVisible();
+        // Closed here all the same, so that the test goes on.
+        if (previewStayed) preview.reject();
+    });
+    QString title;
+    Answer([&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+        if (!chooser) {
+            dialog.reject();
+            return;
+        }
+        chooser->selectFile(pdf);
+        QMetaObject::invokeMethod(chooser, "accept");
+    });
+    // The job runs as File > Print's does: with the progress window and
+    // the guard against a second job.
+    QStringList pageLabels;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* form = child->findChild<TPrintForm*>();
+        if (frame.Printing.Busy() && form && form->isVisible()) pageLabels.append(form->PageLabel->text());
+    });
+    watcher.start(0);
+    child->File1->findChild<QAction*>(QStringLiteral("PrintPreview1"))->trigger();
+    watcher.stop();
+    EXPECT_FALSE(previewStayed);
+    EXPECT_TRUE(title.contains(QStringLiteral("No printer"))) << title.toStdString();
+    EXPECT_TRUE(pageLabels.contains(QStringLiteral("Page 1")));
+    EXPECT_FALSE(frame.Portrait);
+    const pdfpages::TBoxes boxes = pdfpages::WordBoxes(pdf);
+    ASSERT_EQ(boxes.PageSizes.size(), 1);
+    EXPECT_GT(boxes.PageSizes.front().width(), boxes.PageSizes.front().height());
+    const QStringList pages = pdfpages::PageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pdfpages::Lines(pages.front()), QStringList({"report.txt", "first line", "second line", "Page 1"}));
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST_F(TPrintTest, ASecondJobThePreviewAndThePrinterSetupWaitForAJobToEnd) {
         second = printing.PrintToPdf(&window, Pdf("second.pdf"), Source(), settings);
         // A dialog that shows all the same is closed again and counted.
         QTimer::singleShot(0, [&] { dialogs += CloseDialog<QPrintPreviewDialog>(); });
-        printing.PrintPreview1Click(&window, Source(), settings);
+        printing.PrintPreview1Click(&window, Source(), settings, {});
         QTimer::singleShot(0, [&] { dialogs += CloseDialog<QPageSetupDialog>(); });
         printing.PrintSetup1Click(&window, settings);
         return true;
@@ -211,7 +211,7 @@ TEST_F(TPrintTest, ThePreviewShowsThePagesTheJobPrints) {
         previewPages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
         preview->reject();
     });
-    printing.PrintPreview1Click(&window, Source(), settings);
+    printing.PrintPreview1Click(&window, Source(), settings, {});
     EXPECT_EQ(previewPages, printed);
     EXPECT_EQ(title, QStringLiteral("Print Preview - REPORT.TXT"));
 }
