@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -68,6 +69,8 @@ constexpr std::size_t MaxWordLength = 25;
 constexpr std::size_t MaxCandidateLength = 30;
 // Words within this many plain edits are found in the tries.
 constexpr int MaxEdits = 2;
+// Every letter code of a node (see LetterAlphabet) may follow.
+constexpr std::uint64_t AnyLetter = ~std::uint64_t{0};
 // Only the best of the candidates by spelling get the phoneme opinion.
 constexpr std::size_t PhonemeShortList = 25;
 
@@ -140,45 +143,41 @@ class TErrorRows {
 public:
     explicit TErrorRows(std::string_view typed) : typed_(typed), letterColumns_(LetterColumns(typed)) {
         for (std::size_t j = 0; j < typed.size(); ++j) {
-            deleteCosts_[j] = OmitCost(typed, j);
-            rows_[0][j + 1] = rows_[0][j] + deleteCosts_[j];
+            deleteCosts_[j] = static_cast<std::int16_t>(OmitCost(typed, j));
+            rows_[0][j + 1] = static_cast<std::int16_t>(rows_[0][j] + deleteCosts_[j]);
         }
     }
 
     // Makes letter the letter depth (from 0) of the prefix and computes the
     // row of the first depth + 1 letters.
     void Push(std::size_t depth, char letter) {
-        static const TCostMatrix substitution = BuildSubstitutionCosts(false);
-        static const TCostMatrix firstSubstitution = BuildSubstitutionCosts(true);
         prefix_[depth] = letter;
         const std::size_t d = depth + 1;
         valid_ = d;
         auto& row = rows_[d];
         const auto& above = rows_[d - 1];
-        const std::uint8_t b = static_cast<std::uint8_t>(letter);
-        // The costs are the same both ways: the row of the prefix letter.
-        const auto& substitute = (d == 1 ? firstSubstitution : substitution)[b];
-        const int insertCost = InsertCost(depth);
-        const std::size_t n = typed_.size();
-        const std::uint32_t swaps = d > 1 ? SwapColumns(letterColumns_, prefix_[d - 2], letter) : 0;
-        row[0] = above[0] + insertCost;
-        int smallest = row[0];
-        // Column 1, the first letter typed, on its own.
-        if (n > 0) {
-            row[1] = std::min({above[0] + firstSubstitution[b][static_cast<std::uint8_t>(typed_[0])],
-                               row[0] + deleteCosts_[0], above[1] + insertCost});
-            smallest = std::min(smallest, row[1]);
+        const auto& substitute = SubstitutionCosts(d == 1, static_cast<std::uint8_t>(letter));
+        const std::int16_t insertCost = static_cast<std::int16_t>(InsertCost(depth));
+        // First the ways into each entry from the row above, across the
+        // whole width at once: the entries past the typed word are never
+        // read, and computing them too lets the compiler use vector
+        // instructions.
+        for (std::size_t j = 1; j < RowWidth; ++j)
+            row[j] = std::min<std::int16_t>(above[j - 1] + substitute[j], above[j] + insertCost);
+        // Swapping two equal letters changes nothing: the diagonal is at
+        // least as cheap.
+        for (std::uint32_t swaps = d > 1 ? SwapColumns(letterColumns_, prefix_[d - 2], letter) : 0; swaps != 0;
+             swaps &= swaps - 1) {
+            const int j = std::countr_zero(swaps);
+            row[j] = std::min<std::int16_t>(row[j], rows_[d - 2][j - 2] + TransposeCost);
         }
-        for (std::size_t j = 2; j <= n; ++j) {
-            const std::uint8_t a = static_cast<std::uint8_t>(typed_[j - 1]);
-            int best = above[j - 1] + substitute[a];
-            // Swapping two equal letters changes nothing: the diagonal is
-            // at least as cheap.
-            if ((swaps >> j) & 1u) best = std::min(best, rows_[d - 2][j - 2] + TransposeCost);
-            best = std::min(best, row[j - 1] + deleteCosts_[j - 1]);
-            best = std::min(best, above[j] + insertCost);
-            row[j] = best;
-            smallest = std::min(smallest, best);
+        // Then the letters typed too many, from left to right.
+        row[0] = static_cast<std::int16_t>(above[0] + insertCost);
+        int smallest = row[0];
+        const std::size_t n = typed_.size();
+        for (std::size_t j = 1; j <= n; ++j) {
+            row[j] = std::min<std::int16_t>(row[j], row[j - 1] + deleteCosts_[j - 1]);
+            smallest = std::min<int>(smallest, row[j]);
         }
         smallest_[d] = smallest;
     }
@@ -211,6 +210,34 @@ public:
     }
 
 private:
+    // Entries of a row: one for each length of the typed part, with room to
+    // spare so that a row is a whole number of vector registers. The costs
+    // of a candidate of MaxCandidateLength letters stay far below the range
+    // of the entries, also past the typed word.
+    static constexpr std::size_t RowWidth = 32;
+    static_assert(RowWidth > MaxWordLength);
+    using TRow = std::array<std::int16_t, RowWidth>;
+
+    // The cost of typing each letter of the typed word in place of letter,
+    // entry j for letter j - 1; with firstRow, as the first letter of the
+    // candidate. Worked out for a letter the first time a walk meets it.
+    const TRow& SubstitutionCosts(bool firstRow, std::uint8_t letter) {
+        static const TCostMatrix substitution = BuildSubstitutionCosts(false);
+        static const TCostMatrix firstSubstitution = BuildSubstitutionCosts(true);
+        TRow& costs = substitutionRows_[firstRow][letter];
+        std::uint64_t& built = substitutionBuilt_[firstRow][letter / 64];
+        if ((built >> (letter % 64) & 1u) == 0) {
+            built |= std::uint64_t{1} << (letter % 64);
+            costs.fill(0);
+            // The costs are the same both ways: the row of the letter.
+            for (std::size_t j = 1; j <= typed_.size(); ++j) {
+                const TCostMatrix& matrix = firstRow || j == 1 ? firstSubstitution : substitution;
+                costs[j] = matrix[letter][static_cast<std::uint8_t>(typed_[j - 1])];
+            }
+        }
+        return costs;
+    }
+
     // The cost of word[k] being one letter too many in the typed word.
     static int OmitCost(std::string_view word, std::size_t k) {
         if (word[k] == '\'') return ApostropheCost;
@@ -232,11 +259,14 @@ private:
 
     std::string_view typed_;
     TLetterColumns letterColumns_;
-    std::array<int, MaxWordLength> deleteCosts_{};
+    std::array<std::int16_t, MaxWordLength> deleteCosts_{};
     std::array<char, MaxCandidateLength> prefix_{};
     std::size_t valid_ = 0; // the rows of prefix_[0..valid_) hold
-    std::array<std::array<int, MaxWordLength + 1>, MaxCandidateLength + 1> rows_{};
+    std::array<TRow, MaxCandidateLength + 1> rows_{};
     std::array<int, MaxCandidateLength + 1> smallest_{};
+    // Left uninitialised: an entry is filled the first time it is asked for.
+    std::array<std::array<TRow, 256>, 2> substitutionRows_;
+    std::array<std::array<std::uint64_t, 4>, 2> substitutionBuilt_{};
 };
 
 // Plain edit distance between two phoneme strings.
@@ -255,10 +285,19 @@ int PhonemeEdits(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
+// A candidate of the short list. Its letters are held in place, so that
+// keeping the list in order moves no strings.
 struct TRanked {
-    std::string Word;
-    int Cost = 0;
-    int Order = 0; // when it was first found: the earlier wins a tie
+    TRanked(std::string_view word, int cost, int order)
+        : Length(static_cast<std::uint8_t>(word.size())), Cost(cost), Order(order) {
+        std::copy(word.begin(), word.end(), Letters.begin());
+    }
+    std::string_view Word() const { return {Letters.data(), Length}; }
+
+    std::array<char, MaxCandidateLength> Letters;
+    std::uint8_t Length;
+    int Cost;
+    int Order; // when it was first found: the earlier wins a tie
 };
 
 bool Better(const TRanked& a, const TRanked& b) { return a.Cost != b.Cost ? a.Cost < b.Cost : a.Order < b.Order; }
@@ -339,7 +378,7 @@ public:
         for (auto& row : plainRows_) row.fill(MaxEdits + 1);
         for (std::size_t j = 0; j <= std::min<std::size_t>(word_.size(), MaxEdits); ++j)
             plainRows_[0][j] = static_cast<std::uint8_t>(j);
-        for (std::size_t s = 0; s < set_.SectionCount(); ++s) WalkNear(set_.Section(s), 1, 0);
+        for (std::size_t s = 0; s < set_.SectionCount(); ++s) WalkNear(set_.Section(s), 1, 0, AnyLetter);
 
         TSoundKeyBuilder key;
         for (const char c : word_) key.Add(static_cast<std::uint8_t>(c));
@@ -361,7 +400,10 @@ public:
     }
 
 private:
-    void WalkNear(TDictSection& section, int index, std::size_t depth) {
+    // The walk reads the nodes of the list at index, the letters that may
+    // follow the prefix of length depth; letters holds the codes of those
+    // that can keep it within reach (see ReachableLetters).
+    void WalkNear(TDictSection& section, int index, std::size_t depth, std::uint64_t letters) {
         // Within 1..last: what HasNode tests, without working out the
         // section's limit for each node.
         const int last = section.NodeLimit();
@@ -373,18 +415,42 @@ private:
             // tries the letters typed for one another in its place: from the
             // root only the words that begin with the first or the second
             // letter typed (the first left out or swapped) are searched.
-            const bool searched = depth > 0 || letter == word_[0] || (word_.size() > 1 && letter == word_[1]);
-            if (searched && FillPlainRow(depth, letter) <= MaxEdits) {
+            const bool searched = ((letters >> node.Letter()) & 1u) != 0 &&
+                                  (depth > 0 || letter == word_[0] || (word_.size() > 1 && letter == word_[1]));
+            if (int smallest = 0; searched && (smallest = FillPlainRow(depth, letter)) <= MaxEdits) {
                 if (node.IsWordEnd() && plainRows_[depth + 1][word_.size()] <= MaxEdits) {
                     const std::string_view word(plainPrefix_.data(), depth + 1);
                     const int limit = Limit();
                     if (const int cost = rows_.Distance(word, limit); cost <= limit) Offer(word, cost);
                 }
                 if (node.Child != 0 && depth + 1 < MaxCandidateLength && node.Child <= last)
-                    WalkNear(section, node.Child, depth + 1);
+                    WalkNear(section, node.Child, depth + 1, ReachableLetters(depth + 1, smallest));
             }
             if (node.IsLast()) break;
         }
+    }
+
+    // The codes of the letters that may follow the prefix of length d, whose
+    // plain row has the smallest entry given, and keep it within reach. A
+    // row below MaxEdits lets any letter through; a row at MaxEdits only the
+    // letters that continue a match or a swap in reach, as every other way
+    // adds an edit. Most lists the walk reads follow such a row, and most of
+    // their letters are sorted out here without working out a row.
+    std::uint64_t ReachableLetters(std::size_t d, int smallest) const {
+        if (smallest < MaxEdits) return AnyLetter;
+        const auto code = [this](std::size_t k) { return LetterCodeMap[static_cast<std::uint8_t>(word_[k])]; };
+        std::uint64_t letters = 0;
+        const std::size_t from = d > MaxEdits ? d - MaxEdits : 0;
+        const std::size_t to = std::min(word_.size(), d + MaxEdits + 1);
+        for (std::size_t j = from + 1; j <= to; ++j) {
+            // The next row's column j: typed letter j - 1 matched against
+            // the entry of this row before it, or the next letter and this
+            // one swapped for typed letters j - 2 and j - 1.
+            if (plainRows_[d][j - 1] <= MaxEdits) letters |= std::uint64_t{1} << code(j - 1);
+            if (j >= 2 && plainPrefix_[d - 1] == word_[j - 1] && plainRows_[d - 1][j - 2] < MaxEdits)
+                letters |= std::uint64_t{1} << code(j - 2);
+        }
+        return letters;
     }
 
     // Computes the plain row of the prefix of length depth + 1, whose last
@@ -488,10 +554,11 @@ private:
         if (cost > limit) return;
         // A word both walks meet, or stored in more than one dictionary,
         // comes once.
-        if (std::any_of(ranked_.begin(), ranked_.end(), [candidate](const TRanked& r) { return r.Word == candidate; }))
+        if (std::any_of(ranked_.begin(), ranked_.end(),
+                        [candidate](const TRanked& r) { return r.Word() == candidate; }))
             return;
         // A heap with the worst of the short list in front.
-        ranked_.push_back({std::string(candidate), cost, order_++});
+        ranked_.emplace_back(candidate, cost, order_++);
         std::push_heap(ranked_.begin(), ranked_.end(), Better);
         if (ranked_.size() > PhonemeShortList) {
             std::pop_heap(ranked_.begin(), ranked_.end(), Better);
@@ -522,14 +589,15 @@ const std::vector<std::string>& TDictionarySet::SuggestRanked(std::string_view w
     if (!capitals.empty()) ranked = TRankedSearch(*this, capitals).Run();
     const std::string target = PhonemeString(capitals);
     TPhonemeTranslator phonemes;
-    for (TRanked& entry : ranked) entry.Cost += PhonemeEditCost * PhonemeEdits(phonemes.Translate(entry.Word), target);
+    for (TRanked& entry : ranked)
+        entry.Cost += PhonemeEditCost * PhonemeEdits(phonemes.Translate(entry.Word()), target);
     std::sort(ranked.begin(), ranked.end(), Better);
 
     ResultList.clear();
     // As the other methods, at least the first candidate even when m is 0.
     const std::size_t count = std::min<std::size_t>(ranked.size(), std::max<std::size_t>(m, 1));
     for (std::size_t i = 0; i < count; ++i) {
-        std::string suggestion = std::move(ranked[i].Word);
+        std::string suggestion(ranked[i].Word());
         RestoreCase(suggestion, typed);
         ResultList.push_back(std::move(suggestion));
     }
