@@ -134,6 +134,7 @@ bool TDictionarySet::SectionsHold(std::string_view word, bool user) const {
 }
 
 void TDictionarySet::RefreshUserHeaders() {
+    if (userNodesCopied_) return;
     for (auto& section : sections_) {
         if (section->SectionKind != skUser) continue;
         const std::int32_t headerPos = section->HeaderPos;
@@ -145,11 +146,13 @@ TDictionarySet::TUserNodeCopies::TUserNodeCopies(TDictionarySet& set) : set_(set
     set_.RefreshUserHeaders();
     for (auto& section : set_.sections_)
         if (section->SectionKind == skUser) section->CopyNodes();
+    set_.userNodesCopied_ = true;
 }
 
 TDictionarySet::TUserNodeCopies::~TUserNodeCopies() {
     // Kept allocated for the next call.
     for (auto& section : set_.sections_) section->NodeCopy.clear();
+    set_.userNodesCopied_ = false;
 }
 
 void TDictionarySet::CloseDictionaries() {

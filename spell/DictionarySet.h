@@ -41,14 +41,17 @@ public:
     bool HoldsExactly(std::string_view word) const;
 
     // Re-reads the header of every user section, so that words another
-    // instance added to the same file become visible.
+    // instance added to the same file become visible. Does nothing while a
+    // TUserNodeCopies holds the nodes.
     void RefreshUserHeaders();
 
     // For one suggestion call, which reads the user sections' nodes many
     // times over: refreshes their headers and has each read its nodes into
     // memory in one go, until the call ends. Words another instance adds
     // meanwhile show up in the next call, as they would with the headers
-    // refreshed once per call.
+    // refreshed once per call. The lookups the call makes keep the headers
+    // read with the copies: a newer header would not describe them, and
+    // reading it again for each word looked up costs a system call.
     class TUserNodeCopies {
     public:
         explicit TUserNodeCopies(TDictionarySet& set);
@@ -136,6 +139,7 @@ private:
     static std::unique_ptr<TDictSection> MakeUserSection(int fd, const std::string& fileName);
 
     std::vector<std::unique_ptr<TDictSection>> sections_;
+    bool userNodesCopied_ = false; // a TUserNodeCopies is alive
     // By main section, in the order they were asked for.
     std::vector<std::pair<const TDictSection*, std::unique_ptr<TSectionPhonemes>>> sectionPhonemes_;
 };
