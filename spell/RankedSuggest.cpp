@@ -142,10 +142,16 @@ TCostMatrix BuildSubstitutionCosts(bool firstLetter) {
 class TErrorRows {
 public:
     explicit TErrorRows(std::string_view typed) : typed_(typed), letterColumns_(LetterColumns(typed)) {
+        // Row 0, the typed letters all too many, is also the sum of the
+        // costs of omitting the first j of them that the pass over the
+        // letters typed too many works with (see Push).
+        int omitted = 0;
         for (std::size_t j = 0; j < typed.size(); ++j) {
-            deleteCosts_[j] = static_cast<std::int16_t>(OmitCost(typed, j));
-            rows_[0][j + 1] = static_cast<std::int16_t>(rows_[0][j] + deleteCosts_[j]);
+            omitted += OmitCost(typed, j);
+            SetEntry(rows_[0], j + 1, static_cast<std::int16_t>(omitted));
         }
+        for (std::size_t j = 0; j < RowGroups * Lanes; ++j) SetEntry(pastTheWord_, j, j <= typed.size() ? 0 : Far);
+        groups_ = typed.size() < Lanes * 2 ? 2 : RowGroups;
     }
 
     // Makes letter the letter depth (from 0) of the prefix and computes the
@@ -154,32 +160,49 @@ public:
         prefix_[depth] = letter;
         const std::size_t d = depth + 1;
         valid_ = d;
-        auto& row = rows_[d];
-        const auto& above = rows_[d - 1];
-        const auto& substitute = SubstitutionCosts(d == 1, static_cast<std::uint8_t>(letter));
-        const std::int16_t insertCost = static_cast<std::int16_t>(InsertCost(depth));
-        // First the ways into each entry from the row above, across the
-        // whole width at once: the entries past the typed word are never
-        // read, and computing them too lets the compiler use vector
-        // instructions.
-        for (std::size_t j = 1; j < RowWidth; ++j)
-            row[j] = std::min<std::int16_t>(above[j - 1] + substitute[j], above[j] + insertCost);
+        TRow& row = rows_[d];
+        const TRow& above = rows_[d - 1];
+        const TRow& substitute = SubstitutionCosts(d == 1, static_cast<std::uint8_t>(letter));
+        const TLanes insertCost = TLanes{} + static_cast<std::int16_t>(InsertCost(depth));
+        // First the ways into each entry from the row above: entry j - 1
+        // of the row above with a letter typed for this one, or entry j
+        // with this letter left out. Entry 0 has only the second.
+        for (std::size_t g = 0; g < groups_; ++g) {
+            // The group's entries one place on, with the last entry of the
+            // group before in front: two whole-register shifts.
+            const TLanes diagonal = ShiftedOn(above[g]) | LastInFront(g == 0 ? TLanes{} + Far : above[g - 1]);
+            row[g] = Min(diagonal + substitute[g], above[g] + insertCost);
+        }
         // Swapping two equal letters changes nothing: the diagonal is at
         // least as cheap.
         for (std::uint32_t swaps = d > 1 ? SwapColumns(letterColumns_, prefix_[d - 2], letter) : 0; swaps != 0;
              swaps &= swaps - 1) {
-            const int j = std::countr_zero(swaps);
-            row[j] = std::min<std::int16_t>(row[j], rows_[d - 2][j - 2] + TransposeCost);
+            const std::size_t j = static_cast<std::size_t>(std::countr_zero(swaps));
+            SetEntry(row, j, std::min<std::int16_t>(Entry(row, j), Entry(rows_[d - 2], j - 2) + TransposeCost));
         }
-        // Then the letters typed too many, from left to right.
-        row[0] = static_cast<std::int16_t>(above[0] + insertCost);
-        int smallest = row[0];
-        const std::size_t n = typed_.size();
-        for (std::size_t j = 1; j <= n; ++j) {
-            row[j] = std::min<std::int16_t>(row[j], row[j - 1] + deleteCosts_[j - 1]);
-            smallest = std::min<int>(smallest, row[j]);
+        // Then the letters typed too many. With O[j] the cost of omitting
+        // the first j letters typed (row 0), entry j is the smallest of
+        // entry k + O[j] - O[k] for k up to j: O[j] plus the smallest so far
+        // of entry k - O[k]. Those running minima are taken eight entries
+        // at a time, in a few steps, rather than one entry after the other.
+        // Shifted below zero, the entries take zeros shifted in as out of
+        // reach.
+        const TLanes bias = TLanes{} + Far;
+        TLanes before{}; // the smallest of all entries to the left, shifted
+        TLanes smallest = TLanes{} + Far;
+        for (std::size_t g = 0; g < groups_; ++g) {
+            TLanes w = row[g] - rows_[0][g] - bias;
+            w = Min(w, ShiftedOn(w));
+            w = Min(w, __builtin_shufflevector(w, TLanes{}, 8, 8, 0, 1, 2, 3, 4, 5));
+            w = Min(w, __builtin_shufflevector(w, TLanes{}, 8, 8, 8, 8, 0, 1, 2, 3));
+            w = Min(w, before);
+            before = __builtin_shufflevector(w, w, 7, 7, 7, 7, 7, 7, 7, 7);
+            row[g] = w + bias + rows_[0][g];
+            smallest = Min(smallest, row[g] + pastTheWord_[g]);
         }
-        smallest_[d] = smallest;
+        smallest = Min(smallest, __builtin_shufflevector(smallest, smallest, 4, 5, 6, 7, 0, 1, 2, 3));
+        smallest = Min(smallest, __builtin_shufflevector(smallest, smallest, 2, 3, 0, 1, 2, 3, 0, 1));
+        smallest_[d] = std::min(smallest[0], smallest[1]);
     }
 
     std::string_view Prefix(std::size_t length) const { return {prefix_.data(), length}; }
@@ -187,7 +210,7 @@ public:
     const TLetterColumns& Columns() const { return letterColumns_; }
 
     // The distance from the typed word to the prefix of this length.
-    int Cost(std::size_t length) const { return rows_[length][typed_.size()]; }
+    int Cost(std::size_t length) const { return Entry(rows_[length], typed_.size()); }
 
     // Whether every word that begins with the prefix of this length is
     // further than limit: every later row comes from this row or the one
@@ -210,13 +233,30 @@ public:
     }
 
 private:
-    // Entries of a row: one for each length of the typed part, with room to
-    // spare so that a row is a whole number of vector registers. The costs
-    // of a candidate of MaxCandidateLength letters stay far below the range
-    // of the entries, also past the typed word.
-    static constexpr std::size_t RowWidth = 32;
-    static_assert(RowWidth > MaxWordLength);
-    using TRow = std::array<std::int16_t, RowWidth>;
+    // Entries of a row are worked on eight at a time, in vector registers
+    // where the machine has them.
+    using TLanes [[gnu::vector_size(16)]] = std::int16_t;
+    static constexpr std::size_t Lanes = 8;
+    // A row holds one entry for each length of the typed part, in groups of
+    // Lanes; a typed word of fewer than 16 letters needs only the first two.
+    static constexpr std::size_t RowGroups = 4;
+    static_assert(RowGroups * Lanes > MaxWordLength);
+    using TRow = std::array<TLanes, RowGroups>;
+    // More than any distance. The entries past the typed word, which no
+    // distance reads, stay above minus the cost of omitting every letter
+    // typed, so an entry less Far, less that cost, and an entry plus Far
+    // all stay within 16 bits.
+    static constexpr std::int16_t Far = 16000;
+    static_assert(Far > (MaxCandidateLength + MaxWordLength) * (EditCost + FirstLetterExtra));
+    static_assert(Far + 2 * MaxWordLength * (EditCost + FirstLetterExtra) < 32768);
+
+    static std::int16_t Entry(const TRow& row, std::size_t j) { return row[j / Lanes][j % Lanes]; }
+    static void SetEntry(TRow& row, std::size_t j, std::int16_t value) { row[j / Lanes][j % Lanes] = value; }
+    static TLanes Min(TLanes a, TLanes b) { return a < b ? a : b; }
+    // Each entry one place on, 0 in front.
+    static TLanes ShiftedOn(TLanes a) { return __builtin_shufflevector(a, TLanes{}, 8, 0, 1, 2, 3, 4, 5, 6); }
+    // The last entry in front, 0 behind it.
+    static TLanes LastInFront(TLanes a) { return __builtin_shufflevector(a, TLanes{}, 7, 8, 8, 8, 8, 8, 8, 8); }
 
     // The cost of typing each letter of the typed word in place of letter,
     // entry j for letter j - 1; with firstRow, as the first letter of the
@@ -228,11 +268,11 @@ private:
         std::uint64_t& built = substitutionBuilt_[firstRow][letter / 64];
         if ((built >> (letter % 64) & 1u) == 0) {
             built |= std::uint64_t{1} << (letter % 64);
-            costs.fill(0);
+            costs.fill(TLanes{});
             // The costs are the same both ways: the row of the letter.
             for (std::size_t j = 1; j <= typed_.size(); ++j) {
                 const TCostMatrix& matrix = firstRow || j == 1 ? firstSubstitution : substitution;
-                costs[j] = matrix[letter][static_cast<std::uint8_t>(typed_[j - 1])];
+                SetEntry(costs, j, matrix[letter][static_cast<std::uint8_t>(typed_[j - 1])]);
             }
         }
         return costs;
@@ -259,7 +299,8 @@ private:
 
     std::string_view typed_;
     TLetterColumns letterColumns_;
-    std::array<std::int16_t, MaxWordLength> deleteCosts_{};
+    std::size_t groups_ = RowGroups; // the groups of a row that hold entries up to the typed word's length
+    TRow pastTheWord_{};             // 0 up to the typed word's length, Far past it
     std::array<char, MaxCandidateLength> prefix_{};
     std::size_t valid_ = 0; // the rows of prefix_[0..valid_) hold
     std::array<TRow, MaxCandidateLength + 1> rows_{};
