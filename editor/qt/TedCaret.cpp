@@ -132,6 +132,11 @@ void TTedSingleCaret::Rebuild() {
     case csBitmap: size_ = caret_->Bitmap().size(); break;
     }
     caret_->StoreSize(size_.width(), size_.height());
+    // Kept beside the size rather than read from the caret object, which
+    // has already changed when this runs: the rectangle to repaint is the
+    // one the old shape covered.
+    TTedCaretShape shape = caret_->Shape();
+    thin_ = shape != csBlock && shape != csHalfBlock && shape != csHorzLine && size_.width() <= 4;
     int w = size_.width();
     int h = size_.height();
     switch (caret_->Align()) {
@@ -173,16 +178,11 @@ void TTedSingleCaret::MoveTo(int x, int y) {
     RestartBlink();
 }
 
-bool TTedSingleCaret::Thin() const {
-    TTedCaretShape shape = caret_->Shape();
-    return shape != csBlock && shape != csHalfBlock && shape != csHorzLine && caret_->CaretWidth() <= 4;
-}
-
 QRect TTedSingleCaret::Rect() const {
     if (!active_ || cellPos_.x() < 0 || cellPos_.y() < 0) return {};
     // A thin caret straddles the boundary before the character instead of
     // covering the character's first pixel column.
-    QPoint corner = cellPos_ + offset_ - QPoint(Thin() ? 1 : 0, 0);
+    QPoint corner = cellPos_ + offset_ - QPoint(thin_ ? 1 : 0, 0);
     return {corner, size_};
 }
 

@@ -116,7 +116,6 @@ private:
     void Rebuild();
     void Blink();
     void RestartBlink();
-    bool Thin() const;
 
     std::function<void(const QRect&)> invalidate_;
     std::shared_ptr<TTedCaret> caret_;
@@ -124,6 +123,8 @@ private:
     QSize cell_{8, 16};
     QSize size_;
     QPoint offset_;
+    // A thin caret stands one pixel left of its cell.
+    bool thin_ = false;
     QPoint cellPos_{-1, -1};
     bool active_ = false;
     bool lit_ = false;

@@ -106,6 +106,37 @@ TEST(TTedCaretPair, ShowsTheOverwriteBlockOutsideInsertMode) {
     EXPECT_EQ(pair.Size(), QSize(3, 16));
 }
 
+// The caret is drawn into the pixels, so a shape change must have every
+// pixel of the old shape repainted; a thin line stands one pixel left of the
+// cell and a block does not, and a column left over stays on screen.
+TEST(TTedCaretPair, ShapeChangeRepaintsAllTheOldCaretCovered) {
+    struct TCase {
+        const char* Name;
+        bool InsertMode;
+        void (*Change)(TTedCaretPair&);
+    };
+    const TCase cases[] = {
+        {"overwrite to insert", false, [](TTedCaretPair& pair) { pair.SetInsertMode(true); }},
+        {"insert to overwrite", true, [](TTedCaretPair& pair) { pair.SetInsertMode(false); }},
+        {"insert caret made a block", true, [](TTedCaretPair& pair) { pair.CaretIns().SetShape(csBlock); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QRegion asked;
+        TTedCaretPair pair([&](const QRect& r) { asked += r; });
+        pair.SetCell({8, 16});
+        pair.SetInsertMode(c.InsertMode);
+        pair.Activate();
+        pair.MoveTo(16, 0);
+        const QRect old = pair.Rect();
+        ASSERT_FALSE(old.isEmpty());
+        asked = QRegion();
+        c.Change(pair);
+        ASSERT_NE(pair.Rect(), old);
+        EXPECT_EQ(QRegion(old) - asked, QRegion());
+    }
+}
+
 TEST(TTedSingleCaret, BlinkAsksForTheCaretRectangleToBeRepainted) {
     std::vector<QRect> asked;
     TTedSingleCaret driver([&](const QRect& r) { asked.push_back(r); });
