@@ -142,9 +142,9 @@ TCostMatrix BuildSubstitutionCosts(bool firstLetter) {
 class TErrorRows {
 public:
     explicit TErrorRows(std::string_view typed) : typed_(typed), letterColumns_(LetterColumns(typed)) {
-        // Row 0, the typed letters all too many, is also the sum of the
-        // costs of omitting the first j of them that the pass over the
-        // letters typed too many works with (see Push).
+        // Entry j of row 0 is the cost of omitting the first j letters
+        // typed: the sums the pass over the letters typed too many works
+        // with (see Push).
         int omitted = 0;
         for (std::size_t j = 0; j < typed.size(); ++j) {
             omitted += OmitCost(typed, j);
