@@ -111,6 +111,8 @@ void TFindCommands::ReplaceDialogReplace(bool all) {
     } catch (const std::exception& error) {
         TTedWidget::ReportException(&child_, error);
     }
+    // Replacements made before an error stand too.
+    child_.UpdateModifiedMark();
 }
 
 bool TFindCommands::MayReplaceAll(const std::string& findWhat, const std::string& replaceWith,

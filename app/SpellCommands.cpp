@@ -63,10 +63,14 @@ void TSpellCommands::TestDocument1Click() {
         else
             spell.CheckVell(child_.EditorWidget());
     } catch (const std::exception& error) {
-        if (self) TTedWidget::ReportException(&child_.EditorWidget(), error);
+        if (!self) return;
+        TTedWidget::ReportException(&child_.EditorWidget(), error);
+        // Words changed before the error stay changed.
+        child_.UpdateModifiedMark();
         return;
     }
     if (!self) return;
+    child_.UpdateModifiedMark();
     switch (spell.SpellResult()) {
     case srNoChanges:
     case srCancelledUnchanged: ShowSpellMessage(tr("No Changes Made")); break;
@@ -157,6 +161,7 @@ void TSpellCommands::ReplaceWord(const TTedMarkedSpan& word, const std::string& 
         return;
     }
     live_->Replace(word, replacement);
+    child_.UpdateModifiedMark();
 }
 
 void TSpellCommands::AddWord(const std::string& word) {

@@ -119,6 +119,11 @@ public:
     // changes: before a long operation (Replace All, a spell check,
     // printing), which holds up the timer that otherwise writes it.
     void WriteRecoveryNow();
+    // Shows in the caption whether the document has changes, and has the
+    // copy against a crash follow. The editor tells of keys typed only: a
+    // command that changes the text another way (a replacement, a spell
+    // check) calls this when it is done.
+    void UpdateModifiedMark();
     // Fills this new window with a document a crashed copy left: changed,
     // bound to its file if it had one; false when the copy is damaged.
     bool RestoreRecovered(const TRecoveredDocument& document);
@@ -217,7 +222,6 @@ private:
     void UpdateFormatItems();
     void EditorUnfitText(int count, bool pasted);
     QString PastedMessage(int count) const;
-    void UpdateModifiedMark();
     // Runs an editor command; an exception ends in the program's error
     // message and the program goes on.
     void Guarded(const std::function<void(TTedTextFileEditor&)>& command);

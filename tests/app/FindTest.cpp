@@ -211,6 +211,24 @@ TEST_F(TFindTest, ReplaceAllTellsHowManyItReplaced) {
     }
 }
 
+// The dialog changes the text around the editor's keys; the caption marks
+// the document changed all the same.
+TEST_F(TFindTest, ReplacingMarksTheCaptionChanged) {
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "Replace All" : "Replace");
+        TTSChild* child = Open(Write("mark.txt", "a b a"));
+        TFindDialog& dialog = ReplaceDialog(*child, QStringLiteral("a"), QStringLiteral("c"));
+        ASSERT_FALSE(child->isWindowModified());
+        if (all)
+            PressExpectingMessage(dialog.ReplaceAll);
+        else
+            dialog.Replace->click();
+        ASSERT_NE(Text(*child), "a b a\n");
+        EXPECT_TRUE(child->isWindowModified());
+        child->CloseAgreed();
+    }
+}
+
 TEST_F(TFindTest, ReplaceAllAsksFirstWhenItCouldNotBeUndone) {
     QByteArray text;
     for (int k = 0; k < 400; ++k) text += "cat\n";

@@ -205,8 +205,10 @@ TEST_F(TSpellAsYouTypeTest, ASuggestionReplacesTheWordAsOneUndoableEdit) {
     const std::string chosen = Cp1252FromTyped(Suggestions(seen).first());
     EXPECT_EQ(child->Editor().LineText(1), "the " + chosen + " sat");
     EXPECT_EQ(Underlined(*child, 1, 5), "");
+    EXPECT_TRUE(child->isWindowModified());
     child->Undo1->trigger();
     EXPECT_EQ(child->Editor().LineText(1), "the cta sat");
+    EXPECT_FALSE(child->isWindowModified());
     EXPECT_EQ(Underlined(*child, 1, 5), "cta");
     EXPECT_FALSE(child->Editor().UndoAvailable());
 }

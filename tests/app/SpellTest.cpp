@@ -125,6 +125,30 @@ TEST_F(TSpellTest, TheResultMessageFollowsTheOutcome) {
     }
 }
 
+// The check replaces words around the editor's keys; the caption marks the
+// document changed all the same, also when the run is cancelled after it.
+TEST_F(TSpellTest, AWordChangedByTheCheckMarksTheCaption) {
+    const struct {
+        const char* name;
+        std::vector<std::function<void()>> answers;
+    } cases[] = {
+        {"run to the end", {ChangeTo("the"), Press(&TSugDialog::BtnIgnore)}},
+        {"cancelled after the change", {ChangeTo("the"), Press(&TSugDialog::BtnCancel)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTSChild* child = OpenText("teh cat mta\n");
+        ASSERT_NE(child, nullptr);
+        ASSERT_FALSE(child->isWindowModified());
+        script.assign(c.answers.begin(), c.answers.end());
+        child->TestDocument1->trigger();
+        ASSERT_EQ(child->Editor().LineText(1), "the cat mta");
+        EXPECT_TRUE(child->isWindowModified());
+        child->CloseAgreed();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(TSpellTest, AMissingDictionarySaysSo) {
     frame.VellSpell1->DictionaryMain = files.filePath(QStringLiteral("NONE.DCT"));
     TTSChild* child = OpenText("teh\n");
