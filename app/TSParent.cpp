@@ -425,6 +425,7 @@ void TTSParent::ClipboardNew1Click() {
     } catch (const std::exception& error) {
         TTedWidget::ReportException(child, error);
     }
+    child->UpdateModifiedMark();
 }
 
 void TTSParent::About2Click() {

@@ -185,6 +185,7 @@ TEST_F(TFrameTest, ClipboardNewPastesIntoTheNewWindow) {
     TTedTextFileEditor& editor = frame.Children().last()->Editor();
     EXPECT_EQ(std::string(editor.ParaText(1)), "pasted");
     EXPECT_EQ(std::string(editor.ParaText(2)), "text");
+    EXPECT_TRUE(frame.Children().last()->isWindowModified());
     EXPECT_EQ(std::string(frame.Children().first()->Editor().ParaText(1)), "");
 }
 
