@@ -512,7 +512,9 @@ void OfferRecovery(TTSParent& frame) {
             if (answer == TRecoveryForm::TAnswer::Later) {
                 keep << document.FileName;
             } else if (answer == TRecoveryForm::TAnswer::Recover && form.Checked(static_cast<int>(k))) {
-                TTSChild* child = frame.NewChild();
+                // A document bound to a file is named after it: only an
+                // untitled one takes the next "Untitled" number.
+                TTSChild* child = document.Header.Path.isEmpty() ? frame.NewChild() : frame.AddChild();
                 if (child->RestoreRecovered(document)) continue;
                 delete child;
                 // Kept for the next start, where a newer version may read it.

@@ -95,6 +95,9 @@ public:
     // --- Commands -----------------------------------------------------------------
     // A new empty document window, "Untitled n", made active.
     TTSChild* NewChild();
+    // A new empty document window made active, with no caption yet: for a
+    // document that is named after its file.
+    TTSChild* AddChild();
     // The Open dialog, then each chosen file.
     void Open1Click();
     // Each name as the Open dialog opens it: an open copy is brought to the
@@ -178,7 +181,6 @@ private:
     void Window1Click();
     void PopupMenu1Popup(const QPoint& at);
     void FormShow();
-    TTSChild* AddChild();
     void ActivateChild(TTSChild& child);
 
     // Made first and gone last: every document window writes there.

@@ -159,6 +159,22 @@ TEST_F(TRecoveryTest, ChangedDocumentsComeBackByteForByteAfterAKill) {
     EXPECT_TRUE(RecoveryFiles(second.Recovery().Directory()).isEmpty());
 }
 
+// A recovered document bound to a file is named after it and takes no
+// "Untitled" number: the first new document after it is still Untitled 1.
+TEST_F(TRecoveryTest, ARecoveredFileLeavesTheUntitledNumbersAlone) {
+    TTSChild* child = Open(Write(QStringLiteral("named.txt"), "text\n"));
+    Type(*child, QStringLiteral("X"));
+    child->WriteRecoveryNow();
+    SimulateKill();
+    TTSParent second;
+    Click("BtnRecover");
+    OfferRecovery(second);
+    ASSERT_EQ(second.Children().size(), 1);
+    EXPECT_EQ(second.Children().first()->windowTitle(), QStringLiteral("named.txt[*]"));
+    EXPECT_EQ(second.NewChild()->windowTitle(), QStringLiteral("Untitled 1[*]"));
+    second.Recovery().Wait();
+}
+
 TEST_F(TRecoveryTest, LaterKeepsTheFilesForTheNextStartAndDiscardDropsThem) {
     Type(*frame.NewChild(), QStringLiteral("kept"));
     frame.ActiveChild()->WriteRecoveryNow();
