@@ -93,26 +93,28 @@ void TFindCommands::ReplaceDialogReplace(bool all) {
         return;
     }
     const auto options = static_cast<TEditorFindOptions>((all ? foReplaceAll : foReplace) | dialog.Options());
+    int result = 0;
     try {
         if (all && !MayReplaceAll(*findWhat, *replaceWith, options)) return;
         // A long run over the text, with no timer in between.
         if (all) child_.WriteRecoveryNow();
         // An empty replacement deletes: the engine's FindAndReplace would
         // leave the text alone, which the user would take for a replacement.
-        int result = editor.ReplaceOrDelete(*findWhat, *replaceWith, options);
+        result = editor.ReplaceOrDelete(*findWhat, *replaceWith, options);
         // Only selected: one press replaces one occurrence, so replace the
         // one just found.
         if (result == 0) result = editor.ReplaceOrDelete(*findWhat, *replaceWith, options);
-        if (result == -1)
-            ShowTextNotFound();
-        else if (all && result > 0)
-            TFindError::Show(&dialog, caption,
-                             result == 1 ? tr("Replaced 1 occurrence.") : tr("Replaced %1 occurrences.").arg(result));
     } catch (const std::exception& error) {
         TTedWidget::ReportException(&child_, error);
     }
-    // Replacements made before an error stand too.
+    // Replacements made before an error stand too; the caption shows them
+    // by the time the count is read.
     child_.UpdateModifiedMark();
+    if (result == -1)
+        ShowTextNotFound();
+    else if (all && result > 0)
+        TFindError::Show(&dialog, caption,
+                         result == 1 ? tr("Replaced 1 occurrence.") : tr("Replaced %1 occurrences.").arg(result));
 }
 
 bool TFindCommands::MayReplaceAll(const std::string& findWhat, const std::string& replaceWith,

@@ -219,10 +219,18 @@ TEST_F(TFindTest, ReplacingMarksTheCaptionChanged) {
         TTSChild* child = Open(Write("mark.txt", "a b a"));
         TFindDialog& dialog = ReplaceDialog(*child, QStringLiteral("a"), QStringLiteral("c"));
         ASSERT_FALSE(child->isWindowModified());
-        if (all)
-            PressExpectingMessage(dialog.ReplaceAll);
-        else
+        if (all) {
+            // Already marked when the count is shown.
+            bool marked = false;
+            Answer([&](QDialog& shown) {
+                marked = child->isWindowModified();
+                shown.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+            });
+            dialog.ReplaceAll->click();
+            EXPECT_TRUE(marked);
+        } else {
             dialog.Replace->click();
+        }
         ASSERT_NE(Text(*child), "a b a\n");
         EXPECT_TRUE(child->isWindowModified());
         child->CloseAgreed();
