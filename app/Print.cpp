@@ -138,6 +138,9 @@ void TPrinting::PrintSetup1Click(QWidget* window, TTSSettings& settings) {
 void TPrinting::ShowPrinterSetup(QWidget* window) {
     if (RefuseWhileBusy(window)) return;
     QPageSetupDialog dialog(&Printer(), window);
+    // Qt calls it Page Setup, the name of our own window that it may open
+    // from; the menu item calls it Print Setup.
+    dialog.setWindowTitle(QObject::tr("Print Setup"));
     dialog.exec();
 }
 

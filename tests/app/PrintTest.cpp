@@ -199,6 +199,21 @@ TEST_F(TPrintTest, PrintSetupReadsTheOrientationBackAlsoWhenCancelled) {
     }
 }
 
+// File > Print Setup and the Printer button of Page Setup open the
+// printer's settings under the menu item's name: Qt's own caption would
+// give it the name of the Page Setup window it opens from.
+TEST_F(TPrintTest, ThePrinterSettingsWindowIsCalledPrintSetup) {
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->windowTitle();
+        QMetaObject::invokeMethod(dialog, "reject");
+    });
+    printing.PrintSetup1Click(&window, settings);
+    EXPECT_EQ(caption, QStringLiteral("Print Setup"));
+}
+
 TEST_F(TPrintTest, ThePreviewShowsThePagesTheJobPrints) {
     ASSERT_TRUE(printing.PrintToPdf(&window, Pdf("out.pdf"), Source(), settings));
     const auto printed = pdfpages::PageTexts(Pdf("out.pdf")).size();
