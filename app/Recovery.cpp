@@ -512,10 +512,18 @@ void OfferRecovery(TTSParent& frame) {
             if (answer == TRecoveryForm::TAnswer::Later) {
                 keep << document.FileName;
             } else if (answer == TRecoveryForm::TAnswer::Recover && form.Checked(static_cast<int>(k))) {
+                const QString& path = document.Header.Path;
+                // The file may be open already, from the command line, as it
+                // is on disk: the recovered copy takes the place of that
+                // window, so that the file has one window.
+                TTSChild* open = !path.isEmpty() && frame.ActivateIfOpen(path) ? frame.ActiveChild() : nullptr;
                 // A document bound to a file is named after it: only an
                 // untitled one takes the next "Untitled" number.
-                TTSChild* child = document.Header.Path.isEmpty() ? frame.NewChild() : frame.AddChild();
-                if (child->RestoreRecovered(document)) continue;
+                TTSChild* child = path.isEmpty() ? frame.NewChild() : frame.AddChild();
+                if (child->RestoreRecovered(document)) {
+                    if (open && !open->Editor().Dirty()) open->CloseAgreed();
+                    continue;
+                }
                 delete child;
                 // Kept for the next start, where a newer version may read it.
                 keep << document.FileName;

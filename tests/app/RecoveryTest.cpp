@@ -175,6 +175,28 @@ TEST_F(TRecoveryTest, ARecoveredFileLeavesTheUntitledNumbersAlone) {
     second.Recovery().Wait();
 }
 
+// Started again on the same file after a crash: the file opens from the
+// command line before the offer, and the recovered copy takes the place of
+// that window instead of making a second window of the file.
+TEST_F(TRecoveryTest, ARecoveredFileAlreadyOpenKeepsOneWindow) {
+    const QString path = Write(QStringLiteral("again.txt"), "text\n");
+    TTSChild* child = Open(path);
+    Type(*child, QStringLiteral("X"));
+    child->WriteRecoveryNow();
+    SimulateKill();
+    TTSParent second;
+    ASSERT_NE(second.OpenInNewChild(path), nullptr);
+    Click("BtnRecover");
+    OfferRecovery(second);
+    QApplication::processEvents();
+    ASSERT_EQ(second.Children().size(), 1);
+    TTSChild& restored = *second.Children().first();
+    EXPECT_EQ(restored.DocPath(), path);
+    EXPECT_EQ(std::string(restored.Editor().ParaText(1)), "Xtext");
+    EXPECT_TRUE(restored.isWindowModified());
+    second.Recovery().Wait();
+}
+
 TEST_F(TRecoveryTest, LaterKeepsTheFilesForTheNextStartAndDiscardDropsThem) {
     Type(*frame.NewChild(), QStringLiteral("kept"));
     frame.ActiveChild()->WriteRecoveryNow();
