@@ -2,11 +2,14 @@
 // line, saving under exactly the chosen name, backups, delete line, the
 // close query and the save prompt.
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QToolButton>
 
 #include <vector>
@@ -80,6 +83,27 @@ TEST_F(TChildTest, TheStatusLineHasRoomForASevenDigitLine) {
     const QFontMetrics metrics(child->LabelLine->font());
     EXPECT_GE(child->LabelLine->width(), metrics.horizontalAdvance(QStringLiteral("1234567")));
     EXPECT_LE(child->LabelLine->geometry().right(), child->LabelColumn->geometry().left());
+}
+
+// Help > The menus has a row for every item of a document window's menus,
+// so that the manual tells of each command the menus offer.
+TEST_F(TChildTest, TheManualHasARowForEveryMenuItem) {
+    // The build puts the manual beside the test program.
+    QFile manual(QCoreApplication::applicationDirPath() + QStringLiteral("/tessaly.hlp"));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(manual.readAll());
+    TTSChild* child = frame.NewChild();
+    int items = 0;
+    for (QMenu* menu : child->Menus()) {
+        for (QAction* item : menu->actions()) {
+            // The recent files are hidden until there are some.
+            if (item->isSeparator() || !item->isVisible()) continue;
+            ++items;
+            const QString caption = item->text().remove(u'&').simplified();
+            EXPECT_TRUE(text.contains(QStringLiteral("<tr><td>%1</td>").arg(caption))) << caption.toStdString();
+        }
+    }
+    EXPECT_GT(items, 0);
 }
 
 TEST_F(TChildTest, TheCaptionMarksAChangedDocument) {
