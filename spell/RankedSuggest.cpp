@@ -327,7 +327,10 @@ int PhonemeEdits(std::string_view a, std::string_view b) {
 }
 
 // A candidate of the short list. Its letters are held in place, so that
-// keeping the list in order moves no strings.
+// keeping the list in order moves no strings. Every candidate fits: the
+// walks stop at MaxCandidateLength letters, and a split or a new first
+// letter adds one character to a typed word of at most MaxWordLength.
+static_assert(MaxWordLength + 1 <= MaxCandidateLength);
 struct TRanked {
     TRanked(std::string_view word, int cost, int order)
         : Length(static_cast<std::uint8_t>(word.size())), Cost(cost), Order(order) {
