@@ -141,7 +141,8 @@ TCostMatrix BuildSubstitutionCosts(bool firstLetter) {
 // row, whatever the number of words that share it.
 class TErrorRows {
 public:
-    explicit TErrorRows(std::string_view typed) : typed_(typed), letterColumns_(LetterColumns(typed)) {
+    explicit TErrorRows(std::string_view typed)
+        : typed_(typed), letterColumns_(LetterColumns(typed)), groups_(typed.size() < Lanes * 2 ? 2 : RowGroups) {
         // Entry j of row 0 is the cost of omitting the first j letters
         // typed: the sums the pass over the letters typed too many works
         // with (see Push).
@@ -151,7 +152,6 @@ public:
             SetEntry(rows_[0], j + 1, static_cast<std::int16_t>(omitted));
         }
         for (std::size_t j = 0; j < RowGroups * Lanes; ++j) SetEntry(pastTheWord_, j, j <= typed.size() ? 0 : Far);
-        groups_ = typed.size() < Lanes * 2 ? 2 : RowGroups;
     }
 
     // Makes letter the letter depth (from 0) of the prefix and computes the
@@ -299,8 +299,8 @@ private:
 
     std::string_view typed_;
     TLetterColumns letterColumns_;
-    std::size_t groups_ = RowGroups; // the groups of a row that hold entries up to the typed word's length
-    TRow pastTheWord_{};             // 0 up to the typed word's length, Far past it
+    const std::size_t groups_; // the groups of a row that hold entries up to the typed word's length
+    TRow pastTheWord_{};       // 0 up to the typed word's length, Far past it
     std::array<char, MaxCandidateLength> prefix_{};
     std::size_t valid_ = 0; // the rows of prefix_[0..valid_) hold
     std::array<TRow, MaxCandidateLength + 1> rows_{};
